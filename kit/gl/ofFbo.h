@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ofGL.h"
+#include "ofTexture.h"
+
+// An off-screen target: one rectangle colour texture and a depth-stencil buffer.
+// Inside it, what is drawn at (x, y) lands on texel (x, y), counted from row 0.
+class ofFbo {
+public:
+    ofFbo() = default;
+    ~ofFbo();
+    ofFbo(ofFbo&& other) noexcept;
+    ofFbo& operator=(ofFbo&& other) noexcept;
+    ofFbo(const ofFbo&) = delete;
+    ofFbo& operator=(const ofFbo&) = delete;
+
+    // A width or height of 0 stands for the window's. A second call replaces the
+    // old storage and its contents; the new contents are undefined until cleared.
+    // Only single-sampled storage exists: a sample count other than 0 is logged and
+    // treated as 0.
+    void allocate(int width, int height, int internalFormat = GL_RGBA, int numSamples = 0);
+
+    // Drawing between begin and end goes into this framebuffer, with a viewport of
+    // its size and (with setupScreen) a projection of one unit per pixel, y up from
+    // texel row 0. end restores the previous target, its viewport and the matrices.
+    void begin(bool setupScreen = true);
+    void end();
+
+    void draw(float x, float y) const;
+    void draw(float x, float y, float w, float h) const;
+
+    ofTexture& getTextureReference() { return texture; }
+    const ofTexture& getTextureReference() const { return texture; }
+    float getWidth() const { return texture.getWidth(); }
+    float getHeight() const { return texture.getHeight(); }
+    bool isAllocated() const { return framebuffer != 0; }
+    GLuint getFbo() const { return framebuffer; }
+
+private:
+    void release();
+
+    GLuint framebuffer = 0;
+    GLuint depthStencil = 0;
+    ofTexture texture;
+};

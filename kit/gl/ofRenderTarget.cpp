@@ -1,0 +1,124 @@
+#include "ofRenderTarget.h"
+
+#include <vector>
+
+namespace {
+
+struct TargetState {
+    ofRenderTarget window;
+    ofRenderTarget current;
+    std::vector<ofRenderTarget> saved;
+};
+
+TargetState& state() {
+    static TargetState s;
+    return s;
+}
+
+// The viewport is widened to the next powers of two, anchored at the target's top-left
+// corner as the target shows it. Dividing by a power of two is exact in binary floating
+// point, so whole-pixel vertices land exactly on whole pixels and interpolated texture
+// coordinates hit texel centres exactly: copies with linear filtering stay bit-exact.
+// The framebuffer's own bounds still clip everything drawn beyond the target.
+int viewportExtent(int size) {
+    int extent = 1;
+    while (extent < size) extent *= 2;
+    return extent;
+}
+
+void bind(const ofRenderTarget& target) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    const int width = viewportExtent(target.width), height = viewportExtent(target.height);
+    glViewport(0, target.yDown ? target.height - height : 0, width, height);
+}
+
+// A 60 degree perspective view of the target, centred on it and seen from the distance
+// at which the plane z = 0 shows one unit per pixel. It is scaled (a projective no-op)
+// so that w is exactly 1 on that plane, which keeps flat drawing free of rounding.
+void loadScreenProjection(const ofRenderTarget& target) {
+    const float w = static_cast<float>(target.width > 0 ? target.width : 1);
+    const float h = static_cast<float>(target.height > 0 ? target.height : 1);
+    const float viewportW = static_cast<float>(viewportExtent(target.width));
+    const float viewportH = static_cast<float>(viewportExtent(target.height));
+    const float eyeDistance = (h / 2.f) / 0.57735026919f;  // tan(30 degrees)
+    const float nearPlane = eyeDistance / 10.f, farPlane = eyeDistance * 10.f;
+    const float depthScale = -(farPlane + nearPlane) / (farPlane - nearPlane);
+    const float depthOffset = -2.f * farPlane * nearPlane / (farPlane - nearPlane);
+    const float ySign = target.yDown ? -1.f : 1.f;
+    // Where the target's centre lands in normalised device coordinates; points off the
+    // plane z = 0 converge towards it.
+    const float centreX = w / viewportW - 1.f;
+    const float centreY = ySign * (h / viewportH - 1.f);
+    // Column-major, as the GL expects.
+    const float projection[16] = {2.f / viewportW,
+                                  0,
+                                  0,
+                                  0,  //
+                                  0,
+                                  ySign * 2.f / viewportH,
+                                  0,
+                                  0,  //
+                                  -centreX / eyeDistance,
+                                  -centreY / eyeDistance,  //
+                                  depthScale / eyeDistance,
+                                  -1.f / eyeDistance,  //
+                                  -1.f,
+                                  -ySign,
+                                  (depthOffset - depthScale * eyeDistance) / eyeDistance,
+                                  1.f};
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(projection);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+}  // namespace
+
+void ofSetWindowTarget(GLuint framebuffer, int width, int height) {
+    TargetState& s = state();
+    const bool drawingToWindow = s.saved.empty();
+    s.window = {framebuffer, width, height, true};
+    if (drawingToWindow) {
+        s.current = s.window;
+        bind(s.current);
+    }
+}
+
+const ofRenderTarget& ofGetWindowTarget() {
+    return state().window;
+}
+const ofRenderTarget& ofGetCurrentTarget() {
+    return state().current;
+}
+
+void ofPushRenderTarget(const ofRenderTarget& target, bool setupScreen) {
+    TargetState& s = state();
+    s.saved.push_back(s.current);
+    s.current = target;
+    bind(target);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    if (setupScreen) ofSetupScreen();
+}
+
+void ofPopRenderTarget() {
+    TargetState& s = state();
+    if (s.saved.empty()) return;
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    s.current = s.saved.back();
+    s.saved.pop_back();
+    bind(s.current);
+}
+
+void ofSetupScreen() {
+    loadScreenProjection(state().current);
+}
+
+void ofViewport(int x, int y, int width, int height) {
+    glViewport(x, y, width, height);
+}

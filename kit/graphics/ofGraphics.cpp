@@ -1,0 +1,166 @@
+#include "ofGraphics.h"
+
+#include <cmath>
+#include <vector>
+
+#include "../gl/ofGL.h"
+
+namespace {
+
+struct GraphicsState {
+    ofStyle style;
+    std::vector<ofStyle> savedStyles;
+    ofColor background{200, 200, 200, 255};
+};
+
+GraphicsState& state() {
+    static GraphicsState s;
+    return s;
+}
+
+void applyColor(const ofColor& c) {
+    glColor4f(c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f);
+}
+
+void applyBlendMode(ofBlendMode mode) {
+    if (mode == OF_BLENDMODE_ALPHA) {
+        glEnable(GL_BLEND);
+        glBlendEquation(GL_FUNC_ADD);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
+}
+
+void setColor(const ofColor& c) {
+    state().style.color = c;
+    applyColor(c);
+}
+
+void clearTarget(float r, float g, float b, float a) {
+    glClearColor(r / 255.f, g / 255.f, b / 255.f, a / 255.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// The unit circle at the style's resolution, computed once.
+const std::vector<float>& unitCircle(int resolution) {
+    static std::vector<float> points;
+    static int pointsResolution = 0;
+    if (pointsResolution != resolution) {
+        points.resize(2 * static_cast<size_t>(resolution));
+        const double step = 2.0 * M_PI / resolution;
+        for (int i = 0; i < resolution; ++i) {
+            points[2 * i] = static_cast<float>(std::cos(step * i));
+            points[2 * i + 1] = static_cast<float>(std::sin(step * i));
+        }
+        pointsResolution = resolution;
+    }
+    return points;
+}
+
+}  // namespace
+
+void ofEnableAlphaBlending() {
+    state().style.blendingMode = OF_BLENDMODE_ALPHA;
+    applyBlendMode(OF_BLENDMODE_ALPHA);
+}
+
+void ofDisableAlphaBlending() {
+    state().style.blendingMode = OF_BLENDMODE_DISABLED;
+    applyBlendMode(OF_BLENDMODE_DISABLED);
+}
+
+void ofBackground(int gray, int alpha) {
+    ofBackground(ofColor(gray, alpha));
+}
+
+void ofBackground(const ofColor& color) {
+    state().background = color;
+    ofClearToBackground();
+}
+
+const ofColor& ofGetBackground() {
+    return state().background;
+}
+
+void ofClearToBackground() {
+    const ofColor& c = state().background;
+    clearTarget(c.r, c.g, c.b, c.a);
+}
+
+void ofClear(float brightness, float alpha) {
+    clearTarget(brightness, brightness, brightness, alpha);
+}
+
+void ofClear(float r, float g, float b, float a) {
+    clearTarget(r, g, b, a);
+}
+
+void ofSetColor(int gray) {
+    ofSetColor(gray, gray, gray, 255);
+}
+void ofSetColor(int gray, int alpha) {
+    ofSetColor(gray, gray, gray, alpha);
+}
+void ofSetColor(int r, int g, int b, int a) {
+    setColor(ofColor(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b),
+                     static_cast<float>(a)));
+}
+void ofSetColor(const ofColor& color) {
+    setColor(color);
+}
+void ofSetColor(const ofColor& color, int alpha) {
+    ofColor withAlpha = color;
+    withAlpha.a = ofColorChannelFromFloat(static_cast<float>(alpha));
+    setColor(withAlpha);
+}
+
+void ofFill() {
+    state().style.fill = OF_FILLED;
+}
+void ofNoFill() {
+    state().style.fill = OF_OUTLINE;
+}
+
+void ofEllipse(float x, float y, float width, float height) {
+    const ofStyle& style = state().style;
+    const std::vector<float>& circle = unitCircle(style.circleResolution);
+    const float rx = width / 2.f, ry = height / 2.f;
+    glBegin(style.fill == OF_FILLED ? GL_TRIANGLE_FAN : GL_LINE_LOOP);
+    for (size_t i = 0; i < circle.size(); i += 2) {
+        glVertex3f(x + rx * circle[i], y + ry * circle[i + 1], 0.f);
+    }
+    glEnd();
+}
+
+void ofPushStyle() {
+    state().savedStyles.push_back(state().style);
+}
+
+void ofPopStyle() {
+    GraphicsState& s = state();
+    if (s.savedStyles.empty()) return;
+    s.style = s.savedStyles.back();
+    s.savedStyles.pop_back();
+    applyColor(s.style.color);
+    applyBlendMode(s.style.blendingMode);
+}
+
+const ofStyle& ofGetStyle() {
+    return state().style;
+}
+
+void ofPushMatrix() {
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+}
+
+void ofPopMatrix() {
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+void ofTranslate(float x, float y, float z) {
+    glMatrixMode(GL_MODELVIEW);
+    glTranslatef(x, y, z);
+}

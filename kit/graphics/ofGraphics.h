@@ -1,0 +1,52 @@
+#pragma once
+
+#include "../utils/ofColor.h"
+
+enum ofFillFlag { OF_OUTLINE, OF_FILLED };
+enum ofBlendMode { OF_BLENDMODE_DISABLED, OF_BLENDMODE_ALPHA };
+
+// What ofPushStyle saves and ofPopStyle restores.
+struct ofStyle {
+    ofColor color;
+    ofFillFlag fill = OF_FILLED;
+    ofBlendMode blendingMode = OF_BLENDMODE_DISABLED;
+    int circleResolution = 20;
+};
+
+// Additive blending with source alpha and one minus source alpha.
+void ofEnableAlphaBlending();
+void ofDisableAlphaBlending();
+
+// Clears the current target (colour and depth) to the colour at once, and makes it the
+// colour of the automatic clear before each frame.
+void ofBackground(int gray, int alpha = 255);
+void ofBackground(const ofColor& color);
+const ofColor& ofGetBackground();
+// The clear that the run loop makes before each frame's draw, when automatic clearing is on.
+void ofClearToBackground();
+
+// Clears colour and depth of the current target to (brightness, brightness, brightness,
+// alpha) / 255, without touching the background colour.
+void ofClear(float brightness, float alpha = 0);
+void ofClear(float r, float g, float b, float a);
+
+void ofSetColor(int gray);
+void ofSetColor(int gray, int alpha);
+void ofSetColor(int r, int g, int b, int a = 255);
+void ofSetColor(const ofColor& color);
+void ofSetColor(const ofColor& color, int alpha);
+
+void ofFill();
+void ofNoFill();
+
+// A polygon of the style's circle resolution (20 sides by default) inscribed in the
+// ellipse centred on (x, y); its first vertex lies on the positive x axis.
+void ofEllipse(float x, float y, float width, float height);
+
+void ofPushStyle();
+void ofPopStyle();
+const ofStyle& ofGetStyle();
+
+void ofPushMatrix();
+void ofPopMatrix();
+void ofTranslate(float x, float y, float z = 0);

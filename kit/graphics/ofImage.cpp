@@ -1,0 +1,68 @@
+#include "ofImage.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "../utils/ofDataPath.h"
+#include "../utils/ofLog.h"
+#include "ofImageDecoder.h"
+
+namespace {
+
+bool readFile(const std::string& path, std::vector<unsigned char>& bytes, std::string& reason) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        reason = "cannot open " + path;
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (file.bad()) {
+        reason = "cannot read " + path;
+        return false;
+    }
+    return true;
+}
+
+ofDecodeLimits textureLimits() {
+    ofDecodeLimits limits;
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_RECTANGLE_TEXTURE_SIZE, &largest);
+    if (largest > 0 && largest < limits.maxDimension) limits.maxDimension = largest;
+    return limits;
+}
+
+}  // namespace
+
+bool ofImage::loadImage(const std::string& path) {
+    clear();
+    std::vector<unsigned char> bytes;
+    std::string reason;
+    ofDecodedImage decoded;
+    const bool loaded =
+        readFile(ofToDataPath(path), bytes, reason) &&
+        ofDecodeImage(bytes.data(), bytes.size(), path, textureLimits(), decoded, reason);
+    if (!loaded) {
+        ofLog(OF_LOG_ERROR, "Couldn't load image from " + path);
+        ofLog(OF_LOG_ERROR, "ofImage: " + reason);
+        return false;
+    }
+    width = decoded.width;
+    height = decoded.height;
+    pixels = std::move(decoded.rgba);
+    texture.loadData(pixels.data(), width, height);
+    return true;
+}
+
+void ofImage::clear() {
+    width = height = 0;
+    pixels.clear();
+    texture.clear();
+}
+
+void ofImage::draw(float x, float y) const {
+    texture.draw(x, y);
+}
+
+void ofImage::draw(float x, float y, float w, float h) const {
+    texture.draw(x, y, w, h);
+}

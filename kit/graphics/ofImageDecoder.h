@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Pictures as bytes in, 8-bit RGBA pixels (top row first) out: a pure function, so the
+// fuzzer exercises exactly what ofImage::loadImage runs.
+struct ofDecodedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgba;
+};
+
+struct ofDecodeLimits {
+    // Largest width or height accepted (the GL's largest texture, for ofImage).
+    int maxDimension = 16384;
+    // Largest width x height accepted, checked from the header before any pixel is decoded.
+    size_t maxPixels = size_t(1) << 26;
+};
+
+// Gives false and a one-line reason when the bytes are not a picture it can read or the
+// picture is beyond the limits; nothing large is allocated before the size is checked.
+// The name only breaks a tie when the content says nothing (it is never trusted over it).
+bool ofDecodeImage(const unsigned char* data, size_t size, const std::string& nameHint,
+                   const ofDecodeLimits& limits, ofDecodedImage& out, std::string& reason);

@@ -1,0 +1,35 @@
+#include "ofDataPath.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+namespace {
+
+std::string executableFolder() {
+    char buffer[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (length <= 0) return "./";
+    std::string path(buffer, static_cast<size_t>(length));
+    return path.substr(0, path.find_last_of('/') + 1);
+}
+
+std::string& dataRoot() {
+    static std::string root = executableFolder() + "../../../data/";
+    return root;
+}
+
+}  // namespace
+
+void ofSetDataPathRoot(const std::string& root) {
+    dataRoot() = root.empty() || root.back() == '/' ? root : root + "/";
+}
+
+std::string ofGetDataPathRoot() {
+    return dataRoot();
+}
+
+std::string ofToDataPath(const std::string& path) {
+    if (!path.empty() && path.front() == '/') return path;
+    return dataRoot() + path;
+}

@@ -1,0 +1,52 @@
+#include "HeadlessGL.h"
+
+#include "gl/ofRenderTarget.h"
+#include "graphics/ofGraphics.h"
+
+ofAppHeadlessWindow& headlessWindow() {
+    static ofAppHeadlessWindow window;
+    static const bool created = (window.setupOpenGL(640, 480, 0), true);
+    (void)created;
+    return window;
+}
+
+void resetKitState() {
+    ofAppHeadlessWindow& window = headlessWindow();
+    window.setWindowShape(640, 480);
+    while (ofGetCurrentTarget().framebuffer != ofGetWindowTarget().framebuffer) ofPopRenderTarget();
+    ofDisableAlphaBlending();
+    ofSetColor(255);
+    ofFill();
+    ofSetupScreen();
+    ofClear(0, 255);
+}
+
+std::vector<float> readTexels(const ofFbo& fbo) {
+    const ofTexture& texture = fbo.getTextureReference();
+    std::vector<float> texels(static_cast<size_t>(texture.getWidth() * texture.getHeight() * 4));
+    glBindTexture(GL_TEXTURE_RECTANGLE, texture.getTextureId());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_RECTANGLE, 0, GL_RGBA, GL_FLOAT, texels.data());
+    glBindTexture(GL_TEXTURE_RECTANGLE, 0);
+    return texels;
+}
+
+Texel texelAt(const std::vector<float>& texels, int width, int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+    return {texels[i], texels[i + 1], texels[i + 2], texels[i + 3]};
+}
+
+void writeTexels(ofFbo& fbo, const std::vector<float>& texels) {
+    const ofTexture& texture = fbo.getTextureReference();
+    glBindTexture(GL_TEXTURE_RECTANGLE, texture.getTextureId());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_RECTANGLE, 0, 0, 0, static_cast<int>(texture.getWidth()),
+                    static_cast<int>(texture.getHeight()), GL_RGBA, GL_FLOAT, texels.data());
+    glBindTexture(GL_TEXTURE_RECTANGLE, 0);
+}
+
+std::vector<unsigned char> readWindow() {
+    std::vector<unsigned char> rgba;
+    headlessWindow().readPixels(rgba);
+    return rgba;
+}
