@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "KelvraObject.h"
+
+// A water surface over a picture. Whatever is drawn between begin() and end() disturbs
+// the current height field; each update() advances the ripples one step, keeps the new
+// field (the bounce map) in input 1 and renders the picture, refracted and shaded by it,
+// into input 2, which draw() shows. Input 0 holds the picture.
+class ofxWater : public KelvraObject {
+public:
+    ofxWater();
+    ~ofxWater() override;
+
+    // Loads the picture and sizes the effect and all its framebuffers to it. A picture
+    // that cannot be loaded leaves the effect 0 x 0.
+    ofxWater& loadBackground(std::string path);
+
+    void begin();
+    void end();
+    void update() override;
+    // -1 for w or h stands for the effect's own width or height.
+    void draw(int x, int y, float w = -1, float h = -1);
+
+    ofShader renderProgram;
+    float damping = 0.995f;
+};
