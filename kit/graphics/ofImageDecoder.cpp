@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -123,9 +124,14 @@ bool decodeJpeg(const unsigned char* data, size_t size, const ofDecodeLimits& li
         return false;
     }
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    if (tjDecompressHeader3(handle.get(), data, size, &width, &height, &subsampling,
-                            &colorspace) != 0) {
+    if (tjDecompressHeader3(handle.get(), data, size, &width, &height, &subsampling, &colorspace) !=
+        0) {
         reason = jpegFailure(handle.get());
+        return false;
+    }
+    // TurboJPEG reports success when the data ends before the frame header.
+    if (width == 0 || height == 0) {
+        reason = "truncated or corrupt JPEG: the data ends before the picture size";
         return false;
     }
     if (!fitsLimits(width, height, limits, reason)) {
@@ -183,8 +189,8 @@ bool decodePng(const unsigned char* data, size_t size, const ofDecodeLimits& lim
     png.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
     allocateRgba(static_cast<int>(png.width), static_cast<int>(png.height), image);
     const auto rowStride = static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(png));
-    if (pngFailed(png, png_image_finish_read(&png, nullptr, image.rgba.data(), rowStride,
-                                             nullptr))) {
+    if (pngFailed(png,
+                  png_image_finish_read(&png, nullptr, image.rgba.data(), rowStride, nullptr))) {
         reason = std::string("truncated or corrupt PNG: ") + png.message;
         return false;
     }
@@ -217,8 +223,7 @@ bool ofDecodeImage(const unsigned char* data, size_t size, const std::string& na
         return false;
     }
     ofDecodedImage decoded;
-    if (!decodeByFormat(detectFormat(data, size, nameHint), data, size, limits, decoded,
-                        reason)) {
+    if (!decodeByFormat(detectFormat(data, size, nameHint), data, size, limits, decoded, reason)) {
         return false;
     }
     out = std::move(decoded);

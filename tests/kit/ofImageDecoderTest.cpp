@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "TestPictures.h"
+#include "graphics/ofImageDecoder.h"
+
+namespace {
+
+using testpictures::Bytes;
+using testpictures::JpegLayout;
+using testpictures::makeJpeg;
+using testpictures::makePng;
+using testpictures::PngLayout;
+using testpictures::TestPicture;
+
+struct DecodeResult {
+    bool ok = false;
+    ofDecodedImage image;
+    std::string reason;
+};
+
+// The output starts out holding an old picture and an old reason, so a decoder that
+// forgets to empty them on some path is caught.
+DecodeResult decode(const Bytes& file, const std::string& nameHint,
+                    const ofDecodeLimits& limits = {}) {
+    DecodeResult result;
+    result.image.width = 3;
+    result.image.height = 2;
+    result.image.rgba.assign(3 * 2 * 4, 0xAB);
+    result.reason = "left over";
+    result.ok =
+        ofDecodeImage(file.data(), file.size(), nameHint, limits, result.image, result.reason);
+    return result;
+}
+
+int largestChannelError(const Bytes& expected, const Bytes& actual) {
+    int largest = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        largest = std::max(largest, std::abs(int(expected[i]) - int(actual[i])));
+    }
+    return largest;
+}
+
+void expectEmptyFailure(const DecodeResult& result) {
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.reason.empty());
+    EXPECT_EQ(result.reason.find('\n'), std::string::npos) << "reason is one line";
+    EXPECT_EQ(result.image.width, 0);
+    EXPECT_EQ(result.image.height, 0);
+    EXPECT_TRUE(result.image.rgba.empty());
+    EXPECT_EQ(result.image.rgba.capacity(), 0u);
+}
+
+// PNG is lossless, so every byte must come back. The JPEG pictures are quality-100 flat
+// blocks (see TestPictures.h): the only loss is rounding to whole levels when converting
+// to YCbCr and back (and, for CMYK, when scaling each ink by black), which comes to one
+// level here. Two levels of 255 leave room for another libjpeg-turbo build's colour
+// tables, while any real mistake (a swapped channel, a flipped row, a lost block) is tens
+// of levels off.
+constexpr int kExact = 0;
+constexpr int kJpegRounding = 2;
+
+struct GoodCase {
+    const char* label;
+    std::function<TestPicture()> make;
+    std::string nameHint;
+    int tolerance;
+};
+
+std::ostream& operator<<(std::ostream& out, const GoodCase& c) {
+    return out << c.label;
+}
+
+class DecodesPicture : public testing::TestWithParam<GoodCase> {};
+
+TEST_P(DecodesPicture, GivesTheEncodedPixelsTopRowFirst) {
+    const GoodCase& c = GetParam();
+    const TestPicture picture = c.make();
+    const DecodeResult result = decode(picture.file, c.nameHint);
+    ASSERT_TRUE(result.ok) << result.reason;
+    EXPECT_TRUE(result.reason.empty());
+    ASSERT_EQ(result.image.width, picture.pixels.width);
+    ASSERT_EQ(result.image.height, picture.pixels.height);
+    ASSERT_EQ(result.image.rgba.size(), picture.pixels.rgba.size());
+    EXPECT_LE(largestChannelError(picture.pixels.rgba, result.image.rgba), c.tolerance);
+}
+
+// Odd sizes leave partial blocks and filter rows of odd length at the edges.
+INSTANTIATE_TEST_SUITE_P(
+    Formats, DecodesPicture,
+    testing::Values(
+        GoodCase{"PngRgba", [] { return makePng(PngLayout::Rgba, 13, 9); }, "a.png", kExact},
+        GoodCase{"PngRgb", [] { return makePng(PngLayout::Rgb, 13, 9); }, "a.png", kExact},
+        GoodCase{"PngGray", [] { return makePng(PngLayout::Gray, 13, 9); }, "a.png", kExact},
+        GoodCase{"PngGrayAlpha", [] { return makePng(PngLayout::GrayAlpha, 13, 9); }, "a.png",
+                 kExact},
+        GoodCase{"PngPalette", [] { return makePng(PngLayout::Palette, 40, 9); }, "a.png", kExact},
+        GoodCase{"PngPaletteWithAlpha", [] { return makePng(PngLayout::PaletteWithAlpha, 40, 9); },
+                 "a.png", kExact},
+        GoodCase{"PngGray16", [] { return makePng(PngLayout::Gray16, 13, 9); }, "a.png", kExact},
+        GoodCase{"PngRgba16", [] { return makePng(PngLayout::Rgba16, 13, 9); }, "a.png", kExact},
+        GoodCase{"PngInterlaced", [] { return makePng(PngLayout::InterlacedRgba, 13, 9); }, "a.png",
+                 kExact},
+        GoodCase{"PngOnePixel", [] { return makePng(PngLayout::Rgba, 1, 1); }, "a.png", kExact},
+        GoodCase{"PngNamedJpg", [] { return makePng(PngLayout::Rgba, 13, 9); }, "fondo.jpg",
+                 kExact},
+        GoodCase{"PngWithoutName", [] { return makePng(PngLayout::Rgb, 13, 9); }, "", kExact},
+        GoodCase{"PngWithDamagedTextChunk",
+                 [] {
+                     TestPicture p = makePng(PngLayout::Rgba, 13, 9);
+                     p.file = testpictures::withBadPngChecksum(p.file, "tEXt");
+                     return p;
+                 },
+                 "a.png", kExact},
+        GoodCase{"JpegRgb444", [] { return makeJpeg(JpegLayout::Rgb444, 40, 37); }, "a.jpg",
+                 kJpegRounding},
+        GoodCase{"JpegRgb420", [] { return makeJpeg(JpegLayout::Rgb420, 40, 37); }, "a.jpg",
+                 kJpegRounding},
+        GoodCase{"JpegGray", [] { return makeJpeg(JpegLayout::Gray, 40, 37); }, "a.jpg",
+                 kJpegRounding},
+        GoodCase{"JpegCmyk", [] { return makeJpeg(JpegLayout::Cmyk, 40, 37); }, "a.jpg",
+                 kJpegRounding},
+        GoodCase{"JpegProgressive", [] { return makeJpeg(JpegLayout::Progressive, 40, 37); },
+                 "a.jpg", kJpegRounding},
+        GoodCase{"JpegNamedPng", [] { return makeJpeg(JpegLayout::Rgb444, 40, 37); }, "fondo.png",
+                 kJpegRounding},
+        GoodCase{"JpegNamedInCapitals", [] { return makeJpeg(JpegLayout::Gray, 40, 37); },
+                 "FONDO.JPEG", kJpegRounding}),
+    [](const testing::TestParamInfo<GoodCase>& info) { return std::string(info.param.label); });
+
+Bytes textFile() {
+    const std::string text = "This is not a picture.\n";
+    return Bytes(text.begin(), text.end());
+}
+
+Bytes smallPng() {
+    return makePng(PngLayout::Rgba, 13, 9).file;
+}
+Bytes smallJpeg() {
+    return makeJpeg(JpegLayout::Rgb444, 40, 37).file;
+}
+
+// Halfway through the coded pixels, where libjpeg would otherwise warn, fill the rest of
+// the picture with grey and carry on.
+size_t middleOfScan(const Bytes& jpeg) {
+    const size_t start = testpictures::jpegScanDataStart(jpeg);
+    return start + (jpeg.size() - start) / 2;
+}
+
+Bytes jpegTruncatedInScan() {
+    const Bytes jpeg = smallJpeg();
+    return testpictures::firstBytes(jpeg, middleOfScan(jpeg));
+}
+
+Bytes jpegWithEndMarkerInsideScan() {
+    Bytes jpeg = smallJpeg();
+    const size_t middle = middleOfScan(jpeg);
+    jpeg[middle] = 0xFF;
+    jpeg[middle + 1] = 0xD9;
+    return jpeg;
+}
+
+struct BadCase {
+    const char* label;
+    std::function<Bytes()> make;
+    std::string nameHint;
+    std::string reasonStart;
+};
+
+std::ostream& operator<<(std::ostream& out, const BadCase& c) {
+    return out << c.label;
+}
+
+class RefusesBytes : public testing::TestWithParam<BadCase> {};
+
+TEST_P(RefusesBytes, WithAReasonAndNothingDecoded) {
+    const BadCase& c = GetParam();
+    const DecodeResult result = decode(c.make(), c.nameHint);
+    expectEmptyFailure(result);
+    EXPECT_EQ(result.reason.rfind(c.reasonStart, 0), 0u) << result.reason;
+}
+
+const std::string kNotAPicture = "not a JPEG or PNG picture";
+const std::string kBadJpeg = "truncated or corrupt JPEG: ";
+const std::string kBadPng = "truncated or corrupt PNG: ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, RefusesBytes,
+    testing::Values(
+        BadCase{"Empty", [] { return Bytes(); }, "a.jpg", "no picture data"},
+        BadCase{"TextFile", textFile, "notes.txt", kNotAPicture},
+        BadCase{"TextFileWithoutName", textFile, "", kNotAPicture},
+        BadCase{"TextFileNamedJpg", textFile, "fondo.jpg", kBadJpeg},
+        BadCase{"TextFileNamedPng", textFile, "fondo.png", kBadPng},
+        BadCase{"JpegSignatureOnly", [] { return testpictures::firstBytes(smallJpeg(), 2); },
+                "a.jpg", kBadJpeg},
+        BadCase{"JpegTruncatedInHeader", [] { return testpictures::firstBytes(smallJpeg(), 100); },
+                "a.jpg", kBadJpeg},
+        BadCase{"JpegTruncatedInScan", jpegTruncatedInScan, "a.jpg", kBadJpeg},
+        BadCase{"JpegEndMarkerInsideScan", jpegWithEndMarkerInsideScan, "a.jpg", kBadJpeg},
+        BadCase{"JpegZeroHeight", [] { return testpictures::withJpegSize(smallJpeg(), 40, 0); },
+                "a.jpg", kBadJpeg},
+        BadCase{"PngSignatureOnly", [] { return testpictures::firstBytes(smallPng(), 8); }, "a.png",
+                kBadPng},
+        BadCase{"PngTruncatedInImageData",
+                [] {
+                    const Bytes png = smallPng();
+                    return testpictures::firstBytes(png, png.size() * 3 / 4);
+                },
+                "a.png", kBadPng},
+        BadCase{"PngBadHeaderChecksum",
+                [] { return testpictures::withBadPngChecksum(smallPng(), "IHDR"); }, "a.png",
+                kBadPng},
+        BadCase{"PngBadImageDataChecksum",
+                [] { return testpictures::withBadPngChecksum(smallPng(), "IDAT"); }, "a.png",
+                kBadPng},
+        BadCase{"PngZeroWidth", [] { return testpictures::withPngSize(smallPng(), 0, 9); }, "a.png",
+                kBadPng},
+        BadCase{"PngClaimingMoreRows", [] { return testpictures::withPngSize(smallPng(), 13, 90); },
+                "a.png", kBadPng}),
+    [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.label); });
+
+TEST(OfDecodeImage, RefusesNullDataWithoutReadingIt) {
+    ofDecodedImage image;
+    std::string reason;
+    EXPECT_FALSE(ofDecodeImage(nullptr, 10, "a.png", {}, image, reason));
+    EXPECT_FALSE(reason.empty());
+}
+
+// A header claiming a huge picture, followed by far too little data for it: the size
+// reason (rather than a truncation reason) shows the claim was refused before decoding.
+struct OversizedCase {
+    const char* label;
+    std::function<Bytes()> make;
+    std::string nameHint;
+    std::string reason;
+};
+
+std::ostream& operator<<(std::ostream& out, const OversizedCase& c) {
+    return out << c.label;
+}
+
+class RefusesOversizedHeader : public testing::TestWithParam<OversizedCase> {};
+
+TEST_P(RefusesOversizedHeader, BeforeDecodingAndQuickly) {
+    const OversizedCase& c = GetParam();
+    const Bytes file = c.make();
+    const auto start = std::chrono::steady_clock::now();
+    const DecodeResult result = decode(file, c.nameHint);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    expectEmptyFailure(result);
+    EXPECT_EQ(result.reason, c.reason);
+    // Filling the claimed gigabytes alone would take seconds (when it could be allocated
+    // at all); reading a header takes microseconds, so one second leaves ample room for
+    // sanitizer builds on a loaded machine.
+    EXPECT_LT(elapsed.count(), 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, RefusesOversizedHeader,
+    testing::Values(
+        OversizedCase{"PngTooWideAndTall",
+                      [] { return testpictures::withPngSize(smallPng(), 100000, 100000); }, "a.png",
+                      "picture 100000x100000 is larger than the 16384 pixel texture limit"},
+        OversizedCase{"PngTooWide", [] { return testpictures::withPngSize(smallPng(), 16385, 1); },
+                      "a.png", "picture 16385x1 is larger than the 16384 pixel texture limit"},
+        OversizedCase{"PngTooManyPixels",
+                      [] { return testpictures::withPngSize(smallPng(), 16000, 16000); }, "a.png",
+                      "picture 16000x16000 has more than the 67108864 pixels allowed"},
+        OversizedCase{"JpegTooTall",
+                      [] { return testpictures::withJpegSize(smallJpeg(), 40, 60000); }, "a.jpg",
+                      "picture 40x60000 is larger than the 16384 pixel texture limit"},
+        OversizedCase{"JpegTooManyPixels",
+                      [] { return testpictures::withJpegSize(smallJpeg(), 16384, 16384); }, "a.jpg",
+                      "picture 16384x16384 has more than the 67108864 pixels allowed"}),
+    [](const testing::TestParamInfo<OversizedCase>& info) {
+        return std::string(info.param.label);
+    });
+
+// Limits are inclusive: a picture exactly at a limit loads, one pixel beyond it does not.
+struct LimitCase {
+    const char* label;
+    ofDecodeLimits limits;
+    bool loads;
+};
+
+std::ostream& operator<<(std::ostream& out, const LimitCase& c) {
+    return out << c.label;
+}
+
+class AppliesLimits : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(AppliesLimits, ToBothFormats) {
+    const LimitCase& c = GetParam();
+    const TestPicture pictures[] = {makePng(PngLayout::Rgb, 16, 5),
+                                    makeJpeg(JpegLayout::Gray, 16, 5)};
+    for (const TestPicture& picture : pictures) {
+        const DecodeResult result = decode(picture.file, "", c.limits);
+        EXPECT_EQ(result.ok, c.loads) << result.reason;
+        if (!c.loads) {
+            expectEmptyFailure(result);
+            EXPECT_NE(result.reason.find("16x5"), std::string::npos) << result.reason;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, AppliesLimits,
+                         testing::Values(LimitCase{"AtBothLimits", {16, 80}, true},
+                                         LimitCase{"WidthOverDimension", {15, 1000}, false},
+                                         LimitCase{"OnePixelTooMany", {16, 79}, false}),
+                         [](const testing::TestParamInfo<LimitCase>& info) {
+                             return std::string(info.param.label);
+                         });
+
+}  // namespace
