@@ -1,0 +1,14 @@
+#pragma once
+
+// The two fragment programs of the water effect, each one line of GLSL with no version
+// line: the GL compiles them with its default language version, which has the rectangle
+// sampler built in.
+
+// One damped wave step: new = damping * ((left + right + next row + previous row) / 2 -
+// previous), per channel. "tex1" and "tex2" are never read; they are declared so that the
+// effect counts three inputs (picture, bounce map, rendered picture) in this text.
+extern const char* const ofxWaterSimulationText;
+
+// The picture from "tex0" fetched at a point displaced by the red slopes of the bounce
+// map in "tex1", brightened by the horizontal slope.
+extern const char* const ofxWaterRenderText;
