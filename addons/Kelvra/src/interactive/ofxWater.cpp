@@ -1,0 +1,119 @@
+#include "ofxWater.h"
+
+#include "ofxWaterPrograms.h"
+
+namespace {
+
+// Input framebuffers the passes use: the picture, the bounce map and the rendered picture.
+constexpr int kPictureInput = 0;
+constexpr int kBounceMapInput = 1;
+constexpr int kRenderedInput = 2;
+constexpr int kInputsUsed = 3;
+
+// Until a picture is loaded the effect has neither the pair's storage nor its inputs;
+// every operation that touches them waits for it.
+bool hasFramebuffers(const ofxWater& water) {
+    return water.inputCount >= kInputsUsed && water.bufferPair.source != nullptr;
+}
+
+void build(ofShader& shader, const std::string& text) {
+    shader.unload();
+    shader.setupShaderFromSource(GL_FRAGMENT_SHADER, text);
+    shader.linkProgram();
+}
+
+// The new height field from the current one (source) and the previous one (destination).
+void simulate(ofxWater& water) {
+    ofFbo& bounceMap = water.inputBuffers[kBounceMapInput];
+    bounceMap.begin();
+    water.program.begin();
+    water.program.setUniformTexture("backbuffer",
+                                    water.bufferPair.destination->getTextureReference(), 0);
+    water.program.setUniformTexture("tex0", water.bufferPair.source->getTextureReference(), 1);
+    water.program.setUniform1f("damping", water.damping);
+    water.renderFrame(-1, -1);
+    water.program.end();
+    bounceMap.end();
+}
+
+// The previous field is no longer needed once the new one exists: the new one takes its
+// place, and after the swap it is what the next step reads as current.
+void keepNewField(ofxWater& water) {
+    water.bufferPair.destination->begin();
+    water.inputBuffers[kBounceMapInput].draw(0, 0);
+    water.bufferPair.destination->end();
+}
+
+void render(ofxWater& water) {
+    ofFbo& rendered = water.inputBuffers[kRenderedInput];
+    rendered.begin();
+    ofClear(0, 0);
+    water.renderProgram.begin();
+    water.renderProgram.setUniformTexture(
+        "tex0", water.inputBuffers[kPictureInput].getTextureReference(), 0);
+    water.renderProgram.setUniformTexture(
+        "tex1", water.inputBuffers[kBounceMapInput].getTextureReference(), 1);
+    water.renderFrame(-1, -1);
+    water.renderProgram.end();
+    rendered.end();
+}
+
+}  // namespace
+
+ofxWater::ofxWater() {
+    passCount = 1;
+    internalFormat = GL_RGBA32F_ARB;
+    // Set directly rather than through setCode: the inputs are fitted to it by the first
+    // allocation, when the effect has a size.
+    fragmentCode = ofxWaterSimulationText;
+    build(program, fragmentCode);
+    build(renderProgram, ofxWaterRenderText);
+}
+
+// renderProgram goes first, then the effect object with its framebuffers and program.
+ofxWater::~ofxWater() = default;
+
+ofxWater& ofxWater::loadBackground(std::string path) {
+    ofImage image;
+    image.loadImage(path);
+    const int pictureWidth = static_cast<int>(image.getWidth());
+    const int pictureHeight = static_cast<int>(image.getHeight());
+    allocate(pictureWidth, pictureHeight);
+    if (!hasFramebuffers(*this)) return *this;
+    // Drawn over what the input already holds, with the caller's colour and blending.
+    ofFbo& picture = inputBuffers[kPictureInput];
+    picture.begin();
+    image.draw(0, 0);
+    picture.end();
+    return *this;
+}
+
+void ofxWater::begin() {
+    if (!hasFramebuffers(*this)) return;
+    ofPushStyle();
+    ofPushMatrix();
+    bufferPair.source->begin();
+}
+
+void ofxWater::end() {
+    if (!hasFramebuffers(*this)) return;
+    bufferPair.source->end();
+    ofPopMatrix();
+    ofPopStyle();
+}
+
+void ofxWater::update() {
+    if (!hasFramebuffers(*this)) return;
+    simulate(*this);
+    keepNewField(*this);
+    render(*this);
+    bufferPair.swap();
+}
+
+void ofxWater::draw(int x, int y, float w, float h) {
+    if (!hasFramebuffers(*this)) return;
+    const float drawnWidth = w == -1 ? width : w;
+    const float drawnHeight = h == -1 ? height : h;
+    inputBuffers[kRenderedInput].draw(static_cast<float>(x), static_cast<float>(y), drawnWidth,
+                                      drawnHeight);
+}
