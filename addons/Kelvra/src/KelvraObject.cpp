@@ -1,0 +1,166 @@
+#include "KelvraObject.h"
+
+#include <utility>
+
+#include "KelvraDefaultProgram.h"
+#include "app/ofInputState.h"
+#include "app/ofTime.h"
+#include "gl/ofQuad.h"
+
+namespace {
+
+constexpr int largestInputCount = 10;
+
+// Fixed tables so that neither counting the inputs nor a pass ever builds a string.
+constexpr const char* inputTextureNames[largestInputCount] = {
+    "tex0", "tex1", "tex2", "tex3", "tex4", "tex5", "tex6", "tex7", "tex8", "tex9"};
+constexpr const char* inputSizeNames[largestInputCount] = {
+    "size0", "size1", "size2", "size3", "size4", "size5", "size6", "size7", "size8", "size9"};
+
+constexpr int builtGray = 255;
+constexpr int failedGray = 150;
+
+// The consecutive names tex0, tex1, ... present anywhere in the text, as plain
+// substrings: a gap ends the count, and a name inside a longer word counts.
+int countInputNames(const std::string& text) {
+    int count = 0;
+    while (count < largestInputCount && text.find(inputTextureNames[count]) != std::string::npos) {
+        ++count;
+    }
+    return count;
+}
+
+// Whether the text compiles, judged by a program of its own that is gone on return,
+// so the effect's running program is untouched either way.
+bool textBuilds(const std::string& text) {
+    ofShader trial;
+    trial.setupShaderFromSource(GL_FRAGMENT_SHADER, text);
+    return trial.linkProgram();
+}
+
+}  // namespace
+
+KelvraObject::KelvraObject() : fragmentCode(kelvraDefaultProgram) {}
+
+// Members go in reverse declaration order by themselves (text, program, then the pair
+// with its second framebuffer before its first). Only the inputs must go first, ahead
+// of all of them; delete[] destroys the array's elements last to first.
+KelvraObject::~KelvraObject() {
+    inputBuffers.reset();
+}
+
+void KelvraObject::allocate(int newWidth, int newHeight, int newInternalFormat) {
+    internalFormat = newInternalFormat;
+    allocate(newWidth, newHeight);
+}
+
+void KelvraObject::allocate(int newWidth, int newHeight) {
+    width = static_cast<float>(newWidth);
+    height = static_cast<float>(newHeight);
+    bufferPair.allocate(newWidth, newHeight, internalFormat, 1.0f);
+    compileCode();
+}
+
+void KelvraObject::set(const ofRectangle& rectangle) {
+    ofRectangle::set(rectangle);
+    allocate(static_cast<int>(width), static_cast<int>(height));
+}
+
+bool KelvraObject::setCode(std::string text) {
+    if (text == fragmentCode) return false;
+    compiled = textBuilds(text);
+    if (!compiled) return false;
+    fragmentCode = std::move(text);
+    return compileCode();
+}
+
+bool KelvraObject::compileCode() {
+    const int count = countInputNames(fragmentCode);
+    if (count != inputCount) {
+        inputBuffers.reset();
+        inputCount = count;
+        if (count > 0) {
+            inputBuffers = std::make_unique<ofFbo[]>(count);
+            for (int j = 0; j < count; ++j) {
+                initFbo(inputBuffers[j], static_cast<int>(width), static_cast<int>(height),
+                        internalFormat);
+            }
+        }
+    }
+    program.unload();
+    program.setupShaderFromSource(GL_FRAGMENT_SHADER, fragmentCode);
+    compiled = program.linkProgram();
+    return compiled;
+}
+
+void KelvraObject::setTexture(ofTexture& texture, int n) {
+    if (n < 0 || n >= inputCount) return;
+    ofFbo& input = inputBuffers[n];
+    input.begin();
+    ofClear(0, 255);
+    ofSetColor(255);
+    texture.draw(0, 0);
+    input.end();
+}
+
+void KelvraObject::begin(int n) {
+    if (n < 0 || n >= inputCount) return;
+    ofPushStyle();
+    ofPushMatrix();
+    inputBuffers[n].begin();
+    ofClear(0, 255);
+}
+
+void KelvraObject::end(int n) {
+    if (n < 0 || n >= inputCount) return;
+    inputBuffers[n].end();
+    ofPopMatrix();
+    ofPopStyle();
+}
+
+void KelvraObject::update() {
+    for (int pass = 0; pass < passCount; ++pass) {
+        ofFbo& target = *bufferPair.destination;
+        target.begin();
+        ofClear(0, 0);
+        program.begin();
+        program.setUniformTexture("backbuffer", bufferPair.source->getTextureReference(), 0);
+        for (int j = 0; j < inputCount; ++j) {
+            const ofFbo& input = inputBuffers[j];
+            program.setUniformTexture(inputTextureNames[j], input.getTextureReference(), j + 1);
+            program.setUniform2f(inputSizeNames[j], input.getWidth(), input.getHeight());
+        }
+        program.setUniform1f("time", ofGetElapsedTimef());
+        program.setUniform2f("size", width, height);
+        program.setUniform2f("resolution", width, height);
+        program.setUniform2f("mouse", ofGetMouseX() / width, ofGetMouseY() / height);
+        renderFrame(-1, -1);
+        program.end();
+        target.end();
+        bufferPair.swap();
+    }
+    bufferPair.swap();
+}
+
+void KelvraObject::initFbo(ofFbo& fbo, int fboWidth, int fboHeight, int fboInternalFormat) {
+    fbo.allocate(fboWidth, fboHeight, fboInternalFormat, 0);
+    fbo.begin();
+    ofClear(0, 255);
+    fbo.end();
+}
+
+void KelvraObject::renderFrame(float quadWidth, float quadHeight) {
+    const float w = quadWidth == -1 ? width : quadWidth;
+    const float h = quadHeight == -1 ? height : quadHeight;
+    ofSetColor(ofColor(compiled ? builtGray : failedGray), 255);
+    ofDrawTexturedQuad(0, 0, w, h, 0, 0, w, h);
+}
+
+ofTexture& KelvraObject::getInputTexture(int n) {
+    // An index the effect does not have gets a texture without storage: drawing it
+    // draws nothing and binding it binds no storage. It is shared by all effects, so a
+    // caller must only read or draw it, never allocate or load into it.
+    static ofTexture noInput;
+    if (n < 0 || n >= inputCount) return noInput;
+    return inputBuffers[n].getTextureReference();
+}

@@ -1,0 +1,30 @@
+#include "ofxSwapBuffer.h"
+
+#include <limits>
+
+void ofxSwapBuffer::allocate(int width, int height, int internalFormat, float /*factor*/) {
+    buffers[0].allocate(width, height, internalFormat, 0);
+    buffers[1].allocate(width, height, internalFormat, 0);
+    clear(255);
+    // The swap sets both roles from an even counter; resetting afterwards makes the
+    // first swap a caller makes keep these roles, which the effects rely on.
+    swapCount = 0;
+    swap();
+    swapCount = 0;
+}
+
+void ofxSwapBuffer::swap() {
+    // Parity by bit rather than by %, so that even a negative counter picks a valid
+    // element. The largest value is odd and 0 is even: wrapping keeps the alternation.
+    source = &buffers[swapCount & 1];
+    swapCount = swapCount == std::numeric_limits<int32_t>::max() ? 0 : swapCount + 1;
+    destination = &buffers[swapCount & 1];
+}
+
+void ofxSwapBuffer::clear(int alpha) {
+    for (ofFbo& buffer : buffers) {
+        buffer.begin();
+        ofClear(0, alpha);
+        buffer.end();
+    }
+}
