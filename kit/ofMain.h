@@ -1,6 +1,14 @@
 #pragma once
 
 // Everything an application or an addon uses from the kit.
+#include "app/ofAppBaseWindow.h"
+#include "app/ofAppGlutWindow.h"
+#include "app/ofAppHeadlessWindow.h"
+#include "app/ofAppRunner.h"
+#include "app/ofBaseApp.h"
+#include "app/ofInputState.h"
+#include "app/ofMainLoop.h"
+#include "app/ofTime.h"
 #include "gl/ofFbo.h"
 #include "gl/ofGL.h"
 #include "gl/ofRenderTarget.h"

@@ -14,8 +14,16 @@ public:
     // Creates the window and makes its GL context current. Mode 0 is an ordinary
     // window, 1 full screen, 2 game mode.
     virtual void setupOpenGL(int width, int height, int screenMode) = 0;
-    // Runs the kit's loop with the application until the program ends.
+    // Connects the window system's events to the kit's input entry points; called by
+    // ofRunApp before the application's setup().
+    virtual void installCallbacks() {}
+    // Drives the kit's loop (ofMainLoop.h) with the started application until the
+    // program ends or the window is closed.
     virtual void runAppViaInfiniteLoop(ofBaseApp* app) = 0;
+    // The idle step asks for the next display step.
+    virtual void requestRedisplay() {}
+    // Shows the frame that draw() has just made (a buffer swap).
+    virtual void presentFrame() {}
 
     virtual void setWindowShape(int width, int height) = 0;
     virtual void setWindowTitle(const std::string& title) = 0;

@@ -5,6 +5,9 @@
 #include "../gl/ofRenderTarget.h"
 #include "../graphics/ofGraphics.h"
 #include "../utils/ofLog.h"
+#include "ofMainLoop.h"
+#include "ofTime.h"
+#include "ofWindowPixels.h"
 
 void ofAppHeadlessWindow::setupOpenGL(int w, int h, int /*screenMode*/) {
     if (!context.create()) {
@@ -15,8 +18,82 @@ void ofAppHeadlessWindow::setupOpenGL(int w, int h, int /*screenMode*/) {
     ofClearToBackground();
 }
 
+void ofAppHeadlessWindow::installCallbacks() {
+    clockTicks = 0;
+    if (fixedTimeStep > 0) {
+        ofSetClock([this] { return static_cast<double>(clockTicks) * fixedTimeStep; });
+    }
+}
+
 void ofAppHeadlessWindow::runAppViaInfiniteLoop(ofBaseApp* /*app*/) {
-    ofLog(OF_LOG_ERROR, "ofAppHeadlessWindow: the run loop is not available yet");
+    for (int frame = 0; frame < frameCount; ++frame) {
+        ++clockTicks;
+        deliverEvents(frame);
+        ofMainLoopIdle();
+        ofMainLoopDisplay();
+        if (afterDisplay) afterDisplay(frame);
+    }
+    ofSetClock({});
+}
+
+void ofAppHeadlessWindow::addPointerMove(int frame, int x, int y) {
+    addEvent({frame, EventKind::PointerMove, x, y, 0});
+}
+void ofAppHeadlessWindow::addPointerDrag(int frame, int x, int y, int button) {
+    addEvent({frame, EventKind::PointerDrag, x, y, button});
+}
+void ofAppHeadlessWindow::addPointerPress(int frame, int x, int y, int button) {
+    addEvent({frame, EventKind::PointerPress, x, y, button});
+}
+void ofAppHeadlessWindow::addPointerRelease(int frame, int x, int y, int button) {
+    addEvent({frame, EventKind::PointerRelease, x, y, button});
+}
+void ofAppHeadlessWindow::addKeyPress(int frame, int key) {
+    addEvent({frame, EventKind::KeyPress, 0, 0, key});
+}
+void ofAppHeadlessWindow::addKeyRelease(int frame, int key) {
+    addEvent({frame, EventKind::KeyRelease, 0, 0, key});
+}
+
+// Kept sorted by frame; events of one frame stay in the order they were added.
+void ofAppHeadlessWindow::addEvent(const ScriptedEvent& event) {
+    const auto later =
+        std::upper_bound(script.begin(), script.end(), event.frame,
+                         [](int frame, const ScriptedEvent& other) { return frame < other.frame; });
+    script.insert(later, event);
+}
+
+void ofAppHeadlessWindow::deliverEvents(int frame) const {
+    for (const ScriptedEvent& e : script) {
+        if (e.frame != frame) continue;
+        switch (e.kind) {
+            case EventKind::PointerMove:
+                ofNotifyMouseMoved(e.x, e.y);
+                break;
+            case EventKind::PointerDrag:
+                ofNotifyMouseDragged(e.x, e.y, e.buttonOrKey);
+                break;
+            case EventKind::PointerPress:
+                ofNotifyMousePressed(e.x, e.y, e.buttonOrKey);
+                break;
+            case EventKind::PointerRelease:
+                ofNotifyMouseReleased(e.x, e.y, e.buttonOrKey);
+                break;
+            case EventKind::KeyPress:
+                ofNotifyKeyPressed(e.buttonOrKey);
+                break;
+            case EventKind::KeyRelease:
+                ofNotifyKeyReleased(e.buttonOrKey);
+                break;
+        }
+    }
+}
+
+void ofAppHeadlessWindow::clearRunSettings() {
+    frameCount = 1;
+    fixedTimeStep = 0;
+    script.clear();
+    afterDisplay = nullptr;
 }
 
 void ofAppHeadlessWindow::resizeFramebuffer(int w, int h) {
@@ -29,6 +106,7 @@ void ofAppHeadlessWindow::resizeFramebuffer(int w, int h) {
 void ofAppHeadlessWindow::setWindowShape(int w, int h) {
     if (w == width && h == height) return;
     resizeFramebuffer(w, h);
+    ofNotifyWindowResized(w, h);
 }
 
 void ofAppHeadlessWindow::setWindowTitle(const std::string& newTitle) {
@@ -36,16 +114,5 @@ void ofAppHeadlessWindow::setWindowTitle(const std::string& newTitle) {
 }
 
 void ofAppHeadlessWindow::readPixels(std::vector<unsigned char>& rgba) const {
-    const size_t rowBytes = static_cast<size_t>(width) * 4;
-    rgba.resize(rowBytes * static_cast<size_t>(height));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer.getFbo());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, ofGetCurrentTarget().framebuffer);
-    // The GL counts rows from the bottom; a window's pixels are read from the top.
-    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
-        std::swap_ranges(rgba.begin() + top * rowBytes, rgba.begin() + (top + 1) * rowBytes,
-                         rgba.begin() + bottom * rowBytes);
-    }
+    ofReadWindowPixels(framebuffer.getFbo(), width, height, rgba);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,16 @@
 // A window without a display: an EGL surfaceless context whose "window" is an RGBA8
 // framebuffer of the window's size, laid out like a real window's (rows counted from
 // the top) and readable at any time. Tests and tools run the kit's loop on it.
+//
+// ofRunApp on this window runs a set number of frames and returns, after the
+// application's exit() and destruction, so one process can run apps one after another.
+// Frame f is the one during whose update() ofGetFrameNum() is f. Scripted events for
+// frame f are delivered before that update(), so pointer events for frame 0 come before
+// the first frame is displayed and are ignored like any other early pointer event.
 class ofAppHeadlessWindow : public ofAppBaseWindow {
 public:
     void setupOpenGL(int width, int height, int screenMode) override;
+    void installCallbacks() override;
     void runAppViaInfiniteLoop(ofBaseApp* app) override;
 
     void setWindowShape(int width, int height) override;
@@ -21,14 +29,55 @@ public:
     int getHeight() const override { return height; }
     const std::string& getWindowTitle() const { return title; }
 
+    // How many frames the next run displays.
+    void setFrameCount(int frames) { frameCount = frames; }
+    // A clock that advances by exactly this many seconds before each frame's update(),
+    // driving ofGetElapsedTimef and the frame-rate estimate; 0 keeps the system clock.
+    void setFixedTimeStep(double seconds) { fixedTimeStep = seconds; }
+
+    void addPointerMove(int frame, int x, int y);
+    void addPointerDrag(int frame, int x, int y, int button);
+    void addPointerPress(int frame, int x, int y, int button);
+    void addPointerRelease(int frame, int x, int y, int button);
+    void addKeyPress(int frame, int key);
+    void addKeyRelease(int frame, int key);
+
+    // Called after each frame has been displayed, with that frame's number.
+    void setAfterDisplay(std::function<void(int frame)> hook) { afterDisplay = std::move(hook); }
+
+    // Forgets the script, the hook and the clock step, and sets one frame per run.
+    void clearRunSettings();
+
     // The window's pixels as 8-bit RGBA, top row first.
     void readPixels(std::vector<unsigned char>& rgba) const;
 
 private:
+    enum class EventKind {
+        PointerMove,
+        PointerDrag,
+        PointerPress,
+        PointerRelease,
+        KeyPress,
+        KeyRelease
+    };
+    struct ScriptedEvent {
+        int frame;
+        EventKind kind;
+        int x, y, buttonOrKey;
+    };
+
     void resizeFramebuffer(int width, int height);
+    void addEvent(const ScriptedEvent& event);
+    void deliverEvents(int frame) const;
 
     ofEglContext context;
     ofFbo framebuffer;
     int width = 0, height = 0;
     std::string title;
+
+    int frameCount = 1;
+    double fixedTimeStep = 0;
+    long long clockTicks = 0;
+    std::vector<ScriptedEvent> script;
+    std::function<void(int)> afterDisplay;
 };

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ofAppBaseWindow.h"
+
+// A freeglut window: double-buffered RGBA with alpha and a depth buffer. Its callbacks
+// drive the kit's loop; closing the window ends the application (exit() and destruction
+// while the context is still there) and returns from the loop.
+class ofAppGlutWindow : public ofAppBaseWindow {
+public:
+    void setupOpenGL(int width, int height, int screenMode) override;
+    void installCallbacks() override;
+    void runAppViaInfiniteLoop(ofBaseApp* app) override;
+    void requestRedisplay() override;
+    void presentFrame() override;
+
+    void setWindowShape(int width, int height) override;
+    void setWindowTitle(const std::string& title) override;
+    int getWidth() const override { return width; }
+    int getHeight() const override { return height; }
+
+    // Called after draw() and before the swap, while the frame is in the back buffer.
+    void setBeforeSwap(std::function<void()> hook) { beforeSwap = std::move(hook); }
+    // The back buffer as 8-bit RGBA, top row first.
+    void readPixels(std::vector<unsigned char>& rgba) const;
+
+private:
+    static void reshaped(int width, int height);
+
+    int width = 0, height = 0;
+    std::function<void()> beforeSwap;
+};

@@ -1,0 +1,92 @@
+#include "ofAppRunner.h"
+
+#include <cstdlib>
+
+#include "../utils/ofLog.h"
+#include "ofMainLoop.h"
+
+namespace {
+
+struct RunnerState {
+    ofAppBaseWindow* window = nullptr;
+    std::shared_ptr<ofBaseApp> app;
+    bool exitCallbackRegistered = false;
+};
+
+RunnerState& state() {
+    static RunnerState s;
+    return s;
+}
+
+// Registered once per process: every later run is ended by the same callback, and one
+// that already ended leaves it nothing to do.
+void registerExitCallback() {
+    RunnerState& s = state();
+    if (s.exitCallbackRegistered) return;
+    std::atexit(ofEndApp);
+    s.exitCallbackRegistered = true;
+}
+
+}  // namespace
+
+void ofSetupOpenGL(ofAppBaseWindow* window, int width, int height, int screenMode) {
+    state().window = window;
+    window->setupOpenGL(width, height, screenMode);
+}
+
+void ofRunApp(ofBaseApp* app) {
+    ofRunApp(std::shared_ptr<ofBaseApp>(app));
+}
+
+void ofRunApp(std::shared_ptr<ofBaseApp> app) {
+    RunnerState& s = state();
+    if (!s.window) {
+        ofLog(OF_LOG_FATAL_ERROR, "ofRunApp: no window; call ofSetupOpenGL first");
+        return;
+    }
+    if (s.app) {
+        ofLog(OF_LOG_ERROR, "ofRunApp: an application is already running");
+        return;
+    }
+    s.app = std::move(app);
+    ofMainLoopAttach(*s.app, *s.window);
+    registerExitCallback();
+    s.window->installCallbacks();
+    ofMainLoopStart();
+    s.window->runAppViaInfiniteLoop(s.app.get());
+    ofEndApp();
+}
+
+void ofEndApp() {
+    RunnerState& s = state();
+    if (!s.app) return;
+    // Moved out first, so that an exit() or a destructor that ends the process (and so
+    // calls this again from the exit callback) cannot end the application twice.
+    std::shared_ptr<ofBaseApp> app = std::move(s.app);
+    app->exit();
+    ofMainLoopDetach();
+    app.reset();
+}
+
+ofAppBaseWindow* ofGetWindowPtr() {
+    return state().window;
+}
+
+int ofGetWidth() {
+    const ofAppBaseWindow* window = state().window;
+    return window ? window->getWidth() : 0;
+}
+
+int ofGetHeight() {
+    const ofAppBaseWindow* window = state().window;
+    return window ? window->getHeight() : 0;
+}
+
+void ofSetWindowShape(int width, int height) {
+    ofMainLoopRequestShape(width, height);
+    if (ofAppBaseWindow* window = state().window) window->setWindowShape(width, height);
+}
+
+void ofSetWindowTitle(const std::string& title) {
+    if (ofAppBaseWindow* window = state().window) window->setWindowTitle(title);
+}

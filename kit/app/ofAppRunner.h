@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "ofAppBaseWindow.h"
+#include "ofBaseApp.h"
+
+// Makes the window the kit's window and creates it with its GL context. Mode 0 is an
+// ordinary window, 1 full screen, 2 game mode.
+void ofSetupOpenGL(ofAppBaseWindow* window, int width, int height, int screenMode);
+
+// Takes ownership of the application, starts it (setup() and one update()) and runs the
+// window's loop. At process exit, or when the loop returns, the application's exit() is
+// called and the application destroyed, while the GL context still exists. A window loop
+// that returns (the headless window after its frames) leaves the kit ready for another run.
+void ofRunApp(ofBaseApp* app);
+void ofRunApp(std::shared_ptr<ofBaseApp> app);
+
+// exit() and destruction of the running application, once; nothing if none runs.
+void ofEndApp();
+
+ofAppBaseWindow* ofGetWindowPtr();
+int ofGetWidth();
+int ofGetHeight();
+// Reshapes the window now and again before the first frame is displayed.
+void ofSetWindowShape(int width, int height);
+void ofSetWindowTitle(const std::string& title);

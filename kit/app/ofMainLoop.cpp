@@ -1,0 +1,145 @@
+#include "ofMainLoop.h"
+
+#include <cstdlib>
+
+#include "../gl/ofRenderTarget.h"
+#include "../graphics/ofGraphics.h"
+#include "ofAppBaseWindow.h"
+#include "ofBaseApp.h"
+#include "ofInputState.h"
+#include "ofTime.h"
+
+namespace {
+
+struct LoopState {
+    ofBaseApp* app = nullptr;
+    ofAppBaseWindow* window = nullptr;
+    bool frameDisplayed = false;
+    bool backgroundAuto = true;
+    int requestedWidth = 0, requestedHeight = 0;
+};
+
+LoopState& state() {
+    static LoopState s;
+    return s;
+}
+
+// The pointer is not counted before the first frame: until then the application sees
+// (0, 0) whatever the window system reports.
+ofBaseApp* pointerReceiver(int x, int y) {
+    LoopState& s = state();
+    if (!s.app || !s.frameDisplayed) return nullptr;
+    s.app->mouseX = x;
+    s.app->mouseY = y;
+    ofSetMousePosition(x, y);
+    return s.app;
+}
+
+void applyRequestedShape() {
+    LoopState& s = state();
+    if (s.requestedWidth > 0 && s.requestedHeight > 0) {
+        s.window->setWindowShape(s.requestedWidth, s.requestedHeight);
+    }
+}
+
+// Binding the window target again sets the viewport the kit uses for the whole window.
+void setWindowViewport() {
+    const ofRenderTarget& window = ofGetWindowTarget();
+    ofSetWindowTarget(window.framebuffer, window.width, window.height);
+}
+
+}  // namespace
+
+void ofMainLoopAttach(ofBaseApp& app, ofAppBaseWindow& window) {
+    LoopState& s = state();
+    s.app = &app;
+    s.window = &window;
+    app.mouseX = app.mouseY = 0;
+    ofSetMousePosition(0, 0);
+}
+
+void ofMainLoopStart() {
+    LoopState& s = state();
+    if (!s.app) return;
+    ofResetElapsedTimeCounter();
+    s.app->setup();
+    s.app->update();
+}
+
+void ofMainLoopIdle() {
+    LoopState& s = state();
+    if (!s.app) return;
+    ofUpdateFrameRate();
+    s.app->update();
+    s.window->requestRedisplay();
+}
+
+void ofMainLoopDisplay() {
+    LoopState& s = state();
+    if (!s.app) return;
+    if (!s.frameDisplayed) applyRequestedShape();
+    setWindowViewport();
+    if (s.backgroundAuto) ofClearToBackground();
+    ofSetupScreen();
+    s.app->draw();
+    s.window->presentFrame();
+    ofIncrementFrameNum();
+    s.frameDisplayed = true;
+}
+
+void ofMainLoopDetach() {
+    LoopState& s = state();
+    s.app = nullptr;
+    s.frameDisplayed = false;
+    s.backgroundAuto = true;
+    s.requestedWidth = s.requestedHeight = 0;
+    ofResetFrameCounters();
+    ofResetInputState();
+}
+
+void ofMainLoopRequestShape(int width, int height) {
+    LoopState& s = state();
+    s.requestedWidth = width;
+    s.requestedHeight = height;
+}
+
+void ofSetBackgroundAuto(bool clearsEachFrame) {
+    state().backgroundAuto = clearsEachFrame;
+}
+
+void ofNotifyMouseMoved(int x, int y) {
+    if (ofBaseApp* app = pointerReceiver(x, y)) app->mouseMoved(x, y);
+}
+
+void ofNotifyMouseDragged(int x, int y, int button) {
+    if (ofBaseApp* app = pointerReceiver(x, y)) app->mouseDragged(x, y, button);
+}
+
+void ofNotifyMousePressed(int x, int y, int button) {
+    if (ofBaseApp* app = pointerReceiver(x, y)) app->mousePressed(x, y, button);
+}
+
+void ofNotifyMouseReleased(int x, int y, int button) {
+    if (ofBaseApp* app = pointerReceiver(x, y)) {
+        app->mouseReleased(x, y, button);
+        app->mouseReleased();
+    }
+}
+
+void ofNotifyKeyPressed(int key) {
+    LoopState& s = state();
+    ofSetKeyHeld(key, true);
+    if (s.app) s.app->keyPressed(key);
+    if (key == OF_KEY_ESC) std::exit(0);
+}
+
+void ofNotifyKeyReleased(int key) {
+    LoopState& s = state();
+    ofSetKeyHeld(key, false);
+    if (s.app) s.app->keyReleased(key);
+}
+
+void ofNotifyWindowResized(int width, int height) {
+    LoopState& s = state();
+    if (s.app) s.app->windowResized(width, height);
+}

@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "HeadlessGL.h"
+#include "ofMain.h"
+
+namespace {
+
+// Logs every call the loop makes, with the frame number it was made in.
+class RecordingApp : public ofBaseApp {
+public:
+    explicit RecordingApp(std::vector<std::string>& log) : log(log) {}
+    ~RecordingApp() override { record("destroyed"); }
+
+    void setup() override { record("setup"); }
+    void update() override { record("update"); }
+    void draw() override { record("draw"); }
+    void exit() override { record("exit"); }
+    void keyPressed(int key) override { record("keyPressed " + std::to_string(key)); }
+    void keyReleased(int key) override { record("keyReleased " + std::to_string(key)); }
+    void mouseMoved(int x, int y) override { recordPointer("mouseMoved", x, y, -1); }
+    void mouseDragged(int x, int y, int b) override { recordPointer("mouseDragged", x, y, b); }
+    void mousePressed(int x, int y, int b) override { recordPointer("mousePressed", x, y, b); }
+    void mouseReleased(int x, int y, int b) override { recordPointer("mouseReleased", x, y, b); }
+
+private:
+    void record(const std::string& call) {
+        log.push_back(call + " @" + std::to_string(ofGetFrameNum()));
+    }
+    // The members and the kit's pointer must already hold the position the handler gets.
+    void recordPointer(const std::string& call, int x, int y, int button) {
+        const bool consistent =
+            mouseX == x && mouseY == y && ofGetMouseX() == x && ofGetMouseY() == y;
+        record(call + " " + std::to_string(x) + "," + std::to_string(y) +
+               (button >= 0 ? " button " + std::to_string(button) : "") +
+               (consistent ? "" : " (position not stored)"));
+    }
+
+    std::vector<std::string>& log;
+};
+
+class AppRunnerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        resetKitState();
+        window().clearRunSettings();
+        ofSetupOpenGL(&window(), 640, 480, 0);
+    }
+    void TearDown() override {
+        window().clearRunSettings();
+        resetKitState();
+    }
+    static ofAppHeadlessWindow& window() { return headlessWindow(); }
+};
+
+std::string at(const std::string& call, int frame) {
+    return call + " @" + std::to_string(frame);
+}
+
+TEST_F(AppRunnerTest, StartUpRunsSetupAndOneUpdateThenEachFrameUpdatesAndDraws) {
+    std::vector<std::string> log;
+    const int frames = 4;
+    window().setFrameCount(frames);
+    ofRunApp(new RecordingApp(log));
+
+    std::vector<std::string> expected = {at("setup", 0), at("update", 0)};
+    for (int frame = 0; frame < frames; ++frame) {
+        expected.push_back(at("update", frame));
+        expected.push_back(at("draw", frame));
+    }
+    // The loop has reset its counters by the time the application ends.
+    expected.push_back(at("exit", frames));
+    expected.push_back(at("destroyed", 0));
+    EXPECT_EQ(log, expected);
+}
+
+// The window is cleared to the background before each draw(), and draw() gets a screen
+// with the origin top-left and y down.
+class PaintsOnFirstFrameOnly : public ofBaseApp {
+    void setup() override { ofBackground(ofColor(20, 40, 60, 255)); }
+    void draw() override {
+        if (ofGetFrameNum() != 0) return;
+        ofSetColor(255, 0, 0);
+        ofEllipse(100, 30, 20, 20);
+    }
+};
+
+TEST_F(AppRunnerTest, EachFrameStartsFromTheBackgroundOnAScreenWithYDown) {
+    std::vector<std::vector<unsigned char>> frames;
+    window().setFrameCount(2);
+    window().setAfterDisplay([&](int) {
+        frames.emplace_back();
+        window().readPixels(frames.back());
+    });
+    ofRunApp(new PaintsOnFirstFrameOnly);
+
+    ASSERT_EQ(frames.size(), 2u);
+    const auto pixel = [](const std::vector<unsigned char>& rgba, int x, int y) {
+        const size_t i = (static_cast<size_t>(y) * 640 + x) * 4;
+        return std::vector<int>(rgba.begin() + i, rgba.begin() + i + 4);
+    };
+    const std::vector<int> red = {255, 0, 0, 255}, background = {20, 40, 60, 255};
+    EXPECT_EQ(pixel(frames[0], 100, 30), red);
+    EXPECT_EQ(pixel(frames[0], 100, 480 - 30), background);  // not mirrored
+    EXPECT_EQ(pixel(frames[1], 100, 30), background);
+}
+
+class ReshapesInSetup : public ofBaseApp {
+public:
+    explicit ReshapesInSetup(std::vector<int>& widths) : widths(widths) {}
+    void setup() override { ofSetWindowShape(320, 200); }
+    void draw() override { widths.push_back(ofGetWidth() * 1000 + ofGetHeight()); }
+    std::vector<int>& widths;
+};
+
+TEST_F(AppRunnerTest, TheShapeRequestedInSetupHoldsFromTheFirstFrame) {
+    std::vector<int> sizes;
+    window().setFrameCount(2);
+    ofRunApp(new ReshapesInSetup(sizes));
+    EXPECT_EQ(sizes, (std::vector<int>{320200, 320200}));
+}
+
+// What update() saw of the clock, frame by frame.
+class ClockWatcher : public ofBaseApp {
+public:
+    explicit ClockWatcher(std::vector<std::pair<float, float>>& seen) : seen(seen) {}
+    void update() override { seen.emplace_back(ofGetFrameRate(), ofGetElapsedTimef()); }
+    std::vector<std::pair<float, float>>& seen;
+};
+
+struct ClockCase {
+    double step;
+    int frames;
+};
+
+class FrameRateTest : public AppRunnerTest, public testing::WithParamInterface<ClockCase> {};
+
+TEST_P(FrameRateTest, TheEstimateStartsAt60AndFollowsTheStepsOfTheFixedClock) {
+    const ClockCase c = GetParam();
+    std::vector<std::pair<float, float>> seen;
+    window().setFixedTimeStep(c.step);
+    window().setFrameCount(c.frames);
+    ofRunApp(new ClockWatcher(seen));
+
+    ASSERT_EQ(seen.size(), static_cast<size_t>(c.frames + 1));
+    float estimate = 60.f;
+    EXPECT_EQ(seen[0].first, 60.f);
+    EXPECT_EQ(seen[0].second, 0.f);
+    for (int frame = 0; frame < c.frames; ++frame) {
+        if (c.step > 0.00001)
+            estimate = 0.9f * estimate + 0.1f * (1.f / static_cast<float>(c.step));
+        // The kit takes 1 / step from a difference of two double clock readings, which may
+        // differ from the float 1 / step in the last bit or so: a few float ulps.
+        EXPECT_FLOAT_EQ(seen[frame + 1].first, estimate) << "frame " << frame;
+        EXPECT_NEAR(seen[frame + 1].second, (frame + 1) * c.step, 1e-5) << "frame " << frame;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, FrameRateTest,
+                         testing::Values(ClockCase{1.0 / 30, 6}, ClockCase{1.0 / 120, 4},
+                                         ClockCase{0.25, 3},
+                                         // Too short to measure: the estimate stays put.
+                                         ClockCase{0.000005, 3}));
+
+TEST_F(FrameRateTest, TheFirstStepsFrom60At30FramesPerSecondAre57Then54Point3) {
+    std::vector<std::pair<float, float>> seen;
+    window().setFixedTimeStep(1.0 / 30);
+    window().setFrameCount(2);
+    ofRunApp(new ClockWatcher(seen));
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_FLOAT_EQ(seen[1].first, 57.f);
+    EXPECT_FLOAT_EQ(seen[2].first, 54.3f);
+}
+
+// Which of two keys update() finds held, frame by frame.
+class KeyWatcher : public ofBaseApp {
+public:
+    explicit KeyWatcher(std::vector<std::string>& seen) : seen(seen) {}
+    void update() override {
+        seen.push_back(std::string(ofGetKeyPressed(-1) ? "any" : "none") +
+                       (ofGetKeyPressed('a') ? " a" : "") +
+                       (ofGetKeyPressed(OF_KEY_SPECIAL_OFFSET + 100) ? " left" : ""));
+    }
+    std::vector<std::string>& seen;
+};
+
+TEST_F(AppRunnerTest, TheHeldKeySetTracksTwoKeysAndSpecialKeysAreOffsetBy256) {
+    const int left = OF_KEY_SPECIAL_OFFSET + 100;  // GLUT's left arrow
+    window().addKeyPress(1, 'a');
+    window().addKeyPress(2, left);
+    window().addKeyRelease(3, 'a');
+    window().addKeyRelease(4, left);
+    window().setFrameCount(6);
+    std::vector<std::string> seen;
+    ofRunApp(new KeyWatcher(seen));
+    // The start-up update, then frames 0 to 5.
+    EXPECT_EQ(seen, (std::vector<std::string>{"none", "none", "any a", "any a left", "any left",
+                                              "none", "none"}));
+}
+
+TEST_F(AppRunnerTest, PointerEventsReachTheAppOnlyAfterTheFirstFrame) {
+    window().addPointerMove(0, 5, 6);
+    window().addPointerMove(1, 7, 8);
+    window().addPointerPress(2, 9, 10, 0);
+    window().addPointerDrag(2, 11, 12, 0);
+    window().addPointerRelease(2, 13, 14, 0);
+    window().setFrameCount(3);
+    std::vector<std::string> log;
+    auto app = std::make_shared<RecordingApp>(log);
+    app->mouseX = app->mouseY = 99;
+    ofRunApp(app);
+    app.reset();  // the kit has let go of its share
+
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       at("setup", 0), at("update", 0), at("update", 0), at("draw", 0),
+                       at("mouseMoved 7,8", 1), at("update", 1), at("draw", 1),
+                       at("mousePressed 9,10 button 0", 2), at("mouseDragged 11,12 button 0", 2),
+                       at("mouseReleased 13,14 button 0", 2), at("update", 2), at("draw", 2),
+                       at("exit", 3), at("destroyed", 0)}));
+}
+
+// The start of a run puts the pointer at (0, 0), and frame 0's pointer event is not seen.
+class PointerAtStart : public ofBaseApp {
+public:
+    explicit PointerAtStart(std::vector<int>& seen) : seen(seen) {}
+    void update() override {
+        seen.insert(seen.end(), {mouseX, mouseY, ofGetMouseX(), ofGetMouseY()});
+    }
+    std::vector<int>& seen;
+};
+
+TEST_F(AppRunnerTest, ThePointerStartsAtTheOriginAndStaysThereUntilAFrameIsShown) {
+    window().addPointerMove(0, 5, 6);
+    window().addPointerMove(1, 7, 8);
+    window().setFrameCount(2);
+    std::vector<int> seen;
+    auto app = std::make_shared<PointerAtStart>(seen);
+    app->mouseX = app->mouseY = 99;
+    ofRunApp(app);
+    EXPECT_EQ(seen, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 7, 8, 7, 8}));
+}
+
+TEST_F(AppRunnerTest, ASecondRunStartsAfreshAfterTheFirstEndedWithAKeyHeld) {
+    window().addKeyPress(0, 'q');
+    window().setFixedTimeStep(0.5);
+    window().setFrameCount(2);
+    std::vector<std::pair<float, float>> first;
+    ofRunApp(new ClockWatcher(first));
+
+    window().clearRunSettings();
+    window().setFrameCount(1);
+    std::vector<std::string> keys, log;
+    ofRunApp(new KeyWatcher(keys));
+    ofRunApp(new RecordingApp(log));
+    EXPECT_EQ(keys, (std::vector<std::string>{"none", "none"}));
+    EXPECT_EQ(log.front(), at("setup", 0));
+    EXPECT_FALSE(ofGetKeyPressed(-1));
+    EXPECT_EQ(ofGetFrameRate(), 60.f);
+}
+
+// Run in a child: Escape at frame 2. Everything the app sees goes to standard output,
+// unbuffered, since the process ends from inside the loop.
+class EscapeWatcher : public ofBaseApp {
+public:
+    ~EscapeWatcher() override {
+        // The GL must still answer while the application is destroyed.
+        std::printf("destroyed, context %s\n", glGetString(GL_VERSION) ? "alive" : "gone");
+    }
+    void update() override { std::printf("update @%d\n", ofGetFrameNum()); }
+    void keyPressed(int key) override { std::printf("keyPressed %d\n", key); }
+    void exit() override { std::printf("exit\n"); }
+};
+
+int runUntilEscape() {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    ofAppHeadlessWindow& window = headlessWindow();
+    ofSetupOpenGL(&window, 64, 48, 0);
+    window.addKeyPress(2, 'x');
+    window.addKeyPress(2, OF_KEY_ESC);
+    window.setFrameCount(5);
+    ofRunApp(new EscapeWatcher);
+    std::printf("the loop returned\n");
+    return 3;
+}
+const ChildRole escapeRole("escape", runUntilEscape);
+
+TEST(AppRunnerExit, EscapeEndsTheProcessWithStatus0AfterExitAndDestructionWithTheContext) {
+    const ChildResult child = runChildRole("escape");
+    ASSERT_TRUE(child.exitedNormally);
+    EXPECT_EQ(child.exitStatus, 0);
+    EXPECT_EQ(child.output,
+              "update @0\nupdate @0\nupdate @1\nkeyPressed 120\nkeyPressed 27\nexit\n"
+              "destroyed, context alive\n");
+}
+
+}  // namespace
