@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "HeadlessGL.h"
+#include "ofMain.h"
+
+namespace {
+
+constexpr int comparedFrame = 5;
+constexpr int shapeWidth = 320, shapeHeight = 240;
+
+// Draws a picture that depends on the frame number only, and reports what the loop
+// calls on standard output.
+class PatternApp : public ofBaseApp {
+public:
+    explicit PatternApp(bool reports) : reports(reports) {}
+    ~PatternApp() override {
+        report(std::string("destroyed, context ") + (glGetString(GL_VERSION) ? "alive" : "gone"));
+    }
+    void setup() override {
+        report("setup");
+        ofEnableAlphaBlending();
+        ofSetWindowShape(shapeWidth, shapeHeight);
+        ofSetWindowTitle("kitGlutWindowTest");
+    }
+    void update() override { report("update"); }
+    void draw() override {
+        report("draw");
+        ofBackground(ofColor(10, 30, 50, 255));
+        const float frame = static_cast<float>(ofGetFrameNum());
+        ofSetColor(200, 120, 40, 180);
+        ofEllipse(40 + 7 * frame, 60, 50, 30);
+        ofSetColor(255);
+        ofDrawBitmapString("frame " + ofToString(ofGetFrameNum()), 15, 15);
+    }
+    void keyPressed(int key) override { report("keyPressed " + std::to_string(key)); }
+    void exit() override { report("exit"); }
+
+private:
+    void report(const std::string& call) const {
+        if (reports) std::printf("%s @%d\n", call.c_str(), ofGetFrameNum());
+    }
+    bool reports;
+};
+
+void writeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<unsigned char> readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// In the child: a real window that saves its back buffer at the compared frame, then
+// presses Escape through the X server, as a user would.
+int runGlutWindow() {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    static ofAppGlutWindow window;
+    ofSetupOpenGL(&window, 1024, 768, 0);
+    window.setBeforeSwap([] {
+        if (ofGetFrameNum() != comparedFrame) return;
+        std::vector<unsigned char> rgba;
+        window.readPixels(rgba);
+        if (window.getWidth() == shapeWidth && window.getHeight() == shapeHeight) {
+            writeFile(std::getenv("KIT_PIXELS"), rgba);
+        }
+        std::system("xdotool search --name '^kitGlutWindowTest$' windowfocus key Escape &");
+    });
+    ofRunApp(new PatternApp(true));
+    std::printf("the loop returned\n");
+    return 3;
+}
+const ChildRole glutRole("glut", runGlutWindow);
+
+class GlutWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (scripts/test provides one)";
+        pixelsPath = testing::TempDir() + "glut-pixels-" + std::to_string(::getpid());
+        child = runChildRole("glut", "KIT_PIXELS='" + pixelsPath + "'");
+    }
+    void TearDown() override { std::remove(pixelsPath.c_str()); }
+
+    std::string pixelsPath;
+    ChildResult child;
+};
+
+TEST_F(GlutWindowTest, TheWindowRunsFramesAndEscapeExitsWithStatus0) {
+    ASSERT_TRUE(child.exitedNormally);
+    EXPECT_EQ(child.exitStatus, 0);
+    // Start-up before any frame; after it every update is followed by a draw (the window
+    // system may ask for extra draws, when the window is first shown or reshaped).
+    EXPECT_EQ(child.output.rfind("setup @0\nupdate @0\n", 0), 0u) << child.output;
+    // Escape comes from another process, so the frame it lands in is not known; the
+    // process ends right after it, with no update or draw after the key.
+    const std::regex end("\\nkeyPressed 27 @(\\d+)\\nexit @\\1\\ndestroyed, context alive @0\\n$");
+    EXPECT_TRUE(std::regex_search(child.output, end)) << child.output;
+    EXPECT_EQ(child.output.find("update @0\nupdate @0\nupdate"), std::string::npos) << child.output;
+}
+
+TEST_F(GlutWindowTest, TheHeadlessWindowGivesTheSamePixelsForTheSameFrame) {
+    const std::vector<unsigned char> glutPixels = readFile(pixelsPath);
+    ASSERT_EQ(glutPixels.size(), static_cast<size_t>(shapeWidth * shapeHeight * 4))
+        << "the GLUT window saved no frame of the requested shape";
+
+    resetKitState();
+    ofAppHeadlessWindow& headless = headlessWindow();
+    headless.clearRunSettings();
+    ofSetupOpenGL(&headless, 1024, 768, 0);
+    std::vector<unsigned char> headlessPixels;
+    headless.setFrameCount(comparedFrame + 1);
+    headless.setAfterDisplay([&](int frame) {
+        if (frame == comparedFrame) headless.readPixels(headlessPixels);
+    });
+    ofRunApp(new PatternApp(false));
+    headless.clearRunSettings();
+    resetKitState();
+
+    // Both are Mesa's llvmpipe rasterising the same calls into 8-bit RGBA targets, so the
+    // frames agree bit for bit; any difference is a difference in what the loop did.
+    int differing = 0;
+    for (size_t i = 0; i < glutPixels.size(); ++i) differing += glutPixels[i] != headlessPixels[i];
+    EXPECT_EQ(differing, 0);
+}
+
+}  // namespace
