@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -170,10 +171,48 @@ bool pngFailed(const png_image& image, int result) {
     return result == 0 || (image.warning_or_error & PNG_IMAGE_ERROR) != 0;
 }
 
+std::uint32_t readBigEndian32(const unsigned char* bytes) {
+    return std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 |
+           std::uint32_t(bytes[2]) << 8 | std::uint32_t(bytes[3]);
+}
+
+// Chunk types are four letters; anything else is damage and must not reach the one-line
+// reason as raw bytes.
+std::string chunkName(const std::string& type) {
+    const bool letters = std::all_of(type.begin(), type.end(), [](char c) {
+        return std::isalpha(static_cast<unsigned char>(c)) != 0;
+    });
+    return letters ? type : "a damaged";
+}
+
+// libpng sets aside the length a chunk claims before reading it, so a hundred-byte file
+// claiming a 2 GB text chunk would make it reserve 2 GB. A chunk longer than the bytes
+// left is damage anyway, and walking the chunk headers costs next to nothing.
+bool pngChunksFitInData(const unsigned char* data, size_t size, std::string& reason) {
+    constexpr size_t kChunkFraming = 12;  // length, type, checksum
+    for (size_t at = sizeof(kPngMagic); at + kChunkFraming <= size;) {
+        const std::uint32_t length = readBigEndian32(data + at);
+        const std::string type(reinterpret_cast<const char*>(data + at + 4), 4);
+        if (length > size - at - kChunkFraming) {
+            reason = "truncated or corrupt PNG: " + chunkName(type) +
+                     " chunk runs past the end of the data";
+            return false;
+        }
+        if (type == "IEND") {
+            break;
+        }
+        at += kChunkFraming + length;
+    }
+    return true;
+}
+
 // Warnings (a damaged text chunk, an odd colour profile) leave the pixels intact and are
 // accepted; errors, a bad checksum on image data among them, are not.
 bool decodePng(const unsigned char* data, size_t size, const ofDecodeLimits& limits,
                ofDecodedImage& image, std::string& reason) {
+    if (!pngChunksFitInData(data, size, reason)) {
+        return false;
+    }
     PngImageGuard guard;
     png_image& png = guard.image;
     if (pngFailed(png, png_image_begin_read_from_memory(&png, data, size))) {

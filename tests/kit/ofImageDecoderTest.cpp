@@ -196,6 +196,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"TextFileWithoutName", textFile, "", kNotAPicture},
         BadCase{"TextFileNamedJpg", textFile, "fondo.jpg", kBadJpeg},
         BadCase{"TextFileNamedPng", textFile, "fondo.png", kBadPng},
+        BadCase{"ThreeBytesNamedPng",
+                [] {
+                    return Bytes{1, 2, 3};
+                },
+                "a.png", kBadPng},
+        BadCase{"ThreeBytesNamedJpg",
+                [] {
+                    return Bytes{1, 2, 3};
+                },
+                "a.jpg", kBadJpeg},
         BadCase{"JpegSignatureOnly", [] { return testpictures::firstBytes(smallJpeg(), 2); },
                 "a.jpg", kBadJpeg},
         BadCase{"JpegTruncatedInHeader", [] { return testpictures::firstBytes(smallJpeg(), 100); },
@@ -218,6 +228,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"PngBadImageDataChecksum",
                 [] { return testpictures::withBadPngChecksum(smallPng(), "IDAT"); }, "a.png",
                 kBadPng},
+        BadCase{"PngChunkLongerThanTheFile",
+                [] { return testpictures::withPngChunkLength(smallPng(), "tEXt", 0x70000000); },
+                "a.png", kBadPng + "tEXt chunk runs past the end of the data"},
+        BadCase{"PngSignatureTwice",
+                [] {
+                    Bytes png = smallPng();
+                    const Bytes signature = testpictures::firstBytes(png, 8);
+                    png.insert(png.begin(), signature.begin(), signature.end());
+                    return png;
+                },
+                "a.png", kBadPng + "a damaged chunk runs past the end of the data"},
         BadCase{"PngZeroWidth", [] { return testpictures::withPngSize(smallPng(), 0, 9); }, "a.png",
                 kBadPng},
         BadCase{"PngClaimingMoreRows", [] { return testpictures::withPngSize(smallPng(), 13, 90); },

@@ -342,6 +342,11 @@ Bytes withBadPngChecksum(Bytes png, const std::string& chunkType) {
     return png;
 }
 
+Bytes withPngChunkLength(Bytes png, const std::string& chunkType, std::uint32_t length) {
+    writeBigEndian(png, findPngChunk(png, chunkType).start, length, 4);
+    return png;
+}
+
 Bytes withJpegSize(Bytes jpeg, std::uint16_t width, std::uint16_t height) {
     // Baseline, extended or progressive frame header: precision, height, width.
     const size_t frame =

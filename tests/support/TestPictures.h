@@ -57,6 +57,8 @@ TestPicture makeJpeg(JpegLayout layout, int width, int height);
 Bytes withPngSize(Bytes png, std::uint32_t width, std::uint32_t height);
 // The same PNG with one bit of the checksum of its first chunk of this type flipped.
 Bytes withBadPngChecksum(Bytes png, const std::string& chunkType);
+// The same PNG with the length field of its first chunk of this type changed.
+Bytes withPngChunkLength(Bytes png, const std::string& chunkType, std::uint32_t length);
 // The same JPEG with its frame header claiming another size.
 Bytes withJpegSize(Bytes jpeg, std::uint16_t width, std::uint16_t height);
 // Where the coded pixels of the first scan begin.
