@@ -1,0 +1,55 @@
+// Writes the fuzzer's seed pictures into the folder given as the only argument: one small
+// file for each way the decoder reads pictures, so mutation starts inside every path.
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "TestPictures.h"
+
+namespace {
+
+using testpictures::JpegLayout;
+using testpictures::PngLayout;
+
+struct Seed {
+    const char* name;
+    std::function<testpictures::TestPicture()> make;
+};
+
+const Seed kSeeds[] = {
+    {"rgba.png", [] { return makePng(PngLayout::Rgba, 5, 4); }},
+    {"gray.png", [] { return makePng(PngLayout::Gray, 5, 4); }},
+    {"gray-alpha.png", [] { return makePng(PngLayout::GrayAlpha, 5, 4); }},
+    {"palette-alpha.png", [] { return makePng(PngLayout::PaletteWithAlpha, 5, 4); }},
+    {"rgba16.png", [] { return makePng(PngLayout::Rgba16, 5, 4); }},
+    {"interlaced.png", [] { return makePng(PngLayout::InterlacedRgba, 9, 9); }},
+    {"rgb444.jpg", [] { return makeJpeg(JpegLayout::Rgb444, 16, 16); }},
+    {"rgb420.jpg", [] { return makeJpeg(JpegLayout::Rgb420, 17, 9); }},
+    {"gray.jpg", [] { return makeJpeg(JpegLayout::Gray, 8, 8); }},
+    {"cmyk.jpg", [] { return makeJpeg(JpegLayout::Cmyk, 8, 8); }},
+    {"progressive.jpg", [] { return makeJpeg(JpegLayout::Progressive, 16, 16); }},
+};
+
+bool writeFile(const std::string& path, const testpictures::Bytes& bytes) {
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bool(file);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+        return 2;
+    }
+    for (const Seed& seed : kSeeds) {
+        const std::string path = std::string(argv[1]) + "/" + seed.name;
+        if (!writeFile(path, seed.make().file)) {
+            std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
