@@ -43,7 +43,8 @@ bool ofImage::loadImage(const std::string& path) {
         ofDecodeImage(bytes.data(), bytes.size(), path, textureLimits(), decoded, reason);
     if (!loaded) {
         ofLog(OF_LOG_ERROR, "Couldn't load image from " + path);
-        ofLog(OF_LOG_ERROR, "ofImage: " + reason);
+        // One error line per failure; why it failed is detail for whoever asks for it.
+        ofLog(OF_LOG_VERBOSE, "ofImage: " + reason);
         return false;
     }
     width = decoded.width;

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "HeadlessGL.h"
+#include "TestPictures.h"
+#include "ofMain.h"
+
+namespace {
+
+using testpictures::Bytes;
+using testpictures::TestPicture;
+
+void writeFile(const std::string& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string tempPath(const std::string& name) {
+    return testing::TempDir() + std::to_string(::getpid()) + "-" + name;
+}
+
+class ImageTest : public testing::Test {
+protected:
+    void SetUp() override {
+        resetKitState();
+        ofSetLogSink([this](ofLogLevel level, const std::string& line) {
+            if (level >= OF_LOG_ERROR) errors.push_back(line);
+        });
+    }
+    void TearDown() override {
+        ofSetLogSink({});
+        for (const std::string& path : written) std::remove(path.c_str());
+    }
+    std::string writePicture(const std::string& path, const Bytes& bytes) {
+        writeFile(path, bytes);
+        written.push_back(path);
+        return path;
+    }
+
+    std::vector<std::string> errors;
+    std::vector<std::string> written;
+};
+
+struct PictureCase {
+    const char* name;
+    TestPicture (*make)();
+    const char* fileName;
+    // JPEG's colour conversions round each channel by at most a step or two; PNG is exact.
+    int tolerance;
+};
+
+class ImageLoadTest : public ImageTest, public testing::WithParamInterface<PictureCase> {};
+
+TEST_P(ImageLoadTest, LoadsThePixelsTopRowFirstAndDrawsThemAtTheirOwnSize) {
+    const PictureCase c = GetParam();
+    const TestPicture picture = c.make();
+    ofImage image;
+    ASSERT_TRUE(image.loadImage(writePicture(tempPath(c.fileName), picture.file)));
+    EXPECT_TRUE(errors.empty());
+    ASSERT_EQ(image.getWidth(), picture.pixels.width);
+    ASSERT_EQ(image.getHeight(), picture.pixels.height);
+
+    image.draw(0, 0);
+    const std::vector<unsigned char> window = readWindow();
+    const int w = picture.pixels.width;
+    for (int y = 0; y < picture.pixels.height; ++y) {
+        for (int x = 0; x < w; ++x) {
+            for (int channel = 0; channel < 4; ++channel) {
+                const size_t i = (static_cast<size_t>(y) * w + x) * 4 + channel;
+                const size_t shown = (static_cast<size_t>(y) * 640 + x) * 4 + channel;
+                const int expected = picture.pixels.rgba[i];
+                ASSERT_NEAR(image.getPixels()[i], expected, c.tolerance) << x << "," << y;
+                ASSERT_NEAR(window[shown], expected, c.tolerance) << "drawn " << x << "," << y;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ImageLoadTest,
+    testing::Values(
+        PictureCase{"Jpeg",
+                    [] { return testpictures::makeJpeg(testpictures::JpegLayout::Rgb444, 48, 32); },
+                    "picture.jpg", 2},
+        PictureCase{"Png",
+                    [] { return testpictures::makePng(testpictures::PngLayout::Rgb, 21, 13); },
+                    "picture.png", 0},
+        PictureCase{"PngNamedJpg",
+                    [] { return testpictures::makePng(testpictures::PngLayout::Rgb, 17, 11); },
+                    "png-inside.jpg", 0}),
+    [](const testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
+
+struct FailureCase {
+    const char* name;
+    Bytes contents;  // empty: no file at all
+};
+
+class ImageFailureTest : public ImageTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ImageFailureTest, LogsOneErrorLineWithThePathAsPassedAndLeavesAnEmptyImage) {
+    const FailureCase c = GetParam();
+    const std::string path = tempPath(std::string(c.name) + ".jpg");
+    if (!c.contents.empty()) writePicture(path, c.contents);
+    ofImage image;
+    image.loadImage(writePicture(tempPath("good.png"),
+                                 testpictures::makePng(testpictures::PngLayout::Rgb, 4, 4).file));
+    EXPECT_FALSE(image.loadImage(path));
+    EXPECT_EQ(errors, std::vector<std::string>{"Couldn't load image from " + path});
+    EXPECT_EQ(image.getWidth(), 0.f);
+    EXPECT_EQ(image.getHeight(), 0.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ImageFailureTest,
+    testing::Values(FailureCase{"Missing", {}},
+                    FailureCase{
+                        "Corrupt",
+                        testpictures::firstBytes(
+                            testpictures::makeJpeg(testpictures::JpegLayout::Rgb444, 32, 32).file,
+                            40)}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+std::string executableFolder() {
+    char buffer[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    const std::string path(buffer, length > 0 ? static_cast<size_t>(length) : 0);
+    return path.substr(0, path.find_last_of('/') + 1);
+}
+
+TEST_F(ImageTest, ARelativePathIsFoundInTheDataFolderBesideTheBuildFromAnyWorkingDirectory) {
+    const std::string dataFolder = executableFolder() + "../../../data/";
+    ASSERT_EQ(ofGetDataPathRoot(), dataFolder);
+    const std::string name = "image-test-" + std::to_string(::getpid()) + ".png";
+    const TestPicture picture = testpictures::makePng(testpictures::PngLayout::Rgb, 6, 5);
+    writePicture(dataFolder + name, picture.file);
+
+    char previous[PATH_MAX];
+    ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
+    ASSERT_EQ(chdir("/"), 0);
+    ofImage image;
+    const bool loaded = image.loadImage(name);
+    ASSERT_EQ(chdir(previous), 0);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(image.getWidth(), 6.f);
+    EXPECT_EQ(std::vector<unsigned char>(image.getPixels(), image.getPixels() + 6 * 5 * 4),
+              picture.pixels.rgba);
+}
+
+}  // namespace
