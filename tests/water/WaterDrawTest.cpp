@@ -32,20 +32,23 @@ protected:
     void expectWindow(const ExpectedPixel& expected, int tolerance) const {
         const std::vector<unsigned char> window = readWindow();
         int mismatches = 0;
-        for (int y = 0; y < kWindowHeight && mismatches < 10; ++y) {
-            for (int x = 0; x < kWindowWidth && mismatches < 10; ++x) {
+        std::string first;
+        for (int y = 0; y < kWindowHeight; ++y) {
+            for (int x = 0; x < kWindowWidth; ++x) {
                 unsigned char rgb[3] = {0, 0, 0};
                 expected(x, y, rgb);
                 const unsigned char* got = &window[(static_cast<size_t>(y) * kWindowWidth + x) * 4];
                 for (int c = 0; c < 3; ++c) {
-                    if (std::abs(got[c] - rgb[c]) > tolerance) {
-                        ADD_FAILURE() << "pixel " << x << "," << y << " channel " << c << ": "
-                                      << int(got[c]) << " instead of " << int(rgb[c]);
-                        ++mismatches;
+                    if (std::abs(got[c] - rgb[c]) <= tolerance) continue;
+                    if (mismatches++ == 0) {
+                        first = "pixel " + std::to_string(x) + "," + std::to_string(y) +
+                                " channel " + std::to_string(c) + ": " + std::to_string(got[c]) +
+                                " instead of " + std::to_string(rgb[c]);
                     }
                 }
             }
         }
+        EXPECT_EQ(mismatches, 0) << "first: " << first;
     }
 
     testpictures::RgbaPixels picture;
