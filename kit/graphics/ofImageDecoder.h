@@ -22,5 +22,11 @@ struct ofDecodeLimits {
 // Gives false and a one-line reason when the bytes are not a picture it can read or the
 // picture is beyond the limits; nothing large is allocated before the size is checked.
 // The name only breaks a tie when the content says nothing (it is never trusted over it).
+// On failure `out` is empty (0 x 0, no pixels); on success `reason` is empty.
+//
+// Reads JPEG (baseline and progressive; grey, YCbCr and CMYK/YCCK, the inks taken as Adobe
+// stores them) and PNG (every colour type and depth, palette transparency, interlacing;
+// 16-bit files without gamma information taken as sRGB). A JPEG that libjpeg can only
+// read with a warning, such as a truncated one, is refused rather than padded with grey.
 bool ofDecodeImage(const unsigned char* data, size_t size, const std::string& nameHint,
                    const ofDecodeLimits& limits, ofDecodedImage& out, std::string& reason);
