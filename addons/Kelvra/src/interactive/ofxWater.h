@@ -17,8 +17,12 @@ public:
     // that cannot be loaded leaves the effect 0 x 0.
     ofxWater& loadBackground(std::string path);
 
+    // Paint into the current height field. The effect object's begin(n)/end(n), which
+    // paint into input n, stay reachable beside them.
     void begin();
     void end();
+    using KelvraObject::begin;
+    using KelvraObject::end;
     void update() override;
     // -1 for w or h stands for the effect's own width or height.
     void draw(int x, int y, float w = -1, float h = -1);
