@@ -24,6 +24,10 @@ protected:
     ofxWater water;
 };
 
+HeightFunction level(float h) {
+    return [=](int, int) { return h; };
+}
+
 HeightFunction raisedAt(int px, int py, float h) {
     return [=](int x, int y) { return x == px && y == py ? h : 0.f; };
 }
@@ -48,25 +52,23 @@ void PrintTo(const StepCase& c, std::ostream* out) {
 // 0.995 * h / 2 and 0.995 * h need one rounding each, on the GPU as here; 4 ulps of slack
 // (EXPECT_FLOAT_EQ) leave room for a GL that orders the sum differently.
 const StepCase kStepCases[] = {
-    {"Flat", [](int, int) { return 0.f; }, [](int, int) { return 0.f; },
-     [](int, int) { return 0.f; }},
-    {"UniformSinksByTheDamping", [](int, int) { return 0.75f; }, [](int, int) { return 0.75f; },
+    {"Flat", level(0.f), level(0.f), level(0.f)},
+    {"UniformSinksByTheDamping", level(0.75f), level(0.75f),
      [](int, int) { return 0.995f * 0.75f; }},
-    {"RaisedPixelFeedsItsFourNeighbours", raisedAt(17, 9, 1.f), [](int, int) { return 0.f; },
+    {"RaisedPixelFeedsItsFourNeighbours", raisedAt(17, 9, 1.f), level(0.f),
      [](int x, int y) { return neighbours(x, y, 17, 9) ? 0.4975f : 0.f; }},
     // Beyond the corner the clamped reads see the corner itself: two of its four reads.
-    {"FirstCornerReadsItselfTwice", raisedAt(0, 0, 2.f), [](int, int) { return 0.f; },
+    {"FirstCornerReadsItselfTwice", raisedAt(0, 0, 2.f), level(0.f),
      [](int x, int y) {
          if (x == 0 && y == 0) return 0.995f * 2.f;
          return neighbours(x, y, 0, 0) ? 0.995f * 1.f : 0.f;
      }},
-    {"LastCornerReadsItselfTwice", raisedAt(kWidth - 1, kHeight - 1, 2.f),
-     [](int, int) { return 0.f; },
+    {"LastCornerReadsItselfTwice", raisedAt(kWidth - 1, kHeight - 1, 2.f), level(0.f),
      [](int x, int y) {
          if (x == kWidth - 1 && y == kHeight - 1) return 0.995f * 2.f;
          return neighbours(x, y, kWidth - 1, kHeight - 1) ? 0.995f * 1.f : 0.f;
      }},
-    {"PreviousFieldIsSubtracted", [](int, int) { return 0.f; }, raisedAt(5, 20, 0.5f),
+    {"PreviousFieldIsSubtracted", level(0.f), raisedAt(5, 20, 0.5f),
      [](int x, int y) { return x == 5 && y == 20 ? -0.995f * 0.5f : 0.f; }},
 };
 
