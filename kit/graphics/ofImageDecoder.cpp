@@ -17,6 +17,8 @@ enum class PictureFormat { Jpeg, Png, Unknown };
 constexpr unsigned char kJpegMagic[] = {0xFF, 0xD8};
 constexpr unsigned char kPngMagic[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr size_t kRgbaBytes = 4;
+constexpr const char* kBadJpeg = "truncated or corrupt JPEG: ";
+constexpr const char* kBadPng = "truncated or corrupt PNG: ";
 
 template <size_t N>
 bool startsWith(const unsigned char* data, size_t size, const unsigned char (&magic)[N]) {
@@ -111,7 +113,7 @@ void cmykToRgbaInPlace(std::vector<unsigned char>& pixels) {
 }
 
 std::string jpegFailure(void* handle) {
-    return std::string("truncated or corrupt JPEG: ") + tjGetErrorStr2(handle);
+    return kBadJpeg + std::string(tjGetErrorStr2(handle));
 }
 
 // Any warning counts as failure: libjpeg turns a truncated or damaged stream into a
@@ -132,7 +134,7 @@ bool decodeJpeg(const unsigned char* data, size_t size, const ofDecodeLimits& li
     }
     // TurboJPEG reports success when the data ends before the frame header.
     if (width == 0 || height == 0) {
-        reason = "truncated or corrupt JPEG: the data ends before the picture size";
+        reason = kBadJpeg + std::string("the data ends before the picture size");
         return false;
     }
     if (!fitsLimits(width, height, limits, reason)) {
@@ -171,6 +173,10 @@ bool pngFailed(const png_image& image, int result) {
     return result == 0 || (image.warning_or_error & PNG_IMAGE_ERROR) != 0;
 }
 
+std::string pngFailure(const png_image& image) {
+    return kBadPng + std::string(image.message);
+}
+
 std::uint32_t readBigEndian32(const unsigned char* bytes) {
     return std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 |
            std::uint32_t(bytes[2]) << 8 | std::uint32_t(bytes[3]);
@@ -194,8 +200,7 @@ bool pngChunksFitInData(const unsigned char* data, size_t size, std::string& rea
         const std::uint32_t length = readBigEndian32(data + at);
         const std::string type(reinterpret_cast<const char*>(data + at + 4), 4);
         if (length > size - at - kChunkFraming) {
-            reason = "truncated or corrupt PNG: " + chunkName(type) +
-                     " chunk runs past the end of the data";
+            reason = kBadPng + chunkName(type) + " chunk runs past the end of the data";
             return false;
         }
         if (type == "IEND") {
@@ -216,7 +221,7 @@ bool decodePng(const unsigned char* data, size_t size, const ofDecodeLimits& lim
     PngImageGuard guard;
     png_image& png = guard.image;
     if (pngFailed(png, png_image_begin_read_from_memory(&png, data, size))) {
-        reason = std::string("truncated or corrupt PNG: ") + png.message;
+        reason = pngFailure(png);
         return false;
     }
     if (!fitsLimits(png.width, png.height, limits, reason)) {
@@ -230,7 +235,7 @@ bool decodePng(const unsigned char* data, size_t size, const ofDecodeLimits& lim
     const auto rowStride = static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(png));
     if (pngFailed(png,
                   png_image_finish_read(&png, nullptr, image.rgba.data(), rowStride, nullptr))) {
-        reason = std::string("truncated or corrupt PNG: ") + png.message;
+        reason = pngFailure(png);
         return false;
     }
     return true;
