@@ -136,15 +136,8 @@ TEST_F(WaterLifecycleTest, APictureThatCannotBeLoadedLeavesTheEffectEmpty) {
     ofxWater water;
     water.loadBackground("no-such-picture.png");
     ofSetLogSink(nullptr);
-    // The kit may add a line with the reason; the failure itself is reported once.
-    ASSERT_FALSE(errors.empty());
+    ASSERT_EQ(errors.size(), 1u) << testing::PrintToString(errors);
     EXPECT_EQ(errors[0], "Couldn't load image from no-such-picture.png");
-    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
-                            [](const std::string& line) {
-                                return line.find("Couldn't load image") != std::string::npos;
-                            }),
-              1)
-        << testing::PrintToString(errors);
     EXPECT_EQ(water.width, 0);
     EXPECT_EQ(water.height, 0);
     paintTexel(water, 3, 3);
