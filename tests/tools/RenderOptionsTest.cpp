@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "BenchOptions.h"
+#include "RenderOptions.h"
+
+namespace {
+
+RenderOptionsResult parse(const std::vector<std::string>& arguments) {
+    return parseRenderOptions(arguments);
+}
+
+TEST(RenderOptions, DefaultsWithoutArguments) {
+    const RenderOptionsResult result = parse({});
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.options.frames, 120);
+    EXPECT_TRUE(result.options.pointer.empty());
+    EXPECT_TRUE(result.options.keys.empty());
+    EXPECT_EQ(result.options.every, 0);
+    EXPECT_FALSE(result.options.help);
+}
+
+TEST(RenderOptions, EveryOptionLandsInItsField) {
+    const RenderOptionsResult result =
+        parse({"--frames", "30",    "--data",       "/d",  "--pointer",   "10,20@1;-5,7@9;",
+               "--key",    "3-4",   "--key",        "8-8", "--out",       "o.png",
+               "--every",  "5",     "--frames-dir", "fr",  "--bounce",    "b.pfm",
+               "--gif",    "g.gif", "--gif-scale",  "2",   "--gif-every", "3"});
+    ASSERT_EQ(result.error, "");
+    const RenderOptions& o = result.options;
+    EXPECT_EQ(o.frames, 30);
+    EXPECT_EQ(o.dataDir, "/d");
+    ASSERT_EQ(o.pointer.size(), 2u);
+    EXPECT_EQ(o.pointer[1].x, -5);
+    EXPECT_EQ(o.pointer[1].y, 7);
+    EXPECT_EQ(o.pointer[1].frame, 9);
+    ASSERT_EQ(o.keys.size(), 2u);
+    EXPECT_EQ(o.keys[0].first, 3);
+    EXPECT_EQ(o.keys[0].last, 4);
+    EXPECT_EQ(o.keys[1].first, 8);
+    EXPECT_EQ(o.outPng, "o.png");
+    EXPECT_EQ(o.every, 5);
+    EXPECT_EQ(o.framesDir, "fr");
+    EXPECT_EQ(o.bouncePfm, "b.pfm");
+    EXPECT_EQ(o.gif, "g.gif");
+    EXPECT_EQ(o.gifScale, 2);
+    EXPECT_EQ(o.gifEvery, 3);
+}
+
+TEST(RenderOptions, HelpWinsOverWhatFollows) {
+    const RenderOptionsResult result = parse({"--frames", "3", "--help", "--nonsense"});
+    EXPECT_EQ(result.error, "");
+    EXPECT_TRUE(result.options.help);
+}
+
+struct BadCommandLine {
+    std::vector<std::string> arguments;
+    std::string errorMentions;
+};
+
+void PrintTo(const BadCommandLine& line, std::ostream* out) {
+    for (const std::string& argument : line.arguments) *out << argument << ' ';
+}
+
+class RenderOptionsRefused : public testing::TestWithParam<BadCommandLine> {};
+
+TEST_P(RenderOptionsRefused, WithAnErrorNamingTheProblem) {
+    const RenderOptionsResult result = parse(GetParam().arguments);
+    EXPECT_NE(result.error.find(GetParam().errorMentions), std::string::npos)
+        << "error was: \"" << result.error << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RenderOptionsRefused,
+                         testing::Values(BadCommandLine{{"--bogus"}, "unknown option \"--bogus\""},
+                                         BadCommandLine{{"--frames"}, "--frames needs a value"},
+                                         BadCommandLine{{"--frames", "0"}, "--frames"},
+                                         BadCommandLine{{"--frames", "12x"}, "--frames"},
+                                         BadCommandLine{{"--frames", "-3"}, "--frames"},
+                                         BadCommandLine{{"--pointer", "10,20"}, "x,y@frame"},
+                                         BadCommandLine{{"--pointer", "10;20@3"}, "x,y@frame"},
+                                         BadCommandLine{{"--pointer", "a,2@3"}, "x,y@frame"},
+                                         BadCommandLine{{"--pointer", "1,2@5;3,4@5"},
+                                                        "must increase"},
+                                         BadCommandLine{{"--pointer", "1,2@-1"}, "negative"},
+                                         BadCommandLine{{"--pointer", ";"}, "no keyframe"},
+                                         BadCommandLine{{"--key", "5"}, "--key"},
+                                         BadCommandLine{{"--key", "6-2"}, "--key"},
+                                         BadCommandLine{{"--every", "4"}, "go together"},
+                                         BadCommandLine{{"--frames-dir", "d"}, "go together"},
+                                         BadCommandLine{{"--gif-scale", "0"}, "--gif-scale"}));
+
+// Keyframes (10,20)@2, (20,0)@6, (20,10)@7; the expected positions are worked out by hand
+// from the straight line between neighbouring keyframes.
+struct PointerCase {
+    int frame;
+    PointerPosition expected;
+};
+
+void PrintTo(const PointerCase& c, std::ostream* out) {
+    *out << "frame " << c.frame;
+}
+
+class PointerScript : public testing::TestWithParam<PointerCase> {};
+
+TEST_P(PointerScript, InterpolatesRoundsAndHolds) {
+    const std::vector<PointerKeyframe> keyframes = {{10, 20, 2}, {20, 0, 6}, {20, 10, 7}};
+    const PointerPosition at = pointerAt(keyframes, GetParam().frame);
+    EXPECT_EQ(at.x, GetParam().expected.x);
+    EXPECT_EQ(at.y, GetParam().expected.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PointerScript,
+                         testing::Values(PointerCase{0, {0, 0}},    // the kit's first frame
+                                         PointerCase{1, {10, 20}},  // before the first: held
+                                         PointerCase{2, {10, 20}},
+                                         PointerCase{3, {13, 15}},  // 12.5 rounds away from 0
+                                         PointerCase{4, {15, 10}},
+                                         PointerCase{5, {18, 5}},  // 17.5 rounds up
+                                         PointerCase{6, {20, 0}}, PointerCase{7, {20, 10}},
+                                         PointerCase{500, {20, 10}}));  // held after the last
+
+TEST(PointerScript, WithoutKeyframesStaysAtTheOrigin) {
+    EXPECT_EQ(pointerAt({}, 17), (PointerPosition{0, 0}));
+}
+
+TEST(KeyScript, HeldOnEveryFrameOfEachRangeAndNowhereElse) {
+    const std::vector<KeyHold> keys = {{2, 3}, {3, 5}, {9, 9}};
+    const std::vector<bool> expected = {false, false, true,  true, true, true,
+                                        false, false, false, true, false};
+    for (int frame = 0; frame < static_cast<int>(expected.size()); ++frame) {
+        EXPECT_EQ(keyHeldAt(keys, frame), expected[frame]) << "frame " << frame;
+    }
+}
+
+TEST(BenchOptions, DefaultsAreTheFourSizes) {
+    const BenchOptionsResult result = parseBenchOptions({});
+    ASSERT_EQ(result.error, "");
+    std::vector<std::string> names;
+    for (const BenchSize& size : result.options.sizes) names.push_back(size.name());
+    EXPECT_EQ(names, (std::vector<std::string>{"640x480", "1280x720", "1920x1080", "3840x2160"}));
+}
+
+TEST(BenchOptions, SizesFramesAndJson) {
+    const BenchOptionsResult result =
+        parseBenchOptions({"--sizes", "64x32,7x5", "--frames", "4", "--json", "f.json"});
+    ASSERT_EQ(result.error, "");
+    ASSERT_EQ(result.options.sizes.size(), 2u);
+    EXPECT_EQ(result.options.sizes[0].width, 64);
+    EXPECT_EQ(result.options.sizes[0].height, 32);
+    EXPECT_EQ(result.options.sizes[1].name(), "7x5");
+    EXPECT_EQ(result.options.frames, 4);
+    EXPECT_EQ(result.options.json, "f.json");
+}
+
+class BenchOptionsRefused : public testing::TestWithParam<BadCommandLine> {};
+
+TEST_P(BenchOptionsRefused, WithAnErrorNamingTheProblem) {
+    const BenchOptionsResult result = parseBenchOptions(GetParam().arguments);
+    EXPECT_NE(result.error.find(GetParam().errorMentions), std::string::npos)
+        << "error was: \"" << result.error << "\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BenchOptionsRefused,
+                         testing::Values(BadCommandLine{{"--sizes", "640"}, "not WIDTHxHEIGHT"},
+                                         BadCommandLine{{"--sizes", "640x480,"},
+                                                        "not WIDTHxHEIGHT"},
+                                         BadCommandLine{{"--sizes", "0x480"}, "not WIDTHxHEIGHT"},
+                                         BadCommandLine{{"--frames", "0"}, "--frames"},
+                                         BadCommandLine{{"--json"}, "needs a value"},
+                                         BadCommandLine{{"--speed", "1"}, "unknown option"},
+                                         BadCommandLine{{"640x480"}, "unexpected argument"},
+                                         BadCommandLine{{"--child", "gpu"}, "unknown path"},
+                                         BadCommandLine{{"--child", "floor"}, "exactly one size"}));
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include "RawGlWater.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "ofxWaterPrograms.h"
+
+RawGlWater::RawGlWater(int w, int h) : width(w), height(h) {
+    if (!createContext()) return;
+    for (Target* target : {&pair[0], &pair[1], &picture, &bounceMap, &rendered}) {
+        createTarget(*target);
+    }
+    simulation = buildProgram(ofxWaterSimulationText);
+    refraction = buildProgram(ofxWaterRenderText);
+    backbufferAt = glGetUniformLocation(simulation, "backbuffer");
+    currentAt = glGetUniformLocation(simulation, "tex0");
+    dampingAt = glGetUniformLocation(simulation, "damping");
+    pictureAt = glGetUniformLocation(refraction, "tex0");
+    bounceAt = glGetUniformLocation(refraction, "tex1");
+
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, width, 0, height, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(1, 1, 1, 1);
+    isReady = simulation != 0 && refraction != 0;
+}
+
+RawGlWater::~RawGlWater() {
+    if (context == EGL_NO_CONTEXT) return;
+    for (Target* target : {&pair[0], &pair[1], &picture, &bounceMap, &rendered}) {
+        glDeleteFramebuffers(1, &target->framebuffer);
+        glDeleteTextures(1, &target->texture);
+    }
+    glDeleteProgram(simulation);
+    glDeleteProgram(refraction);
+    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(display, context);
+    eglTerminate(display);
+}
+
+bool RawGlWater::createContext() {
+    display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLint major = 0, minor = 0;
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor) ||
+        !eglBindAPI(EGL_OPENGL_API)) {
+        std::fprintf(stderr, "raw GL: no EGL display (0x%x)\n", eglGetError());
+        return false;
+    }
+    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                 4,
+                                 EGL_CONTEXT_MINOR_VERSION,
+                                 5,
+                                 EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                 EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
+                                 EGL_NONE};
+    context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+    if (context == EGL_NO_CONTEXT ||
+        !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
+        std::fprintf(stderr, "raw GL: no 4.5 compatibility context (0x%x)\n", eglGetError());
+        return false;
+    }
+    return true;
+}
+
+// Opaque black, as the effect clears every framebuffer it creates.
+void RawGlWater::createTarget(Target& target) {
+    glGenTextures(1, &target.texture);
+    glBindTexture(GL_TEXTURE_RECTANGLE, target.texture);
+    glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA32F, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
+    glGenFramebuffers(1, &target.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_RECTANGLE,
+                           target.texture, 0);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+GLuint RawGlWater::buildProgram(const char* text) {
+    const GLuint shader = glCreateShader(GL_FRAGMENT_SHADER);
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, shader);
+    glLinkProgram(program);
+    glDeleteShader(shader);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked == GL_TRUE) return program;
+    std::fprintf(stderr, "raw GL: a water program did not build\n");
+    glDeleteProgram(program);
+    return 0;
+}
+
+void RawGlWater::bind(const Target& target) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+}
+
+void RawGlWater::drawQuad() {
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(0, 0);
+    glTexCoord2f(w, 0);
+    glVertex2f(w, 0);
+    glTexCoord2f(w, h);
+    glVertex2f(w, h);
+    glTexCoord2f(0, h);
+    glVertex2f(0, h);
+    glEnd();
+}
+
+void RawGlWater::simulate() {
+    bind(bounceMap);
+    glUseProgram(simulation);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_RECTANGLE, destination->texture);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_RECTANGLE, source->texture);
+    glUniform1i(backbufferAt, 0);
+    glUniform1i(currentAt, 1);
+    glUniform1f(dampingAt, 0.995f);
+    drawQuad();
+}
+
+void RawGlWater::copyNewField() {
+    bind(*destination);
+    glUseProgram(0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_RECTANGLE, bounceMap.texture);
+    glEnable(GL_TEXTURE_RECTANGLE);
+    drawQuad();
+    glDisable(GL_TEXTURE_RECTANGLE);
+}
+
+void RawGlWater::render() {
+    bind(rendered);
+    glUseProgram(refraction);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_RECTANGLE, picture.texture);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_RECTANGLE, bounceMap.texture);
+    glUniform1i(pictureAt, 0);
+    glUniform1i(bounceAt, 1);
+    drawQuad();
+    glUseProgram(0);
+}
+
+void RawGlWater::update() {
+    simulate();
+    copyNewField();
+    render();
+    std::swap(source, destination);
+}

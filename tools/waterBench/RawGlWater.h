@@ -1,0 +1,44 @@
+#pragma once
+
+#include <epoxy/egl.h>
+#include <epoxy/gl.h>
+
+// The water update written by hand straight against EGL and GL, with nothing of the kit:
+// the reference for what the kit's own layers cost. It runs the same three passes with the
+// same programs and the same GL state the demo leaves (blending on): simulation into the
+// bounce map, copy into the pair's destination, render of the picture, and a swap of the
+// pair by pointers. Uniform locations are looked up once.
+class RawGlWater {
+public:
+    RawGlWater(int width, int height);
+    ~RawGlWater();
+    RawGlWater(const RawGlWater&) = delete;
+    RawGlWater& operator=(const RawGlWater&) = delete;
+
+    bool ready() const { return isReady; }
+    void update();
+
+private:
+    struct Target {
+        GLuint texture = 0, framebuffer = 0;
+    };
+
+    bool createContext();
+    void createTarget(Target& target);
+    GLuint buildProgram(const char* text);
+    void bind(const Target& target);
+    void drawQuad();
+    void simulate();
+    void copyNewField();
+    void render();
+
+    int width, height;
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLContext context = EGL_NO_CONTEXT;
+    Target pair[2], picture, bounceMap, rendered;
+    Target* source = &pair[0];
+    Target* destination = &pair[1];
+    GLuint simulation = 0, refraction = 0;
+    GLint backbufferAt = -1, currentAt = -1, dampingAt = -1, pictureAt = -1, bounceAt = -1;
+    bool isReady = false;
+};
