@@ -1,5 +1,7 @@
 #include "GifRecorder.h"
 
+#include <fcntl.h>
+
 #include <cmath>
 
 namespace {
@@ -65,7 +67,11 @@ void GifRecorder::Closer::operator()(GifFileType* gif) const {
 bool GifRecorder::open(const std::string& path, int sourceWidth, int sourceHeight, int shrink,
                        double seconds, std::string& reason) {
     int error = 0;
-    file.reset(EGifOpenFileName(path.c_str(), false, &error));
+    // Opened here rather than by giflib, which would make the file readable by its owner only.
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (descriptor < 0)
+        return gifFailure(("opening " + path).c_str(), E_GIF_ERR_OPEN_FAILED, reason);
+    file.reset(EGifOpenFileHandle(descriptor, &error));
     if (!file) return gifFailure(("opening " + path).c_str(), error, reason);
     scale = shrink;
     width = sourceWidth / scale;
