@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A data folder of its own for the length of a test: relative picture names resolve
+// into it, and the kit's previous data folder comes back when it goes.
+class PictureFolder {
+public:
+    explicit PictureFolder(const std::string& label);
+    ~PictureFolder();
+    PictureFolder(const PictureFolder&) = delete;
+    PictureFolder& operator=(const PictureFolder&) = delete;
+
+    // Writes the file into the folder and gives its full path.
+    std::string write(const std::string& name, const std::vector<unsigned char>& bytes) const;
+    const std::string& path() const { return folder; }
+
+private:
+    std::string folder;
+    std::string previousRoot;
+};

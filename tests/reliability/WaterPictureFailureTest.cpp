@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "HeadlessGL.h"
+#include "ReliabilitySupport.h"
+#include "TestPictures.h"
+#include "ofMain.h"
+#include "ofxWater.h"
+
+namespace {
+
+using testpictures::Bytes;
+
+int largestRectangleTexture() {
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_RECTANGLE_TEXTURE_SIZE, &largest);
+    return largest;
+}
+
+Bytes smallPng() {
+    return testpictures::makePng(testpictures::PngLayout::Rgb, 13, 9).file;
+}
+
+struct RefusedCase {
+    const char* label;
+    // No function: no file at all.
+    std::function<Bytes()> contents;
+    // What the reason line must say, in the words a user would look for.
+    std::string reasonMentions;
+};
+
+std::ostream& operator<<(std::ostream& out, const RefusedCase& c) {
+    return out << c.label;
+}
+
+struct LogLine {
+    ofLogLevel level;
+    std::string text;
+};
+
+class WaterPictureFailure : public testing::TestWithParam<RefusedCase> {
+protected:
+    void SetUp() override {
+        resetKitState();
+        previousLevel = ofGetLogLevel();
+        ofSetLogLevel(OF_LOG_VERBOSE);
+        ofSetLogSink([this](ofLogLevel level, const std::string& text) {
+            lines.push_back({level, text});
+        });
+    }
+    void TearDown() override {
+        ofSetLogSink({});
+        ofSetLogLevel(previousLevel);
+        resetKitState();
+    }
+
+    std::vector<LogLine> lines;
+    ofLogLevel previousLevel = OF_LOG_NOTICE;
+};
+
+// One frame of what the demo does with its effect: paint, step, show.
+std::vector<unsigned char> runOneFrame(ofxWater& water, bool showBounceMap) {
+    water.begin();
+    ofSetColor(125, 255);
+    ofEllipse(5, 5, 10, 10);
+    water.end();
+    water.update();
+    ofClear(0, 255);
+    ofSetColor(255);
+    if (showBounceMap) {
+        water.getInputTexture(1).draw(0, 0);
+    } else {
+        water.draw(0, 0, -1, -1);
+    }
+    return readWindow();
+}
+
+bool allOpaqueBlack(const std::vector<unsigned char>& rgba) {
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        if (rgba[i] != 0 || rgba[i + 1] != 0 || rgba[i + 2] != 0 || rgba[i + 3] != 255) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST_P(WaterPictureFailure, LogsThePathAndTheReasonAndTheEffectRunsOnAtZeroSize) {
+    const RefusedCase& c = GetParam();
+    const PictureFolder folder("refused-picture");
+    if (c.contents) folder.write("fondo.jpg", c.contents());
+
+    ofxWater water;
+    lines.clear();
+    water.loadBackground("fondo.jpg");
+
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].level, OF_LOG_ERROR);
+    EXPECT_EQ(lines[0].text, "Couldn't load image from fondo.jpg");
+    EXPECT_LT(lines[1].level, OF_LOG_ERROR) << "one error line per picture";
+    EXPECT_EQ(lines[1].text.find('\n'), std::string::npos);
+    EXPECT_NE(lines[1].text.find(c.reasonMentions), std::string::npos) << lines[1].text;
+    EXPECT_EQ(water.width, 0.f);
+    EXPECT_EQ(water.height, 0.f);
+
+    // Every pass draws a quad of no size, so neither the picture nor the bounce map
+    // shows anything; the frames run without a GL error or a further log line.
+    for (const bool bounceMap : {false, true}) {
+        EXPECT_TRUE(allOpaqueBlack(runOneFrame(water, bounceMap))) << "bounce map " << bounceMap;
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(lines.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, WaterPictureFailure,
+    testing::Values(
+        RefusedCase{"Missing", nullptr, "cannot open"},
+        RefusedCase{"EmptyFile", [] { return Bytes(); }, "no picture data"},
+        RefusedCase{"TextFile",
+                    [] {
+                        const std::string text = "GIF89a? no, just words\n";
+                        return Bytes(text.begin(), text.end());
+                    },
+                    "JPEG"},
+        RefusedCase{
+            "WiderThanTheLargestTexture",
+            [] { return testpictures::withPngSize(smallPng(), largestRectangleTexture() + 1, 1); },
+            "texture limit"},
+        RefusedCase{"PngBeyondThePixelBudget",
+                    [] { return testpictures::withPngSize(smallPng(), 16000, 16000); },
+                    "pixels allowed"},
+        RefusedCase{"JpegBeyondThePixelBudget",
+                    [] {
+                        const Bytes jpeg =
+                            testpictures::makeJpeg(testpictures::JpegLayout::Rgb444, 32, 32).file;
+                        return testpictures::withJpegSize(jpeg, 12000, 12000);
+                    },
+                    "pixels allowed"}),
+    [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.label); });
+
+}  // namespace
