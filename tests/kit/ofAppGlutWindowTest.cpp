@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,11 @@ namespace {
 constexpr int comparedFrame = 5;
 constexpr int shapeWidth = 320, shapeHeight = 240;
 
+// Unique per process, so that tests running side by side press Escape in their own window.
+std::string windowTitle() {
+    return "kitGlutWindowTest-" + std::to_string(::getpid());
+}
+
 // Draws a picture that depends on the frame number only, and reports what the loop
 // calls on standard output.
 class PatternApp : public ofBaseApp {
@@ -29,7 +35,7 @@ public:
         report("setup");
         ofEnableAlphaBlending();
         ofSetWindowShape(shapeWidth, shapeHeight);
-        ofSetWindowTitle("kitGlutWindowTest");
+        ofSetWindowTitle(windowTitle());
     }
     void update() override { report("update"); }
     void draw() override {
@@ -69,13 +75,17 @@ int runGlutWindow() {
     static ofAppGlutWindow window;
     ofSetupOpenGL(&window, 1024, 768, 0);
     window.setBeforeSwap([] {
+        // Should the key never arrive, fail with a status of our own rather than hang.
+        if (ofGetFrameNum() > comparedFrame + 5000) std::exit(4);
         if (ofGetFrameNum() != comparedFrame) return;
         std::vector<unsigned char> rgba;
         window.readPixels(rgba);
         if (window.getWidth() == shapeWidth && window.getHeight() == shapeHeight) {
             writeFile(std::getenv("KIT_PIXELS"), rgba);
         }
-        std::system("xdotool search --name '^kitGlutWindowTest$' windowfocus key Escape &");
+        const std::string pressEscape =
+            "xdotool search --name '^" + windowTitle() + "$' key --window %1 Escape &";
+        std::system(pressEscape.c_str());
     });
     ofRunApp(new PatternApp(true));
     std::printf("the loop returned\n");

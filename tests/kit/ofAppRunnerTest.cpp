@@ -138,6 +138,10 @@ struct ClockCase {
     int frames;
 };
 
+void PrintTo(const ClockCase& c, std::ostream* out) {
+    *out << "step " << c.step << " s, " << c.frames << " frames";
+}
+
 class FrameRateTest : public AppRunnerTest, public testing::WithParamInterface<ClockCase> {};
 
 TEST_P(FrameRateTest, TheEstimateStartsAt60AndFollowsTheStepsOfTheFixedClock) {

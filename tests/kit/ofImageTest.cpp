@@ -57,6 +57,10 @@ struct PictureCase {
     int tolerance;
 };
 
+void PrintTo(const PictureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ImageLoadTest : public ImageTest, public testing::WithParamInterface<PictureCase> {};
 
 TEST_P(ImageLoadTest, LoadsThePixelsTopRowFirstAndDrawsThemAtTheirOwnSize) {
@@ -102,6 +106,10 @@ struct FailureCase {
     const char* name;
     Bytes contents;  // empty: no file at all
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ImageFailureTest : public ImageTest, public testing::WithParamInterface<FailureCase> {};
 
