@@ -10,6 +10,7 @@
 #include "app/ofMainLoop.h"
 #include "app/ofTime.h"
 #include "gl/ofFbo.h"
+#include "gl/ofGLDebug.h"
 #include "gl/ofGL.h"
 #include "gl/ofRenderTarget.h"
 #include "gl/ofShader.h"

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "../utils/ofLog.h"
+#include "ofEndSignals.h"
 #include "ofMainLoop.h"
 
 namespace {
@@ -49,6 +50,7 @@ void ofRunApp(std::shared_ptr<ofBaseApp> app) {
         return;
     }
     s.app = std::move(app);
+    const ofScopedEndSignals endSignals;
     ofMainLoopAttach(*s.app, *s.window);
     registerExitCallback();
     s.window->installCallbacks();

@@ -1,11 +1,14 @@
 #include "ofMainLoop.h"
 
 #include <cstdlib>
+#include <string>
 
+#include "../gl/ofGLDebug.h"
 #include "../gl/ofRenderTarget.h"
 #include "../graphics/ofGraphics.h"
 #include "ofAppBaseWindow.h"
 #include "ofBaseApp.h"
+#include "ofEndSignals.h"
 #include "ofInputState.h"
 #include "ofTime.h"
 
@@ -61,6 +64,7 @@ void ofMainLoopAttach(ofBaseApp& app, ofAppBaseWindow& window) {
 void ofMainLoopStart() {
     LoopState& s = state();
     if (!s.app) return;
+    if (ofGetGLDebug()) ofReportGLErrors("before setup()");
     ofResetElapsedTimeCounter();
     s.app->setup();
     s.app->update();
@@ -69,6 +73,8 @@ void ofMainLoopStart() {
 void ofMainLoopIdle() {
     LoopState& s = state();
     if (!s.app) return;
+    // Between frames no GL call is under way, and the context is current for exit().
+    if (const int signal = ofPendingEndSignal()) std::exit(128 + signal);
     ofUpdateFrameRate();
     s.app->update();
     s.window->requestRedisplay();
@@ -83,6 +89,7 @@ void ofMainLoopDisplay() {
     ofSetupScreen();
     s.app->draw();
     s.window->presentFrame();
+    if (ofGetGLDebug()) ofReportGLErrors("in frame " + std::to_string(ofGetFrameNum()));
     ofIncrementFrameNum();
     s.frameDisplayed = true;
 }

@@ -11,7 +11,9 @@ class ofBaseApp;
 void ofMainLoopAttach(ofBaseApp& app, ofAppBaseWindow& window);
 // Elapsed-time reset, setup() and the one update() before any frame is displayed.
 void ofMainLoopStart();
-// Frame-rate estimate, update(), and a request to display the frame.
+// Frame-rate estimate, update(), and a request to display the frame. After SIGINT or
+// SIGTERM it ends the process instead, with status 128 + the signal's number, through
+// the same exit path as Escape: the application's exit() and destruction first.
 void ofMainLoopIdle();
 // Requested shape (first frame only), viewport, automatic clear, screen set-up, draw(),
 // presentation and the frame counter.

@@ -1,0 +1,34 @@
+#include "ofEndSignals.h"
+
+namespace {
+
+volatile std::sig_atomic_t pendingSignal = 0;
+
+void recordEndSignal(int signal) {
+    pendingSignal = signal;
+}
+
+void install(int signal, struct sigaction& previous) {
+    struct sigaction action {};
+    action.sa_handler = recordEndSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    sigaction(signal, &action, &previous);
+}
+
+}  // namespace
+
+ofScopedEndSignals::ofScopedEndSignals() {
+    pendingSignal = 0;
+    install(SIGINT, previousInterrupt);
+    install(SIGTERM, previousTerminate);
+}
+
+ofScopedEndSignals::~ofScopedEndSignals() {
+    sigaction(SIGINT, &previousInterrupt, nullptr);
+    sigaction(SIGTERM, &previousTerminate, nullptr);
+}
+
+int ofPendingEndSignal() {
+    return pendingSignal;
+}

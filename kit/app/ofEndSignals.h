@@ -1,0 +1,23 @@
+#pragma once
+
+#include <csignal>
+
+// SIGINT and SIGTERM ask the running application to end instead of killing the process
+// wherever it happens to be (possibly inside a GL call): the handler only records the
+// signal, and the loop ends the process through its normal exit path the next time it
+// checks. A second signal of the same kind finds the default action again, so a program
+// that no longer reaches its loop can still be stopped.
+class ofScopedEndSignals {
+public:
+    ofScopedEndSignals();
+    ~ofScopedEndSignals();
+    ofScopedEndSignals(const ofScopedEndSignals&) = delete;
+    ofScopedEndSignals& operator=(const ofScopedEndSignals&) = delete;
+
+private:
+    struct sigaction previousInterrupt {};
+    struct sigaction previousTerminate {};
+};
+
+// The signal that asked for the end, or 0.
+int ofPendingEndSignal();

@@ -1,0 +1,85 @@
+#include "ofGLDebug.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "../utils/ofLog.h"
+#include "ofGL.h"
+
+namespace {
+
+bool& debugSetting() {
+    static bool on = [] {
+        const char* value = std::getenv("KELVRA_GL_DEBUG");
+        return value && std::strcmp(value, "1") == 0;
+    }();
+    return on;
+}
+
+const char* errorName(GLenum error) {
+    switch (error) {
+        case GL_INVALID_ENUM:
+            return "GL_INVALID_ENUM";
+        case GL_INVALID_VALUE:
+            return "GL_INVALID_VALUE";
+        case GL_INVALID_OPERATION:
+            return "GL_INVALID_OPERATION";
+        case GL_INVALID_FRAMEBUFFER_OPERATION:
+            return "GL_INVALID_FRAMEBUFFER_OPERATION";
+        case GL_OUT_OF_MEMORY:
+            return "GL_OUT_OF_MEMORY";
+        case GL_STACK_OVERFLOW:
+            return "GL_STACK_OVERFLOW";
+        case GL_STACK_UNDERFLOW:
+            return "GL_STACK_UNDERFLOW";
+        default:
+            return "(unknown)";
+    }
+}
+
+bool hasDebugLog() {
+    return epoxy_has_gl_extension("GL_KHR_debug");
+}
+
+// Without a callback the driver queues its messages; only errors are asked for, so the
+// queue holds what explains the flags and nothing else.
+void keepErrorMessages() {
+    if (!hasDebugLog()) return;
+    glEnable(GL_DEBUG_OUTPUT);
+    glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_FALSE);
+    glDebugMessageControl(GL_DONT_CARE, GL_DEBUG_TYPE_ERROR, GL_DONT_CARE, 0, nullptr, GL_TRUE);
+}
+
+void logDriverMessages() {
+    if (!hasDebugLog()) return;
+    GLint longest = 0;
+    glGetIntegerv(GL_MAX_DEBUG_MESSAGE_LENGTH, &longest);
+    std::vector<GLchar> text(static_cast<size_t>(longest > 0 ? longest : 1));
+    GLsizei length = 0;
+    while (glGetDebugMessageLog(1, static_cast<GLsizei>(text.size()), nullptr, nullptr, nullptr,
+                                nullptr, &length, text.data()) > 0) {
+        ofLog(OF_LOG_ERROR, std::string("GL: ") + text.data());
+    }
+}
+
+}  // namespace
+
+void ofSetGLDebug(bool on) {
+    debugSetting() = on;
+}
+
+bool ofGetGLDebug() {
+    return debugSetting();
+}
+
+int ofReportGLErrors(const std::string& where) {
+    int pending = 0;
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+        ofLog(OF_LOG_ERROR, std::string("GL error ") + errorName(error) + " " + where);
+        ++pending;
+    }
+    logDriverMessages();
+    keepErrorMessages();
+    return pending;
+}
