@@ -1,0 +1,200 @@
+#include "XSession.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <thread>
+
+// After every other header: see XSession.h.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point deadlineIn(double seconds) {
+    return Clock::now() +
+           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+// Xvfb writes the display number it found free to the descriptor, once it listens.
+std::string readDisplayNumber(int descriptor, double seconds) {
+    std::string number;
+    const auto deadline = deadlineIn(seconds);
+    pollfd waiting{descriptor, POLLIN, 0};
+    while (Clock::now() < deadline && poll(&waiting, 1, 100) >= 0) {
+        if (!(waiting.revents & (POLLIN | POLLHUP))) continue;
+        char c = 0;
+        if (read(descriptor, &c, 1) != 1 || c == '\n') break;
+        number += c;
+    }
+    return number;
+}
+
+bool endChild(pid_t pid, int signal, double seconds) {
+    kill(pid, signal);
+    const auto deadline = deadlineIn(seconds);
+    int status = 0;
+    while (Clock::now() < deadline) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return true;
+        pause(0.02);
+    }
+    return false;
+}
+
+}  // namespace
+
+void pause(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+PrivateXServer::PrivateXServer() {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return;
+    serverPid = fork();
+    if (serverPid == 0) {
+        close(pipeEnds[0]);
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        const std::string descriptor = std::to_string(pipeEnds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", descriptor.c_str(), "-screen", "0", "1280x1024x24",
+               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeEnds[1]);
+    const std::string number = serverPid > 0 ? readDisplayNumber(pipeEnds[0], 20) : "";
+    close(pipeEnds[0]);
+    if (number.empty()) return;
+    displayName = ":" + number;
+    connection = XOpenDisplay(displayName.c_str());
+}
+
+PrivateXServer::~PrivateXServer() {
+    if (connection) XCloseDisplay(connection);
+    if (serverPid > 0 && !endChild(serverPid, SIGTERM, 5)) endChild(serverPid, SIGKILL, 5);
+}
+
+std::string PrivateXServer::title(XWindowId window) const {
+    char* name = nullptr;
+    if (!XFetchName(connection, window, &name) || !name) return "";
+    std::string text(name);
+    XFree(name);
+    return text;
+}
+
+XWindowId PrivateXServer::waitForWindow(const std::string& titlePattern, double seconds) const {
+    const std::regex pattern(titlePattern);
+    const auto deadline = deadlineIn(seconds);
+    while (Clock::now() < deadline) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        XQueryTree(connection, DefaultRootWindow(connection), &root, &parent, &children, &count);
+        Window found = 0;
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            if (std::regex_match(title(children[i]), pattern)) found = children[i];
+        }
+        if (children) XFree(children);
+        if (found) return found;
+        pause(0.05);
+    }
+    return 0;
+}
+
+std::pair<int, int> PrivateXServer::size(XWindowId window) const {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(connection, window, &attributes);
+    return {attributes.width, attributes.height};
+}
+
+bool PrivateXServer::waitForSize(XWindowId window, int width, int height, double seconds) const {
+    const auto deadline = deadlineIn(seconds);
+    while (Clock::now() < deadline) {
+        if (size(window) == std::make_pair(width, height)) return true;
+        pause(0.05);
+    }
+    return false;
+}
+
+std::vector<unsigned char> PrivateXServer::screenshot(XWindowId window) const {
+    const auto [width, height] = size(window);
+    XImage* image = XGetImage(connection, window, 0, 0, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    std::vector<unsigned char> rgb;
+    if (!image) return rgb;
+    rgb.reserve(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            rgb.push_back(static_cast<unsigned char>((pixel & image->red_mask) >> 16));
+            rgb.push_back(static_cast<unsigned char>((pixel & image->green_mask) >> 8));
+            rgb.push_back(static_cast<unsigned char>(pixel & image->blue_mask));
+        }
+    }
+    XDestroyImage(image);
+    return rgb;
+}
+
+void PrivateXServer::requestClose(XWindowId window) const {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(connection, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(connection, window, False, NoEventMask, &event);
+    XFlush(connection);
+}
+
+bool PrivateXServer::xdotool(const std::string& arguments) const {
+    const std::string command = "DISPLAY=" + displayName + " xdotool " + arguments;
+    return std::system(command.c_str()) == 0;
+}
+
+ChildProgram::ChildProgram(const std::string& path, const std::vector<std::string>& environment)
+    : errorFile(testing::TempDir() + "child-stderr-" + std::to_string(getpid()) + "-" +
+                std::to_string(Clock::now().time_since_epoch().count())) {
+    childPid = fork();
+    if (childPid != 0) return;
+    for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
+    const int quiet = open("/dev/null", O_WRONLY);
+    const int errors = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(quiet, STDOUT_FILENO);
+    dup2(errors, STDERR_FILENO);
+    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+ChildProgram::~ChildProgram() {
+    if (!ended && childPid > 0) endChild(childPid, SIGKILL, 5);
+    std::remove(errorFile.c_str());
+}
+
+bool ChildProgram::running() {
+    if (!ended && waitpid(childPid, &status, WNOHANG) == childPid) ended = true;
+    return !ended;
+}
+
+bool ChildProgram::waitForEnd(double seconds) {
+    const auto deadline = deadlineIn(seconds);
+    while (running() && Clock::now() < deadline) pause(0.02);
+    return ended;
+}
+
+std::string ChildProgram::standardError() const {
+    std::ifstream file(errorFile);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
