@@ -36,6 +36,9 @@ void createWindow(int width, int height, int screenMode) {
         return;
     }
     glutInitWindowSize(width, height);
+    // Without a window manager to place it, a window left at GLUT's default position sits
+    // one pixel off the screen's top-left corner and loses its first row and column.
+    glutInitWindowPosition(0, 0);
     glutCreateWindow("");
     if (screenMode == 1) glutFullScreen();
 }

@@ -147,7 +147,7 @@ void emitGlyph(unsigned char character, float left, float top) {
 
 }  // namespace
 
-void ofDrawBitmapString(const std::string& text, float x, float y) {
+void ofDrawBitmapString(std::string_view text, float x, float y) {
     if (text.empty()) return;
     const GlyphDrawingState drawingState;
     const float top = y - font::ascent;
