@@ -3,8 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,12 +40,27 @@ protected:
                                                       "KELVRA_GL_DEBUG=1", "MESA_DEBUG=1"});
         window = server->waitForWindow(kDemoTitle, kStartSeconds);
         ASSERT_NE(window, 0u) << "no demo window; standard error:\n" << demo->standardError();
-        // The shape set up in setup() is the sign that frames are being displayed.
+        ASSERT_TRUE(waitUntilFramesAreDisplayed());
         ASSERT_TRUE(server->waitForSize(window, kPictureWidth, kPictureHeight, kStartSeconds));
     }
     void TearDown() override {
         demo.reset();
         server.reset();
+    }
+
+    // The first frame applies setup()'s shape once more, and would undo a resize made
+    // before it. The title is set by every update(): the start-up one shows 60, the next
+    // one comes before the first frame and any later one after it.
+    bool waitUntilFramesAreDisplayed() {
+        std::set<std::string> estimates;
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(int(kStartSeconds));
+        while (estimates.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+            const std::string title = server->title(window);
+            if (title != "60") estimates.insert(title);
+            pause(0.01);
+        }
+        return estimates.size() >= 2;
     }
 
     void expectEndWithStatus(int exitStatus) {
