@@ -108,29 +108,30 @@ TEST_P(DemoEnds, WithoutACrashThroughTheExitPath) {
 }
 
 // A signal ends the program with the shell's code for it, 128 + its number, so whoever
-// started it can tell it was stopped rather than finished.
+// started it can tell it was stopped rather than finished. (Closing an open window is
+// among the demo's own window tests.)
 INSTANTIATE_TEST_SUITE_P(
     Endings, DemoEnds,
-    testing::Values(
-        EndingCase{"CloseButton", [](DemoEnding& t) { static_cast<DemoEnds&>(t).close(); }, 0},
-        EndingCase{"Sigterm", [](DemoEnding& t) { static_cast<DemoEnds&>(t).sendSignal(SIGTERM); },
-                   128 + SIGTERM},
-        EndingCase{"Sigint", [](DemoEnding& t) { static_cast<DemoEnds&>(t).sendSignal(SIGINT); },
-                   128 + SIGINT},
-        EndingCase{"SigtermWhileIconified",
-                   [](DemoEnding& t) {
-                       auto& ends = static_cast<DemoEnds&>(t);
-                       ends.iconify();
-                       ends.sendSignal(SIGTERM);
-                   },
-                   128 + SIGTERM},
-        EndingCase{"CloseButtonWhileIconified",
-                   [](DemoEnding& t) {
-                       auto& ends = static_cast<DemoEnds&>(t);
-                       ends.iconify();
-                       ends.close();
-                   },
-                   0}),
+    testing::Values(EndingCase{"Sigterm",
+                               [](DemoEnding& t) { static_cast<DemoEnds&>(t).sendSignal(SIGTERM); },
+                               128 + SIGTERM},
+                    EndingCase{"Sigint",
+                               [](DemoEnding& t) { static_cast<DemoEnds&>(t).sendSignal(SIGINT); },
+                               128 + SIGINT},
+                    EndingCase{"SigtermWhileIconified",
+                               [](DemoEnding& t) {
+                                   auto& ends = static_cast<DemoEnds&>(t);
+                                   ends.iconify();
+                                   ends.sendSignal(SIGTERM);
+                               },
+                               128 + SIGTERM},
+                    EndingCase{"CloseButtonWhileIconified",
+                               [](DemoEnding& t) {
+                                   auto& ends = static_cast<DemoEnds&>(t);
+                                   ends.iconify();
+                                   ends.close();
+                               },
+                               0}),
     [](const testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.label); });
 
 struct Coverage {
