@@ -64,8 +64,13 @@ void ofAppHeadlessWindow::addEvent(const ScriptedEvent& event) {
 }
 
 void ofAppHeadlessWindow::deliverEvents(int frame) const {
-    for (const ScriptedEvent& e : script) {
-        if (e.frame != frame) continue;
+    struct ByFrame {
+        bool operator()(const ScriptedEvent& e, int f) const { return e.frame < f; }
+        bool operator()(int f, const ScriptedEvent& e) const { return f < e.frame; }
+    };
+    const auto [first, last] = std::equal_range(script.begin(), script.end(), frame, ByFrame{});
+    for (auto event = first; event != last; ++event) {
+        const ScriptedEvent& e = *event;
         switch (e.kind) {
             case EventKind::PointerMove:
                 ofNotifyMouseMoved(e.x, e.y);
