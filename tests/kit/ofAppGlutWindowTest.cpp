@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
+#include "ChildProgram.h"
 #include "HeadlessGL.h"
 #include "ofMain.h"
 
@@ -98,7 +98,7 @@ protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (scripts/test provides one)";
         pixelsPath = testing::TempDir() + "glut-pixels-" + std::to_string(::getpid());
-        child = runChildRole("glut", "KIT_PIXELS='" + pixelsPath + "'");
+        child = runChildRole("glut", {"KIT_PIXELS=" + pixelsPath});
     }
     void TearDown() override { std::remove(pixelsPath.c_str()); }
 

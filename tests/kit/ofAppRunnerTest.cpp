@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
+#include "ChildProgram.h"
 #include "HeadlessGL.h"
 #include "ofMain.h"
 

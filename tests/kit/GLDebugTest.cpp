@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "ChildProgram.h"
 #include "HeadlessGL.h"
 #include "ofMain.h"
 
@@ -78,22 +76,18 @@ TEST(GLDebug, IsOffByDefaultAndThenLeavesTheErrorFlagAlone) {
 
 // The environment is read once, at the first question, so each value is asked about by
 // a fresh copy of this program that asks nothing else and answers with its exit status.
-const bool probeAnswered = [] {
-    if (std::getenv("RELIABILITY_PROBE_GL_DEBUG")) std::exit(ofGetGLDebug() ? 1 : 0);
-    return false;
-}();
+const ChildRole glDebugProbe("gl-debug-probe", [] { return ofGetGLDebug() ? 1 : 0; });
 
-bool debugInFreshProcess(const std::string& environment) {
-    const std::string command = "RELIABILITY_PROBE_GL_DEBUG=1 " + environment + " /proc/" +
-                                std::to_string(getpid()) + "/exe";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+bool debugInFreshProcess(const std::string& setting) {
+    const ChildResult child = runChildRole("gl-debug-probe", {setting});
+    return child.exitedNormally && child.exitStatus == 1;
 }
 
 TEST(GLDebug, IsTurnedOnByTheEnvironment) {
     EXPECT_TRUE(debugInFreshProcess("KELVRA_GL_DEBUG=1"));
     EXPECT_FALSE(debugInFreshProcess("KELVRA_GL_DEBUG=0"));
-    EXPECT_FALSE(debugInFreshProcess("env -u KELVRA_GL_DEBUG"));
+    // A bare name takes the variable out of the child's environment.
+    EXPECT_FALSE(debugInFreshProcess("KELVRA_GL_DEBUG"));
 }
 
 }  // namespace

@@ -1,0 +1,125 @@
+#include "ChildProgram.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* const kRoleVariable = "KELVRA_TEST_CHILD_ROLE";
+// A role that hangs must not hang the suite; every role ends within seconds when it works.
+constexpr double kRoleSeconds = 120;
+
+std::string uniqueTempFile(const std::string& label) {
+    static int made = 0;
+    return testing::TempDir() + "child-" + label + "-" + std::to_string(getpid()) + "-" +
+           std::to_string(++made);
+}
+
+void applyEnvironment(const std::vector<std::string>& environment) {
+    for (const std::string& setting : environment) {
+        const size_t equals = setting.find('=');
+        if (equals == std::string::npos) {
+            unsetenv(setting.c_str());
+        } else {
+            setenv(setting.substr(0, equals).c_str(), setting.c_str() + equals + 1, 1);
+        }
+    }
+}
+
+void redirect(int descriptor, const std::string& file) {
+    const int opened = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(opened, descriptor);
+    close(opened);
+}
+
+std::string fileContents(const std::string& path) {
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::string executablePath() {
+    char buffer[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    return length > 0 ? std::string(buffer, static_cast<size_t>(length)) : std::string();
+}
+
+}  // namespace
+
+Clock::time_point deadlineIn(double seconds) {
+    return Clock::now() +
+           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+void pause(double seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+ChildProgram::ChildProgram(const std::string& path, const std::vector<std::string>& environment)
+    : outputFile(uniqueTempFile("stdout")), errorFile(uniqueTempFile("stderr")) {
+    childPid = fork();
+    if (childPid != 0) return;
+    applyEnvironment(environment);
+    redirect(STDOUT_FILENO, outputFile);
+    redirect(STDERR_FILENO, errorFile);
+    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+ChildProgram::~ChildProgram() {
+    if (!ended && childPid > 0) {
+        kill(childPid, SIGKILL);
+        waitpid(childPid, nullptr, 0);
+    }
+    std::remove(outputFile.c_str());
+    std::remove(errorFile.c_str());
+}
+
+bool ChildProgram::running() {
+    if (!ended && waitpid(childPid, &status, WNOHANG) == childPid) ended = true;
+    return !ended;
+}
+
+bool ChildProgram::waitForEnd(double seconds) {
+    const auto deadline = deadlineIn(seconds);
+    while (running() && Clock::now() < deadline) pause(0.02);
+    return ended;
+}
+
+std::string ChildProgram::standardOutput() const {
+    return fileContents(outputFile);
+}
+
+std::string ChildProgram::standardError() const {
+    return fileContents(errorFile);
+}
+
+ChildRole::ChildRole(const char* name, int (*body)()) {
+    const char* wanted = std::getenv(kRoleVariable);
+    if (wanted && std::strcmp(wanted, name) == 0) std::exit(body());
+}
+
+ChildResult runChildRole(const std::string& role, const std::vector<std::string>& environment) {
+    std::vector<std::string> settings{std::string(kRoleVariable) + "=" + role};
+    settings.insert(settings.end(), environment.begin(), environment.end());
+    ChildProgram child(executablePath(), settings);
+    ChildResult result;
+    if (!child.waitForEnd(kRoleSeconds)) return result;
+    result.exitedNormally = WIFEXITED(child.waitStatus());
+    if (result.exitedNormally) result.exitStatus = WEXITSTATUS(child.waitStatus());
+    result.output = child.standardOutput();
+    return result;
+}
