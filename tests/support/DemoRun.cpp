@@ -1,11 +1,8 @@
 #include "DemoRun.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 
 #include "TestPictures.h"
 #include "graphics/ofBitmapFontData.h"
@@ -56,11 +53,10 @@ void DemoRunTest::SetUp() {
     // What main() asks for; setup() reshapes it.
     ofSetupOpenGL(&window(), 1024, 768, 0);
     window().setFixedTimeStep(kTimeStep);
-    previousDataRoot = ofGetDataPathRoot();
 }
 
 void DemoRunTest::TearDown() {
-    ofSetDataPathRoot(previousDataRoot);
+    dataFolder.reset();
     window().clearRunSettings();
     resetKitState();
 }
@@ -75,27 +71,18 @@ void DemoRunTest::run(int frames, const std::function<void(int frame, testApp& a
     window().setAfterDisplay(nullptr);
 }
 
-std::string DemoRunTest::makeDataFolder() {
-    std::string pattern = testing::TempDir() + "demo-data-XXXXXX";
-    const char* made = mkdtemp(pattern.data());
-    EXPECT_NE(made, nullptr);
-    const std::string folder = (made ? std::string(made) : testing::TempDir()) + "/";
-    ofSetDataPathRoot(folder);
-    return folder;
-}
-
 std::vector<unsigned char> DemoRunTest::useDataFolderWithPicture(int width, int height) {
-    const std::string folder = makeDataFolder();
+    useEmptyDataFolder();
     const testpictures::TestPicture picture =
         testpictures::makePng(testpictures::PngLayout::Rgb, width, height);
-    std::ofstream(folder + "fondo.jpg", std::ios::binary)
-        .write(reinterpret_cast<const char*>(picture.file.data()),
-               static_cast<std::streamsize>(picture.file.size()));
+    dataFolder->write("fondo.jpg", picture.file);
     return picture.pixels.rgba;
 }
 
 void DemoRunTest::useEmptyDataFolder() {
-    makeDataFolder();
+    // The previous folder goes first, so the kit's own data folder is the one restored.
+    dataFolder.reset();
+    dataFolder.emplace("demo-data");
 }
 
 std::vector<bool> textCoverage(const std::string& text, int x, int y) {

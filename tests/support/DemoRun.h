@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "HeadlessGL.h"
+#include "TemporaryDataFolder.h"
 #include "testApp.h"
 
 // The two help texts the demo shows, as a person reads them on screen.
@@ -76,8 +78,7 @@ protected:
     std::vector<UpdateRecord> records;
 
 private:
-    std::string makeDataFolder();
-    std::string previousDataRoot;
+    std::optional<TemporaryDataFolder> dataFolder;
 };
 
 // Which window pixels a text drawn with ofDrawBitmapString(text, x, y) covers, straight

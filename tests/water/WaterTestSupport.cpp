@@ -1,46 +1,26 @@
 #include "WaterTestSupport.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 #include "gl/ofQuad.h"
 #include "ofMain.h"
 
-namespace {
-
-// One folder for the whole test process, made on first use; the pictures in it are tiny.
-const std::string& pictureFolder() {
-    static const std::string folder = [] {
-        std::string pattern = testing::TempDir() + "water-pictures-XXXXXX";
-        const char* made = mkdtemp(pattern.data());
-        return made ? std::string(made) + "/" : testing::TempDir();
-    }();
-    return folder;
-}
-
-}  // namespace
-
 void WaterTest::SetUp() {
     resetKitState();
     ofEnableAlphaBlending();
-    previousDataRoot = ofGetDataPathRoot();
-    ofSetDataPathRoot(pictureFolder());
+    pictureFolder.emplace("water-pictures");
 }
 
 void WaterTest::TearDown() {
-    ofSetDataPathRoot(previousDataRoot);
+    pictureFolder.reset();
     resetKitState();
 }
 
 testpictures::RgbaPixels WaterTest::writePicture(const std::string& name, int width, int height) {
     const testpictures::TestPicture picture =
         testpictures::makePng(testpictures::PngLayout::Rgb, width, height);
-    std::ofstream(pictureFolder() + name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(picture.file.data()),
-               static_cast<std::streamsize>(picture.file.size()));
+    pictureFolder->write(name, picture.file);
     return picture.pixels;
 }
 

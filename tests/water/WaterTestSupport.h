@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "HeadlessGL.h"
+#include "TemporaryDataFolder.h"
 #include "TestPictures.h"
 #include "WaterModel.h"
 #include "ofxWater.h"
@@ -31,7 +33,7 @@ protected:
     testpictures::RgbaPixels writePicture(const std::string& name, int width, int height);
 
 private:
-    std::string previousDataRoot;
+    std::optional<TemporaryDataFolder> pictureFolder;
 };
 
 // How far a rendered texel may be from the model's. Between texel centres the GPU's filter

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "HeadlessGL.h"
-#include "ReliabilitySupport.h"
+#include "TemporaryDataFolder.h"
 #include "TestPictures.h"
 #include "ofMain.h"
 #include "ofxWater.h"
@@ -91,7 +91,7 @@ bool allOpaqueBlack(const std::vector<unsigned char>& rgba) {
 
 TEST_P(WaterPictureFailure, LogsThePathAndTheReasonAndTheEffectRunsOnAtZeroSize) {
     const RefusedCase& c = GetParam();
-    const PictureFolder folder("refused-picture");
+    const TemporaryDataFolder folder("refused-picture");
     if (c.contents) folder.write("fondo.jpg", c.contents());
 
     ofxWater water;

@@ -5,12 +5,12 @@
 
 // A data folder of its own for the length of a test: relative picture names resolve
 // into it, and the kit's previous data folder comes back when it goes.
-class PictureFolder {
+class TemporaryDataFolder {
 public:
-    explicit PictureFolder(const std::string& label);
-    ~PictureFolder();
-    PictureFolder(const PictureFolder&) = delete;
-    PictureFolder& operator=(const PictureFolder&) = delete;
+    explicit TemporaryDataFolder(const std::string& label);
+    ~TemporaryDataFolder();
+    TemporaryDataFolder(const TemporaryDataFolder&) = delete;
+    TemporaryDataFolder& operator=(const TemporaryDataFolder&) = delete;
 
     // Writes the file into the folder and gives its full path.
     std::string write(const std::string& name, const std::vector<unsigned char>& bytes) const;

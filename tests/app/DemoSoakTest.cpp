@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "HeadlessGL.h"
-#include "ReliabilitySupport.h"
+#include "TemporaryDataFolder.h"
 #include "TestPictures.h"
 #include "ofMain.h"
 #include "testApp.h"
@@ -89,7 +89,7 @@ void checkGlErrors(int frame, SoakRecord& record) {
 
 TEST(DemoSoak, TwentyThousandFramesKeepHeightsFiniteRaiseNoGlErrorAndHoldTheirMemory) {
     resetKitState();
-    const PictureFolder pictures("soak");
+    const TemporaryDataFolder pictures("soak");
     pictures.write("fondo.jpg", testpictures::makeJpeg(testpictures::JpegLayout::Rgb420,
                                                        kPictureWidth, kPictureHeight)
                                     .file);
