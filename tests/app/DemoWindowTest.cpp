@@ -1,213 +1,36 @@
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <array>
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
+#include "DemoInWindow.h"
 #include "DemoRun.h"
-#include "WindowCloseRequest.h"
-#include "graphics/ofImageDecoder.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using namespace std::chrono_literals;
-
-// Every wait in these tests is bounded; a loaded machine (llvmpipe shares the cores with
-// the other tests) can take seconds to show the first frame, never this long.
-constexpr auto kPatience = 30s;
-
-// A display of its own for each test, so window tests can run side by side: the server
-// picks a free number itself and tells it through a pipe.
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-                   "1024x768x24", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        name = readDisplayNumber(fds[0]);
-        close(fds[0]);
-    }
-    ~VirtualDisplay() {
-        if (pid <= 0) return;
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
-    VirtualDisplay(const VirtualDisplay&) = delete;
-    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-
-    // ":N", or empty when the server did not come up.
-    const std::string& getName() const { return name; }
-
-private:
-    static std::string readDisplayNumber(int fd) {
-        std::string number;
-        const auto deadline = Clock::now() + kPatience;
-        while (Clock::now() < deadline) {
-            pollfd readable{fd, POLLIN, 0};
-            if (poll(&readable, 1, 100) <= 0) continue;
-            char c = 0;
-            if (read(fd, &c, 1) != 1) break;
-            if (c == '\n') return ":" + number;
-            number += c;
-        }
-        return "";
-    }
-
-    pid_t pid = -1;
-    std::string name;
-};
-
-// The real demo program, started as a person starts it, on the given display.
-class DemoProcess {
-public:
-    explicit DemoProcess(const std::string& display) {
-        pid = fork();
-        if (pid == 0) {
-            setenv("DISPLAY", display.c_str(), 1);
-            execl(WATER_DEMO_PATH, WATER_DEMO_PATH, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    ~DemoProcess() {
-        if (!finished && pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    DemoProcess(const DemoProcess&) = delete;
-    DemoProcess& operator=(const DemoProcess&) = delete;
-
-    // The wait status once the process has ended, or nothing if it is still running after
-    // `patience`.
-    std::optional<int> waitForExit(std::chrono::milliseconds patience) {
-        const auto deadline = Clock::now() + patience;
-        do {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                finished = true;
-                return status;
-            }
-            std::this_thread::sleep_for(20ms);
-        } while (Clock::now() < deadline);
-        return std::nullopt;
-    }
-
-private:
-    pid_t pid = -1;
-    bool finished = false;
-};
-
-// Standard output of a command line, run with DISPLAY set to the test's display.
-std::string commandOutput(const std::string& display, const std::string& command) {
-    const std::string line = "DISPLAY=" + display + " timeout 20 " + command + " 2>/dev/null";
-    std::string output;
-    FILE* pipe = popen(line.c_str(), "r");
-    if (!pipe) return output;
-    std::array<char, 4096> chunk;
-    size_t count = 0;
-    while ((count = fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
-        output.append(chunk.data(), count);
-    pclose(pipe);
-    return output;
-}
-
-std::string firstLine(const std::string& text) {
-    return text.substr(0, text.find('\n'));
-}
-
-class DemoWindowTest : public testing::Test {
+class DemoWindowTest : public DemoInWindow {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (scripts/test provides one)";
-        display.emplace();
-        ASSERT_FALSE(display->getName().empty()) << "Xvfb did not start";
-        demo.emplace(display->getName());
-        window = findWindow();
-        ASSERT_FALSE(window.empty()) << "the demo's window did not appear";
-        // Without a window manager the window keeps GLUT's default position, one pixel
-        // off the screen's top-left corner, and screenshots clip that row and column.
-        run("xdotool windowmove " + window + " 0 0");
+        DemoInWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         // The first frames of a fresh window are the slowest; let the loop get going.
-        std::this_thread::sleep_for(500ms);
-    }
-    void TearDown() override {
-        demo.reset();
-        display.reset();
+        pause(0.5);
     }
 
-    std::string run(const std::string& command) {
-        return commandOutput(display->getName(), command);
-    }
+    Screenshot screenshot() const { return server->screenshot(window); }
 
-    // The title is the frame rate, so a number names the demo's window; the display is the
-    // test's own. GLUT sets no _NET_WM_PID to look it up by.
-    std::string findWindow() {
-        const auto deadline = Clock::now() + kPatience;
-        while (Clock::now() < deadline) {
-            const std::string found =
-                firstLine(run("xdotool search --onlyvisible --name '^[0-9.e+-]+$'"));
-            if (!found.empty()) return found;
-            std::this_thread::sleep_for(100ms);
-        }
-        return "";
-    }
-
-    ofDecodedImage screenshot() {
-        const std::string png = run("sh -c 'xwd -silent -id " + window + " | convert xwd:- png:-'");
-        ofDecodedImage image;
-        std::string reason;
-        ofDecodeImage(reinterpret_cast<const unsigned char*>(png.data()), png.size(), "shot.png",
-                      ofDecodeLimits{}, image, reason);
-        EXPECT_TRUE(reason.empty()) << reason;
-        return image;
-    }
+    void xdotool(const std::string& command) { EXPECT_TRUE(server->xdotool(command)) << command; }
 
     void movePointer(int x, int y) {
-        run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
-            std::to_string(y));
+        xdotool("mousemove --window " + windowId() + " " + std::to_string(x) + " " +
+                std::to_string(y));
     }
-
-    void askWindowToClose() {
-        ASSERT_TRUE(sendWindowCloseRequest(display->getName(), std::stoul(window)));
-    }
-
-    void expectCleanExit() {
-        const std::optional<int> status = demo->waitForExit(kPatience);
-        ASSERT_TRUE(status.has_value()) << "the demo is still running";
-        EXPECT_FALSE(WIFSIGNALED(*status)) << "ended by signal " << WTERMSIG(*status);
-        ASSERT_TRUE(WIFEXITED(*status));
-        EXPECT_EQ(WEXITSTATUS(*status), 0);
-    }
-
-    std::optional<VirtualDisplay> display;
-    std::optional<DemoProcess> demo;
-    std::string window;
 };
 
-const unsigned char* pixelOf(const ofDecodedImage& image, int x, int y) {
-    return &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
-}
-
-bool samePixel(const ofDecodedImage& a, const ofDecodedImage& b, int x, int y) {
-    const unsigned char *p = pixelOf(a, x, y), *q = pixelOf(b, x, y);
+bool samePixel(const Screenshot& a, const Screenshot& b, int x, int y) {
+    const unsigned char *p = a.at(x, y), *q = b.at(x, y);
     return p[0] == q[0] && p[1] == q[1] && p[2] == q[2];
 }
 
@@ -215,7 +38,7 @@ struct Box {
     int left, top, right, bottom;
 };
 
-int changedPixels(const ofDecodedImage& before, const ofDecodedImage& after, Box box) {
+int changedPixels(const Screenshot& before, const Screenshot& after, Box box) {
     int changed = 0;
     for (int y = box.top; y < box.bottom; ++y) {
         for (int x = box.left; x < box.right; ++x) changed += !samePixel(before, after, x, y);
@@ -224,13 +47,13 @@ int changedPixels(const ofDecodedImage& before, const ofDecodedImage& after, Box
 }
 
 // How many pixels of the text's glyphs are white on screen, out of how many there are.
-std::pair<int, int> whiteTextPixels(const ofDecodedImage& shot, const std::string& text) {
+std::pair<int, int> whiteTextPixels(const Screenshot& shot, const std::string& text) {
     const std::vector<bool> covered = textCoverage(text, 15, 15);
     int white = 0, total = 0;
     for (int y = 0; y < kDemoHeight; ++y) {
         for (int x = 0; x < kDemoWidth; ++x) {
             if (!covered[static_cast<size_t>(y) * kDemoWidth + x]) continue;
-            const unsigned char* p = pixelOf(shot, x, y);
+            const unsigned char* p = shot.at(x, y);
             white += p[0] == 255 && p[1] == 255 && p[2] == 255;
             ++total;
         }
@@ -239,10 +62,10 @@ std::pair<int, int> whiteTextPixels(const ofDecodedImage& shot, const std::strin
 }
 
 TEST_F(DemoWindowTest, TheWindowIs640x480AndItsTitleIsTheFrameRate) {
-    const ofDecodedImage shot = screenshot();
+    const Screenshot shot = screenshot();
     EXPECT_EQ(shot.width, kDemoWidth);
     EXPECT_EQ(shot.height, kDemoHeight);
-    const std::string title = firstLine(run("xdotool getwindowname " + window));
+    const std::string title = server->title(window);
     char* end = nullptr;
     const double rate = std::strtod(title.c_str(), &end);
     EXPECT_EQ(end, title.c_str() + title.size()) << title;
@@ -250,13 +73,13 @@ TEST_F(DemoWindowTest, TheWindowIs640x480AndItsTitleIsTheFrameRate) {
 }
 
 TEST_F(DemoWindowTest, RipplesAppearWhereThePointerWentAndNowhereElse) {
-    const ofDecodedImage before = screenshot();
+    const Screenshot before = screenshot();
     for (int x = 380; x <= 460; x += 20) {
         movePointer(x, 300);
-        std::this_thread::sleep_for(60ms);
+        pause(0.06);
     }
-    std::this_thread::sleep_for(300ms);
-    const ofDecodedImage after = screenshot();
+    pause(0.3);
+    const Screenshot after = screenshot();
     ASSERT_EQ(before.width, kDemoWidth);
     ASSERT_EQ(after.width, kDemoWidth);
 
@@ -269,20 +92,20 @@ TEST_F(DemoWindowTest, RipplesAppearWhereThePointerWentAndNowhereElse) {
 }
 
 TEST_F(DemoWindowTest, AHeldKeyShowsTheBounceMapAndItsHelpText) {
-    const ofDecodedImage picture = screenshot();
-    run("xdotool keydown --window " + window + " b");
-    std::this_thread::sleep_for(400ms);
-    const ofDecodedImage bounceMap = screenshot();
-    run("xdotool keyup --window " + window + " b");
-    std::this_thread::sleep_for(400ms);
-    const ofDecodedImage pictureAgain = screenshot();
+    const Screenshot picture = screenshot();
+    xdotool("keydown --window " + windowId() + " b");
+    pause(0.4);
+    const Screenshot bounceMap = screenshot();
+    xdotool("keyup --window " + windowId() + " b");
+    pause(0.4);
+    const Screenshot pictureAgain = screenshot();
     ASSERT_EQ(bounceMap.width, kDemoWidth);
 
     // The bounce map is black where the water is still, which is nearly everywhere.
     int dark = 0;
     for (int y = 20; y < kDemoHeight; ++y) {
         for (int x = 0; x < kDemoWidth; ++x) {
-            const unsigned char* p = pixelOf(bounceMap, x, y);
+            const unsigned char* p = bounceMap.at(x, y);
             dark += p[0] < 16 && p[1] < 16 && p[2] < 16;
         }
     }
@@ -290,7 +113,7 @@ TEST_F(DemoWindowTest, AHeldKeyShowsTheBounceMapAndItsHelpText) {
 
     const auto [bounceWhite, bounceTotal] = whiteTextPixels(bounceMap, kBounceMapHelpText);
     EXPECT_EQ(bounceWhite, bounceTotal);
-    for (const ofDecodedImage* shot : {&picture, &pictureAgain}) {
+    for (const Screenshot* shot : {&picture, &pictureAgain}) {
         const auto [white, total] = whiteTextPixels(*shot, kPictureHelpText);
         EXPECT_EQ(white, total);
         // Over the picture the longer text's glyphs beyond the shorter one are not all white.
@@ -300,13 +123,15 @@ TEST_F(DemoWindowTest, AHeldKeyShowsTheBounceMapAndItsHelpText) {
 }
 
 TEST_F(DemoWindowTest, EscapeEndsTheProgramWithStatus0) {
-    run("xdotool key --window " + window + " Escape");
-    expectCleanExit();
+    // The demo may end, and its window go, between the key's press and its release, and
+    // xdotool then reports the release as failed: the exit status is what counts.
+    server->xdotool("key --window " + windowId() + " Escape");
+    expectEndWithStatus(0);
 }
 
 TEST_F(DemoWindowTest, ClosingTheWindowEndsTheProgramWithoutACrash) {
-    askWindowToClose();
-    expectCleanExit();
+    server->requestClose(window);
+    expectEndWithStatus(0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,8 +11,21 @@
 struct _XDisplay;
 using XWindowId = unsigned long;
 
-// An X server of the test's own (Xvfb on a free display number), so window tests that
-// run side by side never see each other's windows or keys.
+// What a window shows, 8-bit RGB, top row first.
+struct Screenshot {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    const unsigned char* at(int x, int y) const {
+        return &rgb[(static_cast<size_t>(y) * width + x) * 3];
+    }
+};
+
+// Whether window tests can start an X server of their own.
+bool xvfbInstalled();
+
+// An X server of the test's own (Xvfb on a display number it picks itself and reports
+// through a pipe), so window tests that run side by side never race for a display
+// number nor see each other's windows or keys.
 class PrivateXServer {
 public:
     PrivateXServer();
@@ -31,8 +45,7 @@ public:
     std::pair<int, int> size(XWindowId window) const;
     // Polls until the window has this size; false if it never does within the time.
     bool waitForSize(XWindowId window, int width, int height, double seconds) const;
-    // What the window shows, 8-bit RGB, top row first.
-    std::vector<unsigned char> screenshot(XWindowId window) const;
+    Screenshot screenshot(XWindowId window) const;
     // What a window manager sends when the user clicks the close button.
     void requestClose(XWindowId window) const;
     // Runs xdotool on this display; true when it succeeded.
@@ -43,30 +56,3 @@ private:
     std::string displayName;
     _XDisplay* connection = nullptr;
 };
-
-// A program run as a child process, its standard error kept for the test. Killed, if
-// it still runs, when the object goes.
-class ChildProgram {
-public:
-    ChildProgram(const std::string& path, const std::vector<std::string>& environment);
-    ~ChildProgram();
-    ChildProgram(const ChildProgram&) = delete;
-    ChildProgram& operator=(const ChildProgram&) = delete;
-
-    pid_t pid() const { return childPid; }
-    bool running();
-    // Waits for the end up to `seconds`; true when it ended.
-    bool waitForEnd(double seconds);
-    // The raw wait status, once ended.
-    int waitStatus() const { return status; }
-    std::string standardError() const;
-
-private:
-    pid_t childPid = -1;
-    bool ended = false;
-    int status = 0;
-    std::string errorFile;
-};
-
-// Sleeps for the given seconds.
-void pause(double seconds);

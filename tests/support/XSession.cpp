@@ -1,19 +1,16 @@
 #include "XSession.h"
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <regex>
-#include <thread>
+
+#include "ChildProgram.h"
 
 // After every other header: see XSession.h.
 #include <X11/Xlib.h>
@@ -22,11 +19,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-Clock::time_point deadlineIn(double seconds) {
-    return Clock::now() +
-           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-}
 
 // Xvfb writes the display number it found free to the descriptor, once it listens.
 std::string readDisplayNumber(int descriptor, double seconds) {
@@ -55,8 +47,8 @@ bool endChild(pid_t pid, int signal, double seconds) {
 
 }  // namespace
 
-void pause(double seconds) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+bool xvfbInstalled() {
+    return std::system("command -v Xvfb >/dev/null 2>&1") == 0;
 }
 
 PrivateXServer::PrivateXServer() {
@@ -128,23 +120,25 @@ bool PrivateXServer::waitForSize(XWindowId window, int width, int height, double
     return false;
 }
 
-std::vector<unsigned char> PrivateXServer::screenshot(XWindowId window) const {
+Screenshot PrivateXServer::screenshot(XWindowId window) const {
     const auto [width, height] = size(window);
     XImage* image = XGetImage(connection, window, 0, 0, static_cast<unsigned>(width),
                               static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    std::vector<unsigned char> rgb;
-    if (!image) return rgb;
-    rgb.reserve(static_cast<size_t>(width) * height * 3);
+    Screenshot shot;
+    if (!image) return shot;
+    shot.width = width;
+    shot.height = height;
+    shot.rgb.reserve(static_cast<size_t>(width) * height * 3);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const unsigned long pixel = XGetPixel(image, x, y);
-            rgb.push_back(static_cast<unsigned char>((pixel & image->red_mask) >> 16));
-            rgb.push_back(static_cast<unsigned char>((pixel & image->green_mask) >> 8));
-            rgb.push_back(static_cast<unsigned char>(pixel & image->blue_mask));
+            shot.rgb.push_back(static_cast<unsigned char>((pixel & image->red_mask) >> 16));
+            shot.rgb.push_back(static_cast<unsigned char>((pixel & image->green_mask) >> 8));
+            shot.rgb.push_back(static_cast<unsigned char>(pixel & image->blue_mask));
         }
     }
     XDestroyImage(image);
-    return rgb;
+    return shot;
 }
 
 void PrivateXServer::requestClose(XWindowId window) const {
@@ -162,39 +156,4 @@ void PrivateXServer::requestClose(XWindowId window) const {
 bool PrivateXServer::xdotool(const std::string& arguments) const {
     const std::string command = "DISPLAY=" + displayName + " xdotool " + arguments;
     return std::system(command.c_str()) == 0;
-}
-
-ChildProgram::ChildProgram(const std::string& path, const std::vector<std::string>& environment)
-    : errorFile(testing::TempDir() + "child-stderr-" + std::to_string(getpid()) + "-" +
-                std::to_string(Clock::now().time_since_epoch().count())) {
-    childPid = fork();
-    if (childPid != 0) return;
-    for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
-    const int quiet = open("/dev/null", O_WRONLY);
-    const int errors = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(quiet, STDOUT_FILENO);
-    dup2(errors, STDERR_FILENO);
-    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-}
-
-ChildProgram::~ChildProgram() {
-    if (!ended && childPid > 0) endChild(childPid, SIGKILL, 5);
-    std::remove(errorFile.c_str());
-}
-
-bool ChildProgram::running() {
-    if (!ended && waitpid(childPid, &status, WNOHANG) == childPid) ended = true;
-    return !ended;
-}
-
-bool ChildProgram::waitForEnd(double seconds) {
-    const auto deadline = deadlineIn(seconds);
-    while (running() && Clock::now() < deadline) pause(0.02);
-    return ended;
-}
-
-std::string ChildProgram::standardError() const {
-    std::ifstream file(errorFile);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }

@@ -1,0 +1,55 @@
+#include "DemoInWindow.h"
+
+#include <sys/wait.h>
+
+#include <set>
+#include <utility>
+
+namespace {
+
+// The demo's title is its frame rate, a plain decimal number; GLUT sets no _NET_WM_PID
+// to look the window up by.
+const char* const kDemoTitle = "[0-9.e+-]+";
+
+}  // namespace
+
+DemoInWindow::DemoInWindow(std::vector<std::string> environment)
+    : environment(std::move(environment)) {}
+
+void DemoInWindow::SetUp() {
+    if (!xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps)";
+    server = std::make_unique<PrivateXServer>();
+    ASSERT_TRUE(server->ready()) << "Xvfb did not start";
+    environment.push_back("DISPLAY=" + server->name());
+    demo = std::make_unique<ChildProgram>(WATER_DEMO_PATH, environment);
+    window = server->waitForWindow(kDemoTitle, kStartSeconds);
+    ASSERT_NE(window, 0u) << "no demo window; standard error:\n" << demo->standardError();
+    ASSERT_TRUE(waitUntilFramesAreDisplayed());
+    ASSERT_TRUE(server->waitForSize(window, kDemoWidth, kDemoHeight, kStartSeconds));
+}
+
+void DemoInWindow::TearDown() {
+    demo.reset();
+    server.reset();
+}
+
+// The first frame applies setup()'s shape once more, and would undo a resize made before
+// it. The title is set by every update(): the start-up one shows 60, the next one comes
+// before the first frame and any later one after it.
+bool DemoInWindow::waitUntilFramesAreDisplayed() {
+    std::set<std::string> estimates;
+    const auto deadline = deadlineIn(kStartSeconds);
+    while (estimates.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        const std::string title = server->title(window);
+        if (title != "60") estimates.insert(title);
+        pause(0.01);
+    }
+    return estimates.size() >= 2;
+}
+
+void DemoInWindow::expectEndWithStatus(int exitStatus) {
+    ASSERT_TRUE(demo->waitForEnd(kEndSeconds)) << "the demo did not end";
+    const int status = demo->waitStatus();
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), exitStatus);
+}
