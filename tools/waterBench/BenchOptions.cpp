@@ -90,7 +90,7 @@ const char* benchUsage() {
            "Milliseconds per frame (median, min, max) of the water update through the kit,\n"
            "of update + the demo's draw, of the same passes in raw GL, of the CPU model on\n"
            "one and on all cores, and of the memory-bandwidth floor; peak resident memory\n"
-           "of each, measured in a process of its own.\n"
+           "of each, measured in a process of its own; the paths take turns over three rounds.\n"
            "  --sizes   default 640x480,1280x720,1920x1080,3840x2160\n"
            "  --frames  timed frames per path and size (default 30)\n"
            "  --json    also write the figures as a JSON list\n";

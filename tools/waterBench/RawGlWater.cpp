@@ -143,6 +143,9 @@ void RawGlWater::copyNewField() {
 
 void RawGlWater::render() {
     bind(rendered);
+    // The render pass starts from transparent black, as the effect's does.
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
     glUseProgram(refraction);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_RECTANGLE, picture.texture);

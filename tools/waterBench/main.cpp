@@ -75,6 +75,25 @@ Figures measureInChild(const std::string& path, const BenchSize& size, int frame
 
 using SizeFigures = std::map<std::string, Figures>;
 
+constexpr int kRounds = 3;
+
+// The median of the rounds' medians, the extremes of all frames, the largest peak.
+Figures combineRounds(const std::vector<Figures>& rounds) {
+    std::vector<double> medians;
+    Figures combined;
+    for (const Figures& round : rounds) {
+        combined.peakRssMiB = std::max(combined.peakRssMiB, round.peakRssMiB);
+        if (!round.measured) return combined;
+        medians.push_back(round.median);
+        combined.min = medians.size() == 1 ? round.min : std::min(combined.min, round.min);
+        combined.max = std::max(combined.max, round.max);
+    }
+    std::sort(medians.begin(), medians.end());
+    combined.median = medians[medians.size() / 2];
+    combined.measured = !medians.empty();
+    return combined;
+}
+
 std::string ratio(double a, double b) {
     if (b <= 0) return "-";
     char text[32];
@@ -157,11 +176,18 @@ int main(int argc, char** argv) {
 
     std::vector<SizeFigures> all;
     for (const BenchSize& size : options.sizes) {
-        SizeFigures figures;
-        for (const std::string& path : benchPaths()) {
-            std::fprintf(stderr, "waterBench: %s %s ...\n", size.name().c_str(), path.c_str());
-            figures[path] = measureInChild(path, size, options.frames);
+        // The paths take turns, round after round, so that a change in what else the
+        // machine is doing lands on all of them alike instead of on whichever ran then.
+        std::map<std::string, std::vector<Figures>> rounds;
+        for (int round = 1; round <= kRounds; ++round) {
+            for (const std::string& path : benchPaths()) {
+                std::fprintf(stderr, "waterBench: %s %s, round %d of %d ...\n", size.name().c_str(),
+                             path.c_str(), round, kRounds);
+                rounds[path].push_back(measureInChild(path, size, options.frames));
+            }
         }
+        SizeFigures figures;
+        for (const auto& [path, measured] : rounds) figures[path] = combineRounds(measured);
         all.push_back(figures);
     }
     printFigures(options, all);
