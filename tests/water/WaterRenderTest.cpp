@@ -9,15 +9,8 @@ namespace {
 using water_model::Rgba;
 using water_model::RgbaImage;
 
-class WaterRenderTest : public WaterTest {
+class WaterRenderTest : public LoadedWaterTest {
 protected:
-    void SetUp() override {
-        WaterTest::SetUp();
-        writePicture("render.png", kWidth, kHeight);
-        water.loadBackground("render.png");
-        ASSERT_EQ(water.inputCount, 3);
-    }
-
     // Makes the next update's bounce map exactly `bounce`: with damping 1 and a flat
     // current field, the step gives 0 / 2 - previous, so the previous field is its negative.
     void updateWithBounceMap(const std::vector<float>& bounce) {
@@ -32,8 +25,6 @@ protected:
         water.update();
         ASSERT_EQ(readTexels(water.inputBuffers[1]), bounce);
     }
-
-    ofxWater water;
 };
 
 TEST_F(WaterRenderTest, FlatWaterStaysFlatAndShowsThePicturePixelForPixel) {

@@ -10,18 +10,9 @@ using water_model::RgbaImage;
 using water_model::WaterModel;
 using HeightFunction = std::function<float(int x, int y)>;
 
-class WaterStepTest : public WaterTest {
+class WaterStepTest : public LoadedWaterTest {
 protected:
-    void SetUp() override {
-        WaterTest::SetUp();
-        writePicture("step.png", kWidth, kHeight);
-        water.loadBackground("step.png");
-        ASSERT_EQ(water.inputCount, 3);
-    }
-
     ofFbo& pair(int index) { return water.bufferPair.buffers[index]; }
-
-    ofxWater water;
 };
 
 HeightFunction level(float h) {

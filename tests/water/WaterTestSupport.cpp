@@ -70,3 +70,10 @@ float largestDifference(const std::vector<float>& a, const std::vector<float>& b
     }
     return largest;
 }
+
+void LoadedWaterTest::SetUp() {
+    WaterTest::SetUp();
+    writePicture("picture.png", kWidth, kHeight);
+    water.loadBackground("picture.png");
+    ASSERT_EQ(water.inputCount, 3);
+}

@@ -36,6 +36,14 @@ private:
     std::optional<TemporaryDataFolder> pictureFolder;
 };
 
+// A water effect loaded with an opaque kWidth x kHeight picture, as the demo loads its own.
+class LoadedWaterTest : public WaterTest {
+protected:
+    void SetUp() override;
+
+    ofxWater water;
+};
+
 // How far a rendered texel may be from the model's. Between texel centres the GPU's filter
 // weights and lerps round their own way (a lerp written as a * (1 - t) + b * t instead of
 // the model's a + (b - a) * t differs by up to two units in the last place of picture values
