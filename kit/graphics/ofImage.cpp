@@ -43,8 +43,8 @@ bool ofImage::loadImage(const std::string& path) {
         ofDecodeImage(bytes.data(), bytes.size(), path, textureLimits(), decoded, reason);
     if (!loaded) {
         ofLog(OF_LOG_ERROR, "Couldn't load image from " + path);
-        // One error line per failure; why it failed is detail for whoever asks for it.
-        ofLog(OF_LOG_VERBOSE, "ofImage: " + reason);
+        // One error line per failure, and why it failed on a warning line of its own.
+        ofLog(OF_LOG_WARNING, "ofImage: " + reason);
         return false;
     }
     width = decoded.width;
