@@ -18,6 +18,10 @@ struct LoopState {
     ofBaseApp* app = nullptr;
     ofAppBaseWindow* window = nullptr;
     bool frameDisplayed = false;
+    // Asked for by the idle step and not yet displayed. A window system may run its idle
+    // function many times before it shows the window; waiting for the frame keeps each
+    // update paired with its draw.
+    bool frameRequested = false;
     bool backgroundAuto = true;
     int requestedWidth = 0, requestedHeight = 0;
 };
@@ -75,8 +79,10 @@ void ofMainLoopIdle() {
     if (!s.app) return;
     // Between frames no GL call is under way, and the context is current for exit().
     if (const int signal = ofPendingEndSignal()) std::exit(128 + signal);
+    if (s.frameRequested) return;
     ofUpdateFrameRate();
     s.app->update();
+    s.frameRequested = true;
     s.window->requestRedisplay();
 }
 
@@ -92,12 +98,14 @@ void ofMainLoopDisplay() {
     if (ofGetGLDebug()) ofReportGLErrors("in frame " + std::to_string(ofGetFrameNum()));
     ofIncrementFrameNum();
     s.frameDisplayed = true;
+    s.frameRequested = false;
 }
 
 void ofMainLoopDetach() {
     LoopState& s = state();
     s.app = nullptr;
     s.frameDisplayed = false;
+    s.frameRequested = false;
     s.backgroundAuto = true;
     s.requestedWidth = s.requestedHeight = 0;
     ofResetFrameCounters();

@@ -11,7 +11,8 @@ class ofBaseApp;
 void ofMainLoopAttach(ofBaseApp& app, ofAppBaseWindow& window);
 // Elapsed-time reset, setup() and the one update() before any frame is displayed.
 void ofMainLoopStart();
-// Frame-rate estimate, update(), and a request to display the frame. After SIGINT or
+// Frame-rate estimate, update(), and a request to display the frame; nothing while the
+// frame asked for last has not been displayed yet. After SIGINT or
 // SIGTERM it ends the process instead, with status 128 + the signal's number, through
 // the same exit path as Escape: the application's exit() and destruction first.
 void ofMainLoopIdle();
