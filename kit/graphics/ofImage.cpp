@@ -1,27 +1,11 @@
 #include "ofImage.h"
 
-#include <fstream>
-#include <iterator>
-
 #include "../utils/ofDataPath.h"
+#include "../utils/ofInputFile.h"
 #include "../utils/ofLog.h"
 #include "ofImageDecoder.h"
 
 namespace {
-
-bool readFile(const std::string& path, std::vector<unsigned char>& bytes, std::string& reason) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        reason = "cannot open " + path;
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        reason = "cannot read " + path;
-        return false;
-    }
-    return true;
-}
 
 ofDecodeLimits textureLimits() {
     ofDecodeLimits limits;
@@ -38,9 +22,10 @@ bool ofImage::loadImage(const std::string& path) {
     std::vector<unsigned char> bytes;
     std::string reason;
     ofDecodedImage decoded;
+    const ofDecodeLimits limits = textureLimits();
     const bool loaded =
-        readFile(ofToDataPath(path), bytes, reason) &&
-        ofDecodeImage(bytes.data(), bytes.size(), path, textureLimits(), decoded, reason);
+        ofReadRegularFile(ofToDataPath(path), ofLargestPictureFile(limits), bytes, reason) &&
+        ofDecodeImage(bytes.data(), bytes.size(), path, limits, decoded, reason);
     if (!loaded) {
         ofLog(OF_LOG_ERROR, "Couldn't load image from " + path);
         // One error line per failure, and why it failed on a warning line of its own.

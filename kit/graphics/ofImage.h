@@ -8,8 +8,9 @@
 // A picture held as 8-bit RGBA pixels, top row first, and uploaded to a rectangle texture.
 class ofImage {
 public:
-    // A relative path is looked up in the data folder. The format is told by the file's
-    // content, else by its name. On failure the kit logs "Couldn't load image from "
+    // A relative path is looked up in the data folder. Only a regular file is read, and
+    // only one no larger than a picture within the limits can be (ofReadRegularFile). The
+    // format is told by the file's content, else by its name. On failure the kit logs "Couldn't load image from "
     // and the path as passed, and the image is left empty (0 x 0).
     bool loadImage(const std::string& path);
     void clear();

@@ -257,6 +257,14 @@ bool decodeByFormat(PictureFormat format, const unsigned char* data, size_t size
 
 }  // namespace
 
+size_t ofLargestPictureFile(const ofDecodeLimits& limits) {
+    constexpr size_t kBytesPerPixel = 9;
+    constexpr size_t kMetadataBytes = size_t(16) << 20;
+    const size_t side = static_cast<size_t>(std::max(limits.maxDimension, 0));
+    const size_t pixels = std::min(limits.maxPixels, side * side);
+    return pixels * kBytesPerPixel + kMetadataBytes;
+}
+
 bool ofDecodeImage(const unsigned char* data, size_t size, const std::string& nameHint,
                    const ofDecodeLimits& limits, ofDecodedImage& out, std::string& reason) {
     // Emptied first so that no path, not even an early failure, leaves an old picture.

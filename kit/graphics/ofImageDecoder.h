@@ -19,6 +19,13 @@ struct ofDecodeLimits {
     size_t maxPixels = size_t(1) << 26;
 };
 
+// The most bytes a file holding a picture within the limits can need, so that a reader
+// can refuse a larger file by its size before reading it. The largest picture stored
+// the least compactly, 16-bit RGBA without compression, takes 8 bytes per pixel plus a
+// filter byte per row and a little framing, under 9 bytes per pixel (a JPEG, even at
+// quality 100 without subsampling, takes less); 16 MiB more leave room for metadata.
+size_t ofLargestPictureFile(const ofDecodeLimits& limits);
+
 // Gives false and a one-line reason when the bytes are not a picture it can read or the
 // picture is beyond the limits; nothing large is allocated before the size is checked.
 // The name only breaks a tie when the content says nothing (it is never trusted over it).

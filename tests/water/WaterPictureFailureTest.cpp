@@ -1,6 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -9,6 +13,7 @@
 #include "HeadlessGL.h"
 #include "TemporaryDataFolder.h"
 #include "TestPictures.h"
+#include "graphics/ofImageDecoder.h"
 #include "ofMain.h"
 #include "ofxWater.h"
 
@@ -26,13 +31,41 @@ Bytes smallPng() {
     return testpictures::makePng(testpictures::PngLayout::Rgb, 13, 9).file;
 }
 
+// Puts what stands for the picture at its path.
+using PicturePlacer = std::function<void(const std::string& path)>;
+
 struct RefusedCase {
     const char* label;
     // No function: no file at all.
-    std::function<Bytes()> contents;
+    PicturePlacer place;
     // What the reason line must say, in the words a user would look for.
-    std::string reasonMentions;
+    std::vector<std::string> reasonMentions;
 };
+
+PicturePlacer fileOf(std::function<Bytes()> contents) {
+    return [contents](const std::string& path) {
+        const Bytes bytes = contents();
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    };
+}
+
+PicturePlacer linkTo(const std::string& target) {
+    return [target](const std::string& path) {
+        ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+    };
+}
+
+// Sparse, so it costs no disk space: only a reader that takes it whole pays for its size.
+PicturePlacer sparseFileOf(off_t size) {
+    return [size](const std::string& path) {
+        const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(file, 0);
+        EXPECT_EQ(::ftruncate(file, size), 0);
+        ::close(file);
+    };
+}
 
 std::ostream& operator<<(std::ostream& out, const RefusedCase& c) {
     return out << c.label;
@@ -92,7 +125,7 @@ bool allOpaqueBlack(const std::vector<unsigned char>& rgba) {
 TEST_P(WaterPictureFailure, LogsThePathAndTheReasonAndTheEffectRunsOnAtZeroSize) {
     const RefusedCase& c = GetParam();
     const TemporaryDataFolder folder("refused-picture");
-    if (c.contents) folder.write("fondo.jpg", c.contents());
+    if (c.place) c.place(folder.path() + "fondo.jpg");
 
     ofxWater water;
     lines.clear();
@@ -103,7 +136,9 @@ TEST_P(WaterPictureFailure, LogsThePathAndTheReasonAndTheEffectRunsOnAtZeroSize)
     EXPECT_EQ(lines[0].text, "Couldn't load image from fondo.jpg");
     EXPECT_LT(lines[1].level, OF_LOG_ERROR) << "one error line per picture";
     EXPECT_EQ(lines[1].text.find('\n'), std::string::npos);
-    EXPECT_NE(lines[1].text.find(c.reasonMentions), std::string::npos) << lines[1].text;
+    for (const std::string& mention : c.reasonMentions) {
+        EXPECT_NE(lines[1].text.find(mention), std::string::npos) << lines[1].text;
+    }
     EXPECT_EQ(water.width, 0.f);
     EXPECT_EQ(water.height, 0.f);
 
@@ -119,28 +154,44 @@ TEST_P(WaterPictureFailure, LogsThePathAndTheReasonAndTheEffectRunsOnAtZeroSize)
 INSTANTIATE_TEST_SUITE_P(
     Pictures, WaterPictureFailure,
     testing::Values(
-        RefusedCase{"Missing", nullptr, "cannot open"},
-        RefusedCase{"EmptyFile", [] { return Bytes(); }, "no picture data"},
+        RefusedCase{"Missing", nullptr, {"cannot open", "No such file or directory"}},
+        RefusedCase{"EmptyFile", fileOf([] { return Bytes(); }), {"no picture data"}},
         RefusedCase{"TextFile",
-                    [] {
+                    fileOf([] {
                         const std::string text = "GIF89a? no, just words\n";
                         return Bytes(text.begin(), text.end());
-                    },
-                    "JPEG"},
-        RefusedCase{
-            "WiderThanTheLargestTexture",
-            [] { return testpictures::withPngSize(smallPng(), largestRectangleTexture() + 1, 1); },
-            "texture limit"},
+                    }),
+                    {"JPEG"}},
+        RefusedCase{"WiderThanTheLargestTexture",
+                    fileOf([] {
+                        return testpictures::withPngSize(smallPng(), largestRectangleTexture() + 1,
+                                                         1);
+                    }),
+                    {"texture limit"}},
         RefusedCase{"PngBeyondThePixelBudget",
-                    [] { return testpictures::withPngSize(smallPng(), 16000, 16000); },
-                    "pixels allowed"},
+                    fileOf([] { return testpictures::withPngSize(smallPng(), 16000, 16000); }),
+                    {"pixels allowed"}},
         RefusedCase{"JpegBeyondThePixelBudget",
-                    [] {
+                    fileOf([] {
                         const Bytes jpeg =
                             testpictures::makeJpeg(testpictures::JpegLayout::Rgb444, 32, 32).file;
                         return testpictures::withJpegSize(jpeg, 12000, 12000);
-                    },
-                    "pixels allowed"}),
+                    }),
+                    {"pixels allowed"}},
+        // Only a regular file is read: anything else is refused before reading, and a
+        // FIFO without a writer is not waited for.
+        RefusedCase{"Directory",
+                    [](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0755), 0); },
+                    {"cannot read", "it is a directory"}},
+        RefusedCase{"Fifo",
+                    [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); },
+                    {"cannot read", "it is a FIFO"}},
+        RefusedCase{"LinkToDevZero", linkTo("/dev/zero"), {"it is a character device"}},
+        RefusedCase{"LinkToDevUrandom", linkTo("/dev/urandom"), {"it is a character device"}},
+        // One byte more than any picture within the limits can take: refused by its size.
+        RefusedCase{"SparseFileBeyondTheByteBudget",
+                    sparseFileOf(static_cast<off_t>(ofLargestPictureFile(ofDecodeLimits{}) + 1)),
+                    {"bytes is more than any picture within the limits can take"}}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.label); });
 
 }  // namespace
