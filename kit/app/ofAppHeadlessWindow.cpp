@@ -29,6 +29,7 @@ void ofAppHeadlessWindow::runAppViaInfiniteLoop(ofBaseApp* /*app*/) {
     for (int frame = 0; frame < frameCount; ++frame) {
         ++clockTicks;
         deliverEvents(frame);
+        if (beforeUpdate) beforeUpdate(frame);
         ofMainLoopIdle();
         ofMainLoopDisplay();
         if (afterDisplay) afterDisplay(frame);
@@ -98,6 +99,7 @@ void ofAppHeadlessWindow::clearRunSettings() {
     frameCount = 1;
     fixedTimeStep = 0;
     script.clear();
+    beforeUpdate = nullptr;
     afterDisplay = nullptr;
 }
 

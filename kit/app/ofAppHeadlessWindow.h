@@ -29,7 +29,8 @@ public:
     int getHeight() const override { return height; }
     const std::string& getWindowTitle() const { return title; }
 
-    // How many frames the next run displays.
+    // How many frames the next run displays. A hook that sets it during a run changes the
+    // run under way: setting it to 0 ends the run after the frame being displayed.
     void setFrameCount(int frames) { frameCount = frames; }
     // A clock that advances by exactly this many seconds before each frame's update(),
     // driving ofGetElapsedTimef and the frame-rate estimate; 0 keeps the system clock.
@@ -42,10 +43,13 @@ public:
     void addKeyPress(int frame, int key);
     void addKeyRelease(int frame, int key);
 
+    // Called with the frame's number before its update(), after its scripted events: for
+    // input worked out frame by frame instead of scripted up front.
+    void setBeforeUpdate(std::function<void(int frame)> hook) { beforeUpdate = std::move(hook); }
     // Called after each frame has been displayed, with that frame's number.
     void setAfterDisplay(std::function<void(int frame)> hook) { afterDisplay = std::move(hook); }
 
-    // Forgets the script, the hook and the clock step, and sets one frame per run.
+    // Forgets the script, the hooks and the clock step, and sets one frame per run.
     void clearRunSettings();
 
     // The window's pixels as 8-bit RGBA, top row first.
@@ -79,5 +83,6 @@ private:
     double fixedTimeStep = 0;
     long long clockTicks = 0;
     std::vector<ScriptedEvent> script;
+    std::function<void(int)> beforeUpdate;
     std::function<void(int)> afterDisplay;
 };

@@ -1,9 +1,14 @@
 #include "ofImage.h"
 
+#include <algorithm>
+
+#include "../app/ofWindowPixels.h"
+#include "../gl/ofRenderTarget.h"
 #include "../utils/ofDataPath.h"
 #include "../utils/ofInputFile.h"
 #include "../utils/ofLog.h"
 #include "ofImageDecoder.h"
+#include "ofImageEncoder.h"
 
 namespace {
 
@@ -51,4 +56,41 @@ void ofImage::draw(float x, float y) const {
 
 void ofImage::draw(float x, float y, float w, float h) const {
     texture.draw(x, y, w, h);
+}
+
+bool ofImage::saveImage(const std::string& path) const {
+    std::string reason;
+    if (!isAllocated()) {
+        reason = "the image holds no pixels";
+    } else if (ofWriteImageFile(ofToDataPath(path), pixels.data(), width, height, reason)) {
+        return true;
+    }
+    ofLog(OF_LOG_ERROR, "Couldn't save image to " + path);
+    ofLog(OF_LOG_WARNING, "ofImage: " + reason);
+    return false;
+}
+
+void ofImage::grabScreen(int x, int y, int w, int h) {
+    clear();
+    const ofRenderTarget& window = ofGetWindowTarget();
+    const int left = std::max(x, 0), top = std::max(y, 0);
+    const int right = std::min(x + w, window.width), bottom = std::min(y + h, window.height);
+    if (right <= left || bottom <= top) return;
+    std::vector<unsigned char> whole;
+    ofReadWindowPixels(window.framebuffer, window.width, window.height, whole);
+    width = right - left;
+    height = bottom - top;
+    pixels.resize(static_cast<size_t>(width) * height * 4);
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    for (int row = 0; row < height; ++row) {
+        const size_t from = (static_cast<size_t>(top + row) * window.width + left) * 4;
+        std::copy_n(whole.begin() + from, rowBytes, pixels.begin() + row * rowBytes);
+    }
+    texture.loadData(pixels.data(), width, height);
+}
+
+bool ofSaveScreen(const std::string& path) {
+    ofImage screen;
+    screen.grabScreen(0, 0, ofGetWindowTarget().width, ofGetWindowTarget().height);
+    return screen.saveImage(path);
 }

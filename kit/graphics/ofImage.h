@@ -15,6 +15,15 @@ public:
     bool loadImage(const std::string& path);
     void clear();
 
+    // Writes the pixels as PNG or JPEG, as the name's extension says (see ofImageEncoder);
+    // a relative path goes into the data folder. The file appears only when complete, so
+    // a failed save leaves what was there. On failure the kit logs why and gives false.
+    bool saveImage(const std::string& path) const;
+    // Takes the pixels of the window's w x h rectangle whose top-left corner is (x, y),
+    // counted from the window's top-left, as drawn so far in this frame; the part of the
+    // rectangle outside the window is left out. The image gets that size and a texture.
+    void grabScreen(int x, int y, int w, int h);
+
     bool isAllocated() const { return width > 0 && height > 0; }
     float getWidth() const { return static_cast<float>(width); }
     float getHeight() const { return static_cast<float>(height); }
@@ -31,3 +40,6 @@ private:
     std::vector<unsigned char> pixels;
     ofTexture texture;
 };
+
+// The whole window as drawn so far in this frame, saved as ofImage::saveImage would.
+bool ofSaveScreen(const std::string& path);

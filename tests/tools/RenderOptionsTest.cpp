@@ -19,6 +19,7 @@ TEST(RenderOptions, DefaultsWithoutArguments) {
     EXPECT_EQ(result.options.frames, 120);
     EXPECT_TRUE(result.options.pointer.empty());
     EXPECT_TRUE(result.options.keys.empty());
+    EXPECT_FALSE(result.options.allowMissingPicture);
     EXPECT_EQ(result.options.every, 0);
     EXPECT_FALSE(result.options.help);
 }
@@ -33,15 +34,17 @@ TEST(RenderOptions, EveryOptionLandsInItsField) {
     const RenderOptions& o = result.options;
     EXPECT_EQ(o.frames, 30);
     EXPECT_EQ(o.dataDir, "/d");
-    ASSERT_EQ(o.pointer.size(), 2u);
-    EXPECT_EQ(o.pointer[1].x, -5);
-    EXPECT_EQ(o.pointer[1].y, 7);
-    EXPECT_EQ(o.pointer[1].frame, 9);
-    ASSERT_EQ(o.keys.size(), 2u);
-    EXPECT_EQ(o.keys[0].first, 3);
-    EXPECT_EQ(o.keys[0].last, 4);
-    EXPECT_EQ(o.keys[1].first, 8);
-    EXPECT_EQ(o.outPng, "o.png");
+    const std::vector<PointerKeyframe>& pointer = o.pointer.getKeyframes();
+    ASSERT_EQ(pointer.size(), 2u);
+    EXPECT_EQ(pointer[1].x, -5);
+    EXPECT_EQ(pointer[1].y, 7);
+    EXPECT_EQ(pointer[1].frame, 9);
+    const std::vector<KeyHold>& keys = o.keys.getHolds();
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].first, 3);
+    EXPECT_EQ(keys[0].last, 4);
+    EXPECT_EQ(keys[1].first, 8);
+    EXPECT_EQ(o.out, "o.png");
     EXPECT_EQ(o.every, 5);
     EXPECT_EQ(o.framesDir, "fr");
     EXPECT_EQ(o.bouncePfm, "b.pfm");
@@ -73,24 +76,44 @@ TEST_P(RenderOptionsRefused, WithAnErrorNamingTheProblem) {
         << "error was: \"" << result.error << "\"";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RenderOptionsRefused,
-                         testing::Values(BadCommandLine{{"--bogus"}, "unknown option \"--bogus\""},
-                                         BadCommandLine{{"--frames"}, "--frames needs a value"},
-                                         BadCommandLine{{"--frames", "0"}, "--frames"},
-                                         BadCommandLine{{"--frames", "12x"}, "--frames"},
-                                         BadCommandLine{{"--frames", "-3"}, "--frames"},
-                                         BadCommandLine{{"--pointer", "10,20"}, "x,y@frame"},
-                                         BadCommandLine{{"--pointer", "10;20@3"}, "x,y@frame"},
-                                         BadCommandLine{{"--pointer", "a,2@3"}, "x,y@frame"},
-                                         BadCommandLine{{"--pointer", "1,2@5;3,4@5"},
-                                                        "must increase"},
-                                         BadCommandLine{{"--pointer", "1,2@-1"}, "negative"},
-                                         BadCommandLine{{"--pointer", ";"}, "no keyframe"},
-                                         BadCommandLine{{"--key", "5"}, "--key"},
-                                         BadCommandLine{{"--key", "6-2"}, "--key"},
-                                         BadCommandLine{{"--every", "4"}, "go together"},
-                                         BadCommandLine{{"--frames-dir", "d"}, "go together"},
-                                         BadCommandLine{{"--gif-scale", "0"}, "--gif-scale"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RenderOptionsRefused,
+    testing::Values(
+        BadCommandLine{{"--bogus"}, "unknown option \"--bogus\""},
+        BadCommandLine{{"--frames"}, "--frames needs a value"},
+        BadCommandLine{{"--frames", "0"}, "--frames"},
+        BadCommandLine{{"--frames", "12x"}, "--frames"},
+        BadCommandLine{{"--frames", "-3"}, "--frames"},
+        BadCommandLine{{"--pointer", "10,20"}, "x,y@frame"},
+        BadCommandLine{{"--pointer", "10;20@3"}, "x,y@frame"},
+        BadCommandLine{{"--pointer", "a,2@3"}, "x,y@frame"},
+        BadCommandLine{{"--pointer", "1,2@5;3,4@5"}, "must increase"},
+        BadCommandLine{{"--pointer", "1,2@-1"}, "negative"},
+        BadCommandLine{{"--pointer", ";"}, "no keyframe"}, BadCommandLine{{"--key", "5"}, "--key"},
+        BadCommandLine{{"--key", "6-2"}, "--key"}, BadCommandLine{{"--every", "4"}, "go together"},
+        BadCommandLine{{"--frames-dir", "d"}, "go together"},
+        BadCommandLine{{"--gif-scale", "0"}, "--gif-scale"},
+        BadCommandLine{{"--frames", "2147483648"},
+                       "--frames: \"2147483648\" is too large "
+                       "(at most 2147483647)"},
+        BadCommandLine{{"--every", "99999999999999999999999"}, "too large (at most 2147483647)"},
+        BadCommandLine{{"--pointer", "1,9999999999@2"}, "too large (at most 2147483647)"},
+        BadCommandLine{{"--out", ""}, "--out needs a value that"},
+        BadCommandLine{{"--gif", ""}, "--gif needs a value"},
+        BadCommandLine{{"--data", ""}, "--data needs a value"},
+        BadCommandLine{{"--out", "a.png", "--gif", "./a.png"},
+                       "--out and --gif both write ./a.png"},
+        BadCommandLine{{"--gif", "/tmp/../tmp/w.gif", "--bounce", "/tmp/w.gif"},
+                       "--gif and --bounce both write"}));
+
+TEST(RenderOptions, TheLargestNumbersAndTheRecordAnywayFlagAreTaken) {
+    const RenderOptionsResult result =
+        parse({"--frames", "2147483647", "--gif-every", "2147483647", "--allow-missing-picture"});
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(result.options.frames, 2147483647);
+    EXPECT_EQ(result.options.gifEvery, 2147483647);
+    EXPECT_TRUE(result.options.allowMissingPicture);
+}
 
 // Keyframes (10,20)@2, (20,0)@6, (20,10)@7; the expected positions are worked out by hand
 // from the straight line between neighbouring keyframes.
@@ -103,16 +126,17 @@ void PrintTo(const PointerCase& c, std::ostream* out) {
     *out << "frame " << c.frame;
 }
 
-class PointerScript : public testing::TestWithParam<PointerCase> {};
+class PointerScriptAt : public testing::TestWithParam<PointerCase> {};
 
-TEST_P(PointerScript, InterpolatesRoundsAndHolds) {
-    const std::vector<PointerKeyframe> keyframes = {{10, 20, 2}, {20, 0, 6}, {20, 10, 7}};
-    const PointerPosition at = pointerAt(keyframes, GetParam().frame);
+TEST_P(PointerScriptAt, InterpolatesRoundsAndHolds) {
+    PointerScript script;
+    ASSERT_EQ(script.parse("10,20@2;20,0@6;20,10@7"), "");
+    const PointerPosition at = script.at(GetParam().frame);
     EXPECT_EQ(at.x, GetParam().expected.x);
     EXPECT_EQ(at.y, GetParam().expected.y);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PointerScript,
+INSTANTIATE_TEST_SUITE_P(Cases, PointerScriptAt,
                          testing::Values(PointerCase{0, {0, 0}},    // the kit's first frame
                                          PointerCase{1, {10, 20}},  // before the first: held
                                          PointerCase{2, {10, 20}},
@@ -122,16 +146,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, PointerScript,
                                          PointerCase{6, {20, 0}}, PointerCase{7, {20, 10}},
                                          PointerCase{500, {20, 10}}));  // held after the last
 
-TEST(PointerScript, WithoutKeyframesStaysAtTheOrigin) {
-    EXPECT_EQ(pointerAt({}, 17), (PointerPosition{0, 0}));
+TEST(PointerScriptAt, WithoutKeyframesStaysAtTheOrigin) {
+    EXPECT_EQ(PointerScript().at(17), (PointerPosition{0, 0}));
+}
+
+// Coordinates at the ends of int: the distance between them does not fit an int, every
+// point on the way does. Halfway both are -0.5, rounded away from zero.
+TEST(PointerScriptAt, HugeCoordinatesInterpolateWithoutOverflow) {
+    PointerScript script;
+    ASSERT_EQ(script.parse("-2147483648,2147483647@1;2147483647,-2147483648@3"), "");
+    EXPECT_EQ(script.at(2), (PointerPosition{-1, -1}));
+    EXPECT_EQ(script.at(3), (PointerPosition{2147483647, -2147483648}));
+}
+
+TEST(KeyScript, OverlappingAndTouchingHoldsMergeIntoStretches) {
+    KeyScript keys;
+    for (const char* hold : {"9-9", "3-5", "2-3", "6-6", "11-2147483647"})
+        ASSERT_EQ(keys.add(hold), "");
+    const std::vector<KeyHold> stretches = keys.stretches();
+    ASSERT_EQ(stretches.size(), 3u);
+    EXPECT_EQ(stretches[0].first, 2);
+    EXPECT_EQ(stretches[0].last, 6);
+    EXPECT_EQ(stretches[1].first, 9);
+    EXPECT_EQ(stretches[1].last, 9);
+    EXPECT_EQ(stretches[2].first, 11);
+    EXPECT_EQ(stretches[2].last, 2147483647);
 }
 
 TEST(KeyScript, HeldOnEveryFrameOfEachRangeAndNowhereElse) {
-    const std::vector<KeyHold> keys = {{2, 3}, {3, 5}, {9, 9}};
+    KeyScript keys;
+    for (const char* hold : {"2-3", "3-5", "9-9"}) ASSERT_EQ(keys.add(hold), "");
     const std::vector<bool> expected = {false, false, true,  true, true, true,
                                         false, false, false, true, false};
     for (int frame = 0; frame < static_cast<int>(expected.size()); ++frame) {
-        EXPECT_EQ(keyHeldAt(keys, frame), expected[frame]) << "frame " << frame;
+        EXPECT_EQ(keys.heldAt(frame), expected[frame]) << "frame " << frame;
     }
 }
 

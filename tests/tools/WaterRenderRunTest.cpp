@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "HeadlessGL.h"
-#include "PictureFiles.h"
+#include "PfmFile.h"
 #include "graphics/ofImageDecoder.h"
 #include "ofMain.h"
 #include "testApp.h"

@@ -10,10 +10,10 @@
 #include <functional>
 #include <thread>
 
-#include "PictureFiles.h"
 #include "RawGlWater.h"
 #include "WaterModel.h"
 #include "app/ofAppHeadlessWindow.h"
+#include "graphics/ofImageEncoder.h"
 #include "ofMain.h"
 #include "testApp.h"
 
@@ -99,8 +99,9 @@ bool writeBenchPicture(const std::string& folder, const BenchSize& size) {
         }
     }
     std::string reason;
-    // The kit tells a picture by its content, so a PNG may carry the demo's file name.
-    if (writePng(folder + "/fondo.jpg", size.width, size.height, rgba, reason)) return true;
+    // Flat 32 x 32 blocks line up with JPEG's 8 x 8 ones, so the picture loses nothing.
+    if (ofWriteImageFile(folder + "/fondo.jpg", rgba.data(), size.width, size.height, reason))
+        return true;
     std::fprintf(stderr, "waterBench: %s\n", reason.c_str());
     return false;
 }

@@ -1,17 +1,17 @@
 #include "WaterRecording.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "GifRecorder.h"
-#include "PictureFiles.h"
+#include "FrameRecorder.h"
+#include "PfmFile.h"
 #include "app/ofAppHeadlessWindow.h"
 #include "ofMain.h"
 #include "testApp.h"
+#include "utils/ofOutputFile.h"
 
 namespace {
 
@@ -21,27 +21,6 @@ constexpr int kKey = ' ';
 bool isFile(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-void schedulePointer(ofAppHeadlessWindow& window, const RenderOptions& options) {
-    if (options.pointer.empty()) return;
-    // Frame 0's events would be ignored: the kit counts no pointer before the first frame.
-    for (int frame = 1; frame < options.frames; ++frame) {
-        const PointerPosition at = pointerAt(options.pointer, frame);
-        window.addPointerMove(frame, at.x, at.y);
-    }
-}
-
-// One key, pressed where a held stretch begins and released on the frame after it ends,
-// so that overlapping --key ranges simply merge.
-void scheduleKeys(ofAppHeadlessWindow& window, const RenderOptions& options) {
-    bool held = false;
-    for (int frame = 0; frame < options.frames; ++frame) {
-        const bool wanted = keyHeldAt(options.keys, frame);
-        if (wanted && !held) window.addKeyPress(frame, kKey);
-        if (!wanted && held) window.addKeyRelease(frame, kKey);
-        held = wanted;
-    }
 }
 
 std::vector<float> readBounceMap(testApp& app) {
@@ -56,77 +35,66 @@ std::vector<float> readBounceMap(testApp& app) {
     return texels;
 }
 
-std::string framePath(const std::string& folder, int frame) {
-    char name[32];
-    std::snprintf(name, sizeof(name), "/frame-%05d.png", frame);
-    return folder + name;
+// The water has its picture and every framebuffer it draws with. Without them the window
+// shows black: the picture did not load (the kit has logged why), or the GL could not
+// hold the framebuffers.
+bool waterIsSetUp(testApp& app) {
+    ofxWater& water = app.water;
+    if (water.width <= 0 || water.inputCount < 3 || !water.bufferPair.source ||
+        !water.bufferPair.destination || !water.bufferPair.source->isAllocated() ||
+        !water.bufferPair.destination->isAllocated()) {
+        return false;
+    }
+    for (int n = 0; n < water.inputCount; ++n) {
+        if (!water.inputBuffers[n].isAllocated()) return false;
+    }
+    return true;
 }
 
-// What happens after each displayed frame: the window is read once and handed to every
-// output that wants this frame.
-class FrameWriter {
+// The demo's own outputs and checks, beside the recorder's shared ones.
+class WaterOutputs {
 public:
-    FrameWriter(const RenderOptions& options, ofAppHeadlessWindow& window, testApp& app)
-        : options(options), window(window), app(app) {}
+    explicit WaterOutputs(const RenderOptions& options) : options(options) {}
 
-    void afterDisplay(int frame) {
-        const bool last = frame == options.frames - 1;
-        const bool toFolder = options.every > 0 && frame % options.every == 0;
-        const bool toGif = !options.gif.empty() && frame % options.gifEvery == 0;
-        const bool toPng = last && !options.outPng.empty();
-        if (toFolder || toGif || toPng) window.readPixels(pixels);
-        if (toFolder)
-            keep(writePng(framePath(options.framesDir, frame), window.getWidth(),
-                          window.getHeight(), pixels, reason));
-        if (toGif) addGifFrame();
-        if (toPng)
-            keep(writePng(options.outPng, window.getWidth(), window.getHeight(), pixels, reason));
-        if (last && !options.bouncePfm.empty()) writeBounceMap();
-        if (last && gif.isOpen()) keep(gif.close(reason));
-        reportProgress(frame);
+    // The application the checks and the bounce map look at, once the GL exists.
+    void watch(testApp& watched) { app = &watched; }
+
+    bool prepare() {
+        std::string reason;
+        if (options.bouncePfm.empty() || bounce.open(options.bouncePfm, reason)) return true;
+        std::fprintf(stderr, "waterRender: %s\n", reason.c_str());
+        return false;
     }
 
-    bool succeeded() const { return failures == 0; }
+    std::string afterDisplay(int frame) {
+        if (frame == 0 && !options.allowMissingPicture && !waterIsSetUp(*app)) {
+            return "the water could not be set up, so the window is black; "
+                   "--allow-missing-picture records it anyway";
+        }
+        if (frame == options.frames - 1 && bounce.isOpen()) return writeBounceMap();
+        return "";
+    }
+
+    std::string commit() {
+        std::string reason;
+        if (bounce.isOpen() && !bounce.commit(reason)) return reason;
+        return "";
+    }
 
 private:
-    void keep(bool written) {
-        if (written) return;
-        if (failures++ == 0) std::fprintf(stderr, "\nwaterRender: %s\n", reason.c_str());
-    }
-
-    void addGifFrame() {
-        if (!gif.isOpen() && failures == 0) {
-            keep(gif.open(options.gif, window.getWidth(), window.getHeight(), options.gifScale,
-                          kFrameSeconds * options.gifEvery, reason));
+    std::string writeBounceMap() {
+        const ofTexture& texture = app->water.getInputTexture(1);
+        std::string reason;
+        if (writePfm(bounce.file(), static_cast<int>(texture.getWidth()),
+                     static_cast<int>(texture.getHeight()), readBounceMap(*app), reason)) {
+            return "";
         }
-        if (gif.isOpen()) keep(gif.addFrame(pixels, reason));
-    }
-
-    void writeBounceMap() {
-        const ofTexture& texture = app.water.getInputTexture(1);
-        keep(writePfm(options.bouncePfm, static_cast<int>(texture.getWidth()),
-                      static_cast<int>(texture.getHeight()), readBounceMap(app), reason));
-    }
-
-    // One line, rewritten in place on a terminal; about ten lines into a log otherwise.
-    void reportProgress(int frame) {
-        const int step = options.frames < 10 ? 1 : options.frames / 10;
-        const bool terminal = isatty(STDERR_FILENO);
-        const bool last = frame == options.frames - 1;
-        if (!terminal && !last && (frame + 1) % step != 0) return;
-        std::fprintf(stderr,
-                     terminal ? "\rwaterRender: frame %d of %d" : "waterRender: frame %d of %d\n",
-                     frame + 1, options.frames);
-        if (terminal && last) std::fputc('\n', stderr);
+        return "cannot write " + options.bouncePfm + ": " + reason;
     }
 
     const RenderOptions& options;
-    ofAppHeadlessWindow& window;
-    testApp& app;
-    std::vector<unsigned char> pixels;
-    GifRecorder gif;
-    std::string reason;
-    int failures = 0;
+    testApp* app = nullptr;
+    ofOutputFile bounce;
 };
 
 }  // namespace
@@ -140,18 +108,24 @@ int recordWater(const RenderOptions& options) {
             return 2;
         }
     }
+    FrameRecorder recorder("waterRender", options);
+    WaterOutputs water(options);
+    if (!recorder.prepare() || !water.prepare()) return 1;
     ofAppHeadlessWindow window;
     ofSetupOpenGL(&window, 1024, 768, 0);
-    window.setFixedTimeStep(kFrameSeconds);
-    window.setFrameCount(options.frames);
-    schedulePointer(window, options);
-    scheduleKeys(window, options);
-
-    // The kit owns the application and destroys it when the run returns; the writer only
-    // uses it from the hook, while it is alive.
+    // The kit owns the application and destroys it when the run returns; the outputs only
+    // use it from the hooks, while it is alive.
     auto* app = new testApp;
-    FrameWriter writer(options, window, *app);
-    window.setAfterDisplay([&writer](int frame) { writer.afterDisplay(frame); });
+    water.watch(*app);
+    recorder.attach(window, kFrameSeconds, kKey);
+    recorder.setFrameHook([&water](int frame) { return water.afterDisplay(frame); });
     ofRunApp(app);
-    return writer.succeeded() ? 0 : 1;
+    int status = recorder.finish();
+    if (status == 0) {
+        if (const std::string reason = water.commit(); !reason.empty()) {
+            std::fprintf(stderr, "\nwaterRender: %s\n", reason.c_str());
+            status = 1;
+        }
+    }
+    return status;
 }

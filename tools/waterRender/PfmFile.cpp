@@ -1,24 +1,12 @@
-#include "PictureFiles.h"
+#include "PfmFile.h"
 
-#include <png.h>
-
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <memory>
 
 namespace {
-
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
-
-bool cannotWrite(const std::string& path, std::string& reason) {
-    reason = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-}
 
 bool hostIsLittleEndian() {
     const std::uint16_t probe = 1;
@@ -34,35 +22,19 @@ const char* pfmScale() {
 
 }  // namespace
 
-bool writePng(const std::string& path, int width, int height,
-              const std::vector<unsigned char>& rgba, std::string& reason) {
-    png_image image;
-    std::memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr)) {
-        reason = "cannot write " + path + ": " + image.message;
-        return false;
-    }
-    return true;
-}
-
-bool writePfm(const std::string& path, int width, int height, const std::vector<float>& rgba,
+bool writePfm(FILE* file, int width, int height, const std::vector<float>& rgba,
               std::string& reason) {
-    File file(std::fopen(path.c_str(), "wb"));
-    if (!file) return cannotWrite(path, reason);
-    std::fprintf(file.get(), "PF\n%d %d\n%s\n", width, height, pfmScale());
+    std::fprintf(file, "PF\n%d %d\n%s\n", width, height, pfmScale());
     std::vector<float> row(static_cast<size_t>(width) * 3);
     for (int y = height - 1; y >= 0; --y) {
         const float* texel = rgba.data() + static_cast<size_t>(y) * width * 4;
         for (int x = 0; x < width; ++x, texel += 4)
             std::memcpy(&row[x * 3], texel, 3 * sizeof(float));
-        std::fwrite(row.data(), sizeof(float), row.size(), file.get());
+        std::fwrite(row.data(), sizeof(float), row.size(), file);
     }
-    if (std::ferror(file.get()) || std::fclose(file.release()) != 0) {
-        return cannotWrite(path, reason);
+    if (std::ferror(file)) {
+        reason = std::strerror(errno);
+        return false;
     }
     return true;
 }

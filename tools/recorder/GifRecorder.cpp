@@ -1,8 +1,7 @@
 #include "GifRecorder.h"
 
-#include <fcntl.h>
-
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -41,8 +40,8 @@ std::unique_ptr<ColorMapObject, ColorMapDeleter> cubePalette() {
     return map;
 }
 
-bool gifFailure(const char* what, int code, std::string& reason) {
-    reason = std::string("GIF: ") + what + " failed: " + GifErrorString(code);
+bool gifFailure(const std::string& what, int code, std::string& reason) {
+    reason = "GIF: " + what + " failed: " + GifErrorString(code);
     return false;
 }
 
@@ -57,6 +56,12 @@ bool putLoopExtension(GifFileType* gif) {
            EGifPutExtensionTrailer(gif) == GIF_OK;
 }
 
+// giflib writes through this into the output's stream, which stays open for commit().
+int writeToStream(GifFileType* gif, const GifByteType* bytes, int count) {
+    return static_cast<int>(
+        std::fwrite(bytes, 1, static_cast<size_t>(count), static_cast<FILE*>(gif->UserData)));
+}
+
 }  // namespace
 
 void GifRecorder::Closer::operator()(GifFileType* gif) const {
@@ -64,25 +69,33 @@ void GifRecorder::Closer::operator()(GifFileType* gif) const {
     EGifCloseFile(gif, &error);
 }
 
-bool GifRecorder::open(const std::string& path, int sourceWidth, int sourceHeight, int shrink,
-                       double seconds, std::string& reason) {
+bool GifRecorder::create(const std::string& path, std::string& reason) {
+    gif.reset();
+    return output.open(path, reason);
+}
+
+bool GifRecorder::start(int frameWidth, int frameHeight, int shrink, double seconds,
+                        std::string& reason) {
+    if (shrink > frameWidth || shrink > frameHeight) {
+        reason = "a GIF " + std::to_string(shrink) + " times smaller than " +
+                 std::to_string(frameWidth) + "x" + std::to_string(frameHeight) +
+                 " would have no pixels";
+        return false;
+    }
     int error = 0;
-    // Opened here rather than by giflib, which would make the file readable by its owner only.
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (descriptor < 0)
-        return gifFailure(("opening " + path).c_str(), E_GIF_ERR_OPEN_FAILED, reason);
-    file.reset(EGifOpenFileHandle(descriptor, &error));
-    if (!file) return gifFailure(("opening " + path).c_str(), error, reason);
+    gif.reset(EGifOpen(output.file(), writeToStream, &error));
+    if (!gif) return gifFailure("opening " + output.targetPath(), error, reason);
+    sourceWidth = frameWidth;
     scale = shrink;
-    width = sourceWidth / scale;
-    height = sourceHeight / scale;
+    width = frameWidth / scale;
+    height = frameHeight / scale;
     frameSeconds = seconds;
     framesWritten = 0;
     indices.assign(static_cast<size_t>(width) * height, 0);
-    EGifSetGifVersion(file.get(), true);
-    if (EGifPutScreenDesc(file.get(), width, height, 8, 0, cubePalette().get()) != GIF_OK ||
-        !putLoopExtension(file.get())) {
-        return gifFailure("writing the header", file->Error, reason);
+    EGifSetGifVersion(gif.get(), true);
+    if (EGifPutScreenDesc(gif.get(), width, height, 8, 0, cubePalette().get()) != GIF_OK ||
+        !putLoopExtension(gif.get())) {
+        return gifFailure("writing the header", gif->Error, reason);
     }
     return true;
 }
@@ -97,7 +110,6 @@ int GifRecorder::nextDelayCentiseconds() {
 }
 
 void GifRecorder::shrinkAndQuantize(const std::vector<unsigned char>& rgba) {
-    const int sourceWidth = width * scale;
     const int block = scale * scale;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -121,21 +133,24 @@ bool GifRecorder::addFrame(const std::vector<unsigned char>& rgba, std::string& 
                                  NO_TRANSPARENT_COLOR};
     GifByteType extension[4];
     EGifGCBToExtension(&control, extension);
-    bool written = EGifPutExtension(file.get(), GRAPHICS_EXT_FUNC_CODE, sizeof(extension),
+    bool written = EGifPutExtension(gif.get(), GRAPHICS_EXT_FUNC_CODE, sizeof(extension),
                                     extension) == GIF_OK &&
-                   EGifPutImageDesc(file.get(), 0, 0, width, height, false, nullptr) == GIF_OK;
+                   EGifPutImageDesc(gif.get(), 0, 0, width, height, false, nullptr) == GIF_OK;
     for (int y = 0; y < height && written; ++y) {
-        written =
-            EGifPutLine(file.get(), &indices[static_cast<size_t>(y) * width], width) == GIF_OK;
+        written = EGifPutLine(gif.get(), &indices[static_cast<size_t>(y) * width], width) == GIF_OK;
     }
-    if (!written) return gifFailure("writing a frame", file->Error, reason);
+    if (!written) return gifFailure("writing a frame", gif->Error, reason);
     ++framesWritten;
     return true;
 }
 
-bool GifRecorder::close(std::string& reason) {
+bool GifRecorder::finish(std::string& reason) {
+    if (!gif) return gifFailure("closing", E_GIF_ERR_NOT_WRITEABLE, reason);
     int error = 0;
-    const int status = EGifCloseFile(file.release(), &error);
-    if (status != GIF_OK) return gifFailure("closing", error, reason);
-    return true;
+    const int status = EGifCloseFile(gif.release(), &error);
+    if (status != GIF_OK) {
+        output.drop();
+        return gifFailure("closing", error, reason);
+    }
+    return output.commit(reason);
 }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// A file that appears under its name only when it is complete. It is written beside its
+// target under a temporary name (same folder, so the final rename cannot cross file
+// systems) and renamed over the target by commit(). Until then the target, if it
+// existed, is untouched; a file that is dropped, fails, or whose process ends through
+// exit() (the kit's path for SIGINT and SIGTERM) leaves no temporary behind.
+//
+// Only regular files are replaced: a target that exists and is anything else (a
+// directory, a device such as /dev/full, a FIFO) is refused before anything is written,
+// so a failed write can never remove it. A symbolic link is followed: the file it
+// points to is replaced and the link stays.
+class ofOutputFile {
+public:
+    ofOutputFile() = default;
+    ~ofOutputFile();
+    ofOutputFile(const ofOutputFile&) = delete;
+    ofOutputFile& operator=(const ofOutputFile&) = delete;
+
+    // Creates the temporary file; false and a one-line reason when the target cannot be
+    // written (no folder, no permission, not a regular file, ...). A second open drops
+    // what the first one wrote.
+    bool open(const std::string& target, std::string& reason);
+    bool isOpen() const { return stream != nullptr; }
+
+    // The temporary file, for writers that take a stdio stream or reopen it by name.
+    FILE* file() const { return stream; }
+    const std::string& temporaryPath() const { return temporary; }
+    const std::string& targetPath() const { return target; }
+
+    // Flushes, closes and renames into place; false and a reason when any write failed.
+    // The file is dropped either way once commit returns.
+    bool commit(std::string& reason);
+    // Removes the temporary file; the target stays as it was.
+    void drop();
+
+private:
+    std::string target;
+    std::string temporary;
+    FILE* stream = nullptr;
+};

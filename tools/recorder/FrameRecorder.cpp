@@ -1,0 +1,158 @@
+#include "FrameRecorder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "app/ofAppHeadlessWindow.h"
+#include "app/ofMainLoop.h"
+
+namespace {
+
+// Any name but one that asks for JPEG gets a PNG, as before JPEG could be written.
+ofImageFormat formatFor(const std::string& path) {
+    ofImageFormat format = ofImageFormat::Png;
+    return ofImageFormatFromName(path, format) ? format : ofImageFormat::Png;
+}
+
+std::string folderProblem(const std::string& folder) {
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0) return std::strerror(errno);
+    if (!S_ISDIR(info.st_mode)) return "it is not a folder";
+    if (access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
+    return "";
+}
+
+}  // namespace
+
+FrameRecorder::FrameRecorder(std::string toolName, const RecordingOptions& recording)
+    : tool(std::move(toolName)),
+      options(recording),
+      progress(tool, recording.frames, isatty(STDERR_FILENO) == 1) {}
+
+bool FrameRecorder::prepare() {
+    std::string reason;
+    if (!options.framesDir.empty()) {
+        if (const std::string problem = folderProblem(options.framesDir); !problem.empty()) {
+            reason = "cannot write into " + options.framesDir + ": " + problem;
+        }
+    }
+    if (reason.empty() && !options.out.empty()) {
+        outFormat = formatFor(options.out);
+        out.open(options.out, reason);
+    }
+    if (reason.empty() && !options.gif.empty()) gif.create(options.gif, reason);
+    if (reason.empty()) return true;
+    std::fprintf(stderr, "%s: %s\n", tool.c_str(), reason.c_str());
+    return false;
+}
+
+void FrameRecorder::setFrameHook(std::function<std::string(int frame)> hook) {
+    frameHook = std::move(hook);
+}
+
+void FrameRecorder::attach(ofAppHeadlessWindow& window, double secondsPerFrame, int key) {
+    frameSeconds = secondsPerFrame;
+    runningWindow = &window;
+    window.setFixedTimeStep(frameSeconds);
+    window.setFrameCount(options.frames);
+    scheduleKeys(window, key);
+    if (!options.pointer.empty()) {
+        window.setBeforeUpdate([this](int frame) { feedPointer(frame); });
+    }
+    window.setAfterDisplay([this, &window](int frame) {
+        if (status != 0) return;
+        if (const std::string reason = frameHook ? frameHook(frame) : ""; !reason.empty()) {
+            return fail(reason, 1);
+        }
+        recordFrame(window, frame);
+    });
+}
+
+// Pressed where a held stretch begins and released on the frame after it ends, so that
+// overlapping --key ranges simply merge.
+void FrameRecorder::scheduleKeys(ofAppHeadlessWindow& window, int key) const {
+    for (const KeyHold& stretch : options.keys.stretches()) {
+        if (stretch.first >= options.frames) break;
+        window.addKeyPress(stretch.first, key);
+        if (stretch.last < options.frames - 1) window.addKeyRelease(stretch.last + 1, key);
+    }
+}
+
+// Frame 0's move would be ignored: the kit counts no pointer before the first frame.
+void FrameRecorder::feedPointer(int frame) const {
+    if (frame == 0) return;
+    const PointerPosition at = options.pointer.at(frame);
+    ofNotifyMouseMoved(at.x, at.y);
+}
+
+void FrameRecorder::fail(const std::string& reason, int failureStatus) {
+    std::fprintf(stderr, "\n%s: %s\n", tool.c_str(), reason.c_str());
+    if (status == 0) status = failureStatus;
+    if (runningWindow) runningWindow->setFrameCount(0);
+}
+
+std::string FrameRecorder::framePath(int frame) const {
+    char name[32];
+    std::snprintf(name, sizeof(name), "/frame-%05d.png", frame);
+    return options.framesDir + name;
+}
+
+bool FrameRecorder::startGif(ofAppHeadlessWindow& window) {
+    std::string reason;
+    if (gif.start(window.getWidth(), window.getHeight(), options.gifScale,
+                  frameSeconds * options.gifEvery, reason)) {
+        return true;
+    }
+    if (reason.find("no pixels") != std::string::npos) {
+        fail("--gif-scale " + std::to_string(options.gifScale) + " is larger than the window (" +
+                 std::to_string(window.getWidth()) + "x" + std::to_string(window.getHeight()) +
+                 "): " + reason,
+             2);
+    } else {
+        fail(reason, 1);
+    }
+    return false;
+}
+
+void FrameRecorder::recordFrame(ofAppHeadlessWindow& window, int frame) {
+    const bool last = frame == options.frames - 1;
+    const bool toFolder = options.every > 0 && frame % options.every == 0;
+    const bool toGif = gif.isCreated() && frame % options.gifEvery == 0;
+    const bool toOut = last && out.isOpen();
+    if (toGif && !gif.isStarted() && !startGif(window)) return;
+    if (toFolder || toGif || toOut) window.readPixels(pixels);
+    std::string reason;
+    const int w = window.getWidth(), h = window.getHeight();
+    if (toFolder && !ofWriteImageFile(framePath(frame), pixels.data(), w, h, reason)) {
+        return fail(reason, 1);
+    }
+    if (toGif && !gif.addFrame(pixels, reason)) return fail(reason, 1);
+    if (toOut && !ofEncodeImage(out.file(), outFormat, pixels.data(), w, h, reason)) {
+        return fail("cannot write " + options.out + ": " + reason, 1);
+    }
+    ++framesRecorded;
+    progress.frameDone(frame);
+}
+
+int FrameRecorder::finish() {
+    if (runningWindow) {
+        runningWindow->setBeforeUpdate({});
+        runningWindow->setAfterDisplay({});
+        runningWindow = nullptr;
+    }
+    if (status == 0 && framesRecorded != options.frames) {
+        fail("only " + std::to_string(framesRecorded) + " of " + std::to_string(options.frames) +
+                 " frames ran",
+             1);
+    }
+    if (status != 0) return status;
+    std::string reason;
+    const bool committed =
+        (!out.isOpen() || out.commit(reason)) && (!gif.isCreated() || gif.finish(reason));
+    if (!committed) fail(reason, 1);
+    return status;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GifRecorder.h"
+#include "ProgressLine.h"
+#include "RecordingOptions.h"
+#include "graphics/ofImageEncoder.h"
+#include "utils/ofOutputFile.h"
+
+class ofAppHeadlessWindow;
+
+// A headless run recorded as the shared options ask: the scripted pointer and key fed to
+// the window, the window read once after each displayed frame and handed to every output
+// that wants the frame, progress on standard error. Every output is written under a
+// temporary name and appears under its own only when the whole run succeeded; pictures
+// saved into --frames-dir appear one by one, each complete.
+class FrameRecorder {
+public:
+    FrameRecorder(std::string tool, const RecordingOptions& options);
+
+    // Before the run: creates the outputs' temporary files and checks the frames folder,
+    // so that a path that cannot be written fails before any frame is simulated. Prints
+    // the reason and gives false on failure.
+    bool prepare();
+
+    // The tool's own work after each displayed frame, before the shared outputs record
+    // it (its own checks and outputs): a reason it gives ends the run there, failed.
+    void setFrameHook(std::function<std::string(int frame)> hook);
+
+    // Sets the run on the window: the fixed clock, the frame count, the scripted pointer
+    // and the scripted key (held as `key`), and the hooks that feed and record it.
+    void attach(ofAppHeadlessWindow& window, double frameSeconds, int key);
+
+    // After the run: renames the outputs into place when every frame was recorded, and
+    // gives the exit status: 0, 1 when something could not be written, or the status of
+    // what ended the run early.
+    int finish();
+
+    // Ends the run after the frame being displayed, failed with this status; prints the
+    // reason on a line of its own.
+    void fail(const std::string& reason, int status);
+
+private:
+    void scheduleKeys(ofAppHeadlessWindow& window, int key) const;
+    void feedPointer(int frame) const;
+    void recordFrame(ofAppHeadlessWindow& window, int frame);
+    bool startGif(ofAppHeadlessWindow& window);
+    std::string framePath(int frame) const;
+
+    std::string tool;
+    const RecordingOptions& options;
+    ofImageFormat outFormat = ofImageFormat::Png;
+    ofOutputFile out;
+    GifRecorder gif;
+    ProgressLine progress;
+    std::function<std::string(int)> frameHook;
+    double frameSeconds = 0;
+    ofAppHeadlessWindow* runningWindow = nullptr;
+    std::vector<unsigned char> pixels;
+    int framesRecorded = 0;
+    int status = 0;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <gif_lib.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "utils/ofOutputFile.h"
+
+// An animated GIF written frame by frame. Every frame is reduced to one fixed palette, a
+// 6 x 7 x 6 colour cube (more steps for green, which the eye separates best), so no frame
+// needs a palette of its own and nothing has to be kept in memory between frames. The
+// file appears under its name only once finish() has written its trailer.
+class GifRecorder {
+public:
+    // Creates the temporary file beside the path, so a path that cannot be written is
+    // known before any frame exists.
+    bool create(const std::string& path, std::string& reason);
+    // Frames of width x height are shrunk by `scale` (a whole number, each GIF pixel the
+    // mean of a scale x scale block; the last width % scale columns and height % scale
+    // rows, which make no whole block, are left out), and each stays up for
+    // `frameSeconds`. Refuses a scale larger than the frame, which leaves no pixel.
+    bool start(int width, int height, int scale, double frameSeconds, std::string& reason);
+    // 8-bit RGBA, top row first, of the size given to start.
+    bool addFrame(const std::vector<unsigned char>& rgba, std::string& reason);
+    // Writes the trailer and renames the file into place.
+    bool finish(std::string& reason);
+
+    bool isCreated() const { return output.isOpen(); }
+    bool isStarted() const { return gif != nullptr; }
+    int getWidth() const { return width; }
+    int getHeight() const { return height; }
+
+private:
+    struct Closer {
+        void operator()(GifFileType* gif) const;
+    };
+
+    void shrinkAndQuantize(const std::vector<unsigned char>& rgba);
+    int nextDelayCentiseconds();
+
+    ofOutputFile output;
+    std::unique_ptr<GifFileType, Closer> gif;
+    int sourceWidth = 0;
+    int width = 0, height = 0, scale = 1;
+    double frameSeconds = 0;
+    int framesWritten = 0;
+    std::vector<GifByteType> indices;
+};

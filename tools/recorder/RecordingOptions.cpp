@@ -1,0 +1,75 @@
+#include "RecordingOptions.h"
+
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+// Two names for one file: the same file when it exists, else the same name in the same
+// folder once links and "." or ".." are resolved.
+std::string identity(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0) {
+        return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+    }
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    char resolved[PATH_MAX];
+    return (realpath(folder.c_str(), resolved) ? std::string(resolved) : folder) + "/" + name;
+}
+
+std::string sharedOutput(const std::vector<std::pair<std::string, std::string>>& outputs) {
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        for (size_t j = i + 1; j < outputs.size(); ++j) {
+            if (identity(outputs[i].second) == identity(outputs[j].second)) {
+                return outputs[i].first + " and " + outputs[j].first + " both write " +
+                       outputs[j].second;
+            }
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
+void addRecordingOptions(CommandLine& commandLine, RecordingOptions& options) {
+    commandLine.addValue("--frames", storeWholeNumber("--frames", options.frames));
+    commandLine.addValue("--every", storeWholeNumber("--every", options.every));
+    commandLine.addValue("--gif-scale", storeWholeNumber("--gif-scale", options.gifScale));
+    commandLine.addValue("--gif-every", storeWholeNumber("--gif-every", options.gifEvery));
+    commandLine.addValue(
+        "--pointer", [&options](const std::string& value) { return options.pointer.parse(value); });
+    commandLine.addValue("--key",
+                         [&options](const std::string& value) { return options.keys.add(value); });
+    commandLine.addValue("--out", storeText("--out", options.out));
+    commandLine.addValue("--frames-dir", storeText("--frames-dir", options.framesDir));
+    commandLine.addValue("--gif", storeText("--gif", options.gif));
+}
+
+const char* recordingOptionsUsage() {
+    return "  --frames N            frames to display (default 120)\n"
+           "  --pointer \"x,y@f;...\" pointer keyframes in window pixels, interpolated and\n"
+           "                        held after the last (frame 0 always sees 0,0)\n"
+           "  --key \"f0-f1\"         a key held during frames f0 to f1 (repeatable)\n"
+           "  --out FILE.png        the window after the last frame (FILE.jpg: as JPEG)\n"
+           "  --every K --frames-dir DIR   every K-th frame as DIR/frame-NNNNN.png\n"
+           "  --gif FILE.gif        an animated GIF of the run\n"
+           "  --gif-every K         only every K-th frame into the GIF (default 1)\n"
+           "  --gif-scale S         the GIF S times smaller than the window (default 1)\n";
+}
+
+std::string checkRecordingOptions(
+    const RecordingOptions& options,
+    const std::vector<std::pair<std::string, std::string>>& otherOutputs) {
+    if ((options.every > 0) != !options.framesDir.empty()) {
+        return "--every and --frames-dir go together";
+    }
+    std::vector<std::pair<std::string, std::string>> outputs;
+    if (!options.out.empty()) outputs.emplace_back("--out", options.out);
+    if (!options.gif.empty()) outputs.emplace_back("--gif", options.gif);
+    outputs.insert(outputs.end(), otherOutputs.begin(), otherOutputs.end());
+    return sharedOutput(outputs);
+}

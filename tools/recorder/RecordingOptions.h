@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CommandLine.h"
+#include "KeyScript.h"
+#include "PointerScript.h"
+
+// What every recording tool takes on its command line: how long the headless run is, the
+// scripted input, and which pictures and animations it writes.
+struct RecordingOptions {
+    int frames = 120;
+    PointerScript pointer;
+    KeyScript keys;
+    std::string out;
+    int every = 0;
+    std::string framesDir;
+    std::string gif;
+    int gifScale = 1;
+    int gifEvery = 1;
+};
+
+// Adds --frames, --pointer, --key, --out, --every, --frames-dir, --gif, --gif-scale and
+// --gif-every, storing into `options`, which must outlive the command line's parse.
+void addRecordingOptions(CommandLine& commandLine, RecordingOptions& options);
+
+// The help lines of those options, for a tool's usage text.
+const char* recordingOptionsUsage();
+
+// What the options cannot do together, checked once all are parsed: "" when nothing.
+// `otherOutputs` are the tool's own files, each with the option that names it, so that
+// no two outputs write to the same file.
+std::string checkRecordingOptions(
+    const RecordingOptions& options,
+    const std::vector<std::pair<std::string, std::string>>& otherOutputs = {});
