@@ -1,34 +1,15 @@
 #include "ofFbo.h"
 
 #include <string>
-#include <utility>
 
 #include "../utils/ofLog.h"
+#include "ofGLDebug.h"
 #include "ofRenderTarget.h"
 
-ofFbo::~ofFbo() {
-    release();
-}
-
-ofFbo::ofFbo(ofFbo&& other) noexcept {
-    *this = std::move(other);
-}
-
-ofFbo& ofFbo::operator=(ofFbo&& other) noexcept {
-    if (this != &other) {
-        release();
-        std::swap(framebuffer, other.framebuffer);
-        std::swap(depthStencil, other.depthStencil);
-        texture = std::move(other.texture);
-    }
-    return *this;
-}
-
 void ofFbo::release() {
-    if (framebuffer != 0) glDeleteFramebuffers(1, &framebuffer);
-    if (depthStencil != 0) glDeleteRenderbuffers(1, &depthStencil);
-    framebuffer = depthStencil = 0;
-    texture.clear();
+    framebuffer_.reset();
+    depthStencil_.reset();
+    texture_.clear();
 }
 
 void ofFbo::allocate(int width, int height, int internalFormat, int numSamples) {
@@ -39,25 +20,25 @@ void ofFbo::allocate(int width, int height, int internalFormat, int numSamples) 
     }
     if (width == 0) width = ofGetWindowTarget().width;
     if (height == 0) height = ofGetWindowTarget().height;
-    if (!texture.allocate(width, height, internalFormat)) return;
+    if (!texture_.allocate(width, height, internalFormat)) return;
 
-    glGenRenderbuffers(1, &depthStencil);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil);
+    depthStencil_ = ofCreateRenderbuffer();
+    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_.get());
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
 
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    framebuffer_ = ofCreateFramebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_.get());
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_RECTANGLE,
-                           texture.getTextureId(), 0);
+                           texture_.getTextureId(), 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              depthStencil);
+                              depthStencil_.get());
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, ofGetCurrentTarget().framebuffer);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         ofLog(OF_LOG_ERROR, "ofFbo: framebuffer " + std::to_string(width) + "x" +
-                                std::to_string(height) + " is incomplete (status " +
-                                std::to_string(status) + ")");
+                                std::to_string(height) + " is incomplete (" +
+                                ofFramebufferStatusName(status) + ")");
     }
 }
 
@@ -70,7 +51,7 @@ void ofFbo::begin(bool setupScreen) {
         return;
     }
     ofPushRenderTarget(
-        {framebuffer, static_cast<int>(getWidth()), static_cast<int>(getHeight()), false},
+        {framebuffer_.get(), static_cast<int>(getWidth()), static_cast<int>(getHeight()), false},
         setupScreen);
 }
 
@@ -79,9 +60,9 @@ void ofFbo::end() {
 }
 
 void ofFbo::draw(float x, float y) const {
-    texture.draw(x, y);
+    texture_.draw(x, y);
 }
 
 void ofFbo::draw(float x, float y, float w, float h) const {
-    texture.draw(x, y, w, h);
+    texture_.draw(x, y, w, h);
 }

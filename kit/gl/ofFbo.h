@@ -1,19 +1,14 @@
 #pragma once
 
 #include "ofGL.h"
+#include "ofGLHandle.h"
 #include "ofTexture.h"
 
 // An off-screen target: one rectangle colour texture and a depth-stencil buffer.
-// Inside it, what is drawn at (x, y) lands on texel (x, y), counted from row 0.
+// Inside it, what is drawn at (x, y) lands on texel (x, y), counted from row 0. Movable
+// (the moved-from framebuffer is empty), not copyable.
 class ofFbo {
 public:
-    ofFbo() = default;
-    ~ofFbo();
-    ofFbo(ofFbo&& other) noexcept;
-    ofFbo& operator=(ofFbo&& other) noexcept;
-    ofFbo(const ofFbo&) = delete;
-    ofFbo& operator=(const ofFbo&) = delete;
-
     // A width or height of 0 stands for the window's. A second call replaces the
     // old storage and its contents; the new contents are undefined until cleared.
     // Only single-sampled storage exists: a sample count other than 0 is logged and
@@ -29,17 +24,17 @@ public:
     void draw(float x, float y) const;
     void draw(float x, float y, float w, float h) const;
 
-    ofTexture& getTextureReference() { return texture; }
-    const ofTexture& getTextureReference() const { return texture; }
-    float getWidth() const { return texture.getWidth(); }
-    float getHeight() const { return texture.getHeight(); }
-    bool isAllocated() const { return framebuffer != 0; }
-    GLuint getFbo() const { return framebuffer; }
+    ofTexture& getTextureReference() { return texture_; }
+    const ofTexture& getTextureReference() const { return texture_; }
+    float getWidth() const { return texture_.getWidth(); }
+    float getHeight() const { return texture_.getHeight(); }
+    bool isAllocated() const { return static_cast<bool>(framebuffer_); }
+    GLuint getFbo() const { return framebuffer_.get(); }
 
 private:
     void release();
 
-    GLuint framebuffer = 0;
-    GLuint depthStencil = 0;
-    ofTexture texture;
+    ofFramebufferHandle framebuffer_;
+    ofRenderbufferHandle depthStencil_;
+    ofTexture texture_;
 };

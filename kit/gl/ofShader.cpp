@@ -25,91 +25,70 @@ const char* stageName(GLenum type) {
 
 }  // namespace
 
-ofShader::~ofShader() {
-    unload();
-}
-
-ofShader::ofShader(ofShader&& other) noexcept {
-    *this = std::move(other);
-}
-
-ofShader& ofShader::operator=(ofShader&& other) noexcept {
-    if (this != &other) {
-        unload();
-        std::swap(program, other.program);
-        std::swap(shaders, other.shaders);
-        std::swap(linked, other.linked);
-        std::swap(locations, other.locations);
-    }
-    return *this;
-}
-
 bool ofShader::setupShaderFromSource(GLenum type, const std::string& source) {
-    GLuint shader = glCreateShader(type);
+    ofShaderObjectHandle shader(glCreateShader(type));
     const char* text = source.c_str();
     const GLint length = static_cast<GLint>(source.size());
-    glShaderSource(shader, 1, &text, &length);
-    glCompileShader(shader);
+    glShaderSource(shader.get(), 1, &text, &length);
+    glCompileShader(shader.get());
     GLint status = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    glGetShaderiv(shader.get(), GL_COMPILE_STATUS, &status);
     if (status != GL_TRUE) {
         ofLog(OF_LOG_ERROR, std::string("ofShader: ") + stageName(type) +
                                 " shader failed to compile:\n" +
-                                infoLog(shader, glGetShaderiv, glGetShaderInfoLog));
-        glDeleteShader(shader);
+                                infoLog(shader.get(), glGetShaderiv, glGetShaderInfoLog));
         return false;
     }
-    if (program == 0) program = glCreateProgram();
-    glAttachShader(program, shader);
-    shaders.push_back(shader);
+    if (!program_) program_ = ofProgramHandle(glCreateProgram());
+    glAttachShader(program_.get(), shader.get());
+    shaders_.push_back(std::move(shader));
     return true;
 }
 
 bool ofShader::linkProgram() {
-    if (shaders.empty()) {
+    if (shaders_.empty()) {
         ofLog(OF_LOG_ERROR, "ofShader: nothing to link, no shader has compiled");
         return false;
     }
-    glLinkProgram(program);
+    glLinkProgram(program_.get());
     GLint status = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &status);
-    linked = status == GL_TRUE;
-    locations.clear();
-    if (!linked) {
+    glGetProgramiv(program_.get(), GL_LINK_STATUS, &status);
+    linked_ = status == GL_TRUE;
+    locations_.clear();
+    if (!linked_) {
         ofLog(OF_LOG_ERROR, "ofShader: program failed to link:\n" +
-                                infoLog(program, glGetProgramiv, glGetProgramInfoLog));
+                                infoLog(program_.get(), glGetProgramiv, glGetProgramInfoLog));
     }
     return true;
 }
 
+// The shaders go before the program they are attached to, as the destructor has them.
 void ofShader::unload() {
-    for (GLuint shader : shaders) glDeleteShader(shader);
-    shaders.clear();
-    if (program != 0) glDeleteProgram(program);
-    program = 0;
-    linked = false;
-    locations.clear();
+    shaders_.clear();
+    program_.reset();
+    linked_ = false;
+    locations_.clear();
 }
 
 void ofShader::begin() const {
-    if (linked) glUseProgram(program);
+    if (isLoaded()) glUseProgram(program_.get());
 }
 
 void ofShader::end() const {
-    if (linked) glUseProgram(0);
+    if (isLoaded()) glUseProgram(0);
 }
 
 GLint ofShader::location(const char* name) const {
-    for (const auto& [known, where] : locations) {
+    for (const auto& [known, where] : locations_) {
         if (std::strcmp(known.c_str(), name) == 0) return where;
     }
-    const GLint where = glGetUniformLocation(program, name);
-    locations.emplace_back(name, where);
+    const GLint where = glGetUniformLocation(program_.get(), name);
+    locations_.emplace_back(name, where);
     return where;
 }
 
 void ofShader::setUniformTexture(const char* name, const ofTexture& texture, int unit) const {
-    if (!linked) return;
+    if (!isLoaded()) return;
     glActiveTexture(GL_TEXTURE0 + unit);
     glBindTexture(texture.getTextureTarget(), texture.getTextureId());
     glActiveTexture(GL_TEXTURE0);
@@ -117,9 +96,9 @@ void ofShader::setUniformTexture(const char* name, const ofTexture& texture, int
 }
 
 void ofShader::setUniform1f(const char* name, float value) const {
-    if (linked) glUniform1f(location(name), value);
+    if (isLoaded()) glUniform1f(location(name), value);
 }
 
 void ofShader::setUniform2f(const char* name, float a, float b) const {
-    if (linked) glUniform2f(location(name), a, b);
+    if (isLoaded()) glUniform2f(location(name), a, b);
 }

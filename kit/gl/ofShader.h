@@ -5,22 +5,17 @@
 #include <vector>
 
 #include "ofGL.h"
+#include "ofGLHandle.h"
 
 class ofTexture;
 
 // A GLSL program built from fragment-shader text, with no vertex program: vertex
 // processing stays fixed-function. Uniform names are resolved on every call (through
 // a per-program cache that gives the same answers); a name the program does not use
-// is ignored, and every call does nothing while the program is not loaded.
+// is ignored, and every call does nothing while the program is not loaded. Movable (the
+// moved-from program is not loaded), not copyable.
 class ofShader {
 public:
-    ofShader() = default;
-    ~ofShader();
-    ofShader(ofShader&& other) noexcept;
-    ofShader& operator=(ofShader&& other) noexcept;
-    ofShader(const ofShader&) = delete;
-    ofShader& operator=(const ofShader&) = delete;
-
     // Compiles the text exactly as passed. On success the shader is kept for the next
     // link; on failure the compiler's messages are logged and nothing is kept.
     bool setupShaderFromSource(GLenum type, const std::string& source);
@@ -29,8 +24,9 @@ public:
     bool linkProgram();
     void unload();
 
-    bool isLoaded() const { return linked; }
-    GLuint getProgram() const { return program; }
+    // A moved-from program keeps its old link flag; without a name it is not loaded.
+    bool isLoaded() const { return linked_ && program_; }
+    GLuint getProgram() const { return program_.get(); }
 
     void begin() const;
     void end() const;
@@ -44,8 +40,8 @@ public:
 private:
     GLint location(const char* name) const;
 
-    GLuint program = 0;
-    std::vector<GLuint> shaders;
-    bool linked = false;
-    mutable std::vector<std::pair<std::string, GLint>> locations;
+    ofProgramHandle program_;
+    std::vector<ofShaderObjectHandle> shaders_;
+    bool linked_ = false;
+    mutable std::vector<std::pair<std::string, GLint>> locations_;
 };

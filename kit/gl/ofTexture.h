@@ -1,18 +1,12 @@
 #pragma once
 
 #include "ofGL.h"
+#include "ofGLHandle.h"
 
 // A rectangle texture addressed in texels, with linear filtering and clamp-to-edge
-// wrapping. Owns its GL name; movable, not copyable.
+// wrapping. Owns its GL name; movable (the moved-from texture is empty), not copyable.
 class ofTexture {
 public:
-    ofTexture() = default;
-    ~ofTexture();
-    ofTexture(ofTexture&& other) noexcept;
-    ofTexture& operator=(ofTexture&& other) noexcept;
-    ofTexture(const ofTexture&) = delete;
-    ofTexture& operator=(const ofTexture&) = delete;
-
     // Replaces any previous storage; the contents are undefined until written.
     // Gives false (and logs) when the GL could not create it.
     bool allocate(int width, int height, int internalFormat);
@@ -20,11 +14,13 @@ public:
     void loadData(const unsigned char* rgba, int width, int height);
     void clear();
 
-    bool isAllocated() const { return id != 0; }
-    float getWidth() const { return static_cast<float>(width); }
-    float getHeight() const { return static_cast<float>(height); }
-    int getInternalFormat() const { return internalFormat; }
-    GLuint getTextureId() const { return id; }
+    // A moved-from texture keeps its old numbers in the fields below; only the name says
+    // whether there is storage, so every answer goes through it.
+    bool isAllocated() const { return static_cast<bool>(name_); }
+    float getWidth() const { return isAllocated() ? static_cast<float>(width_) : 0.f; }
+    float getHeight() const { return isAllocated() ? static_cast<float>(height_) : 0.f; }
+    int getInternalFormat() const { return isAllocated() ? internalFormat_ : 0; }
+    GLuint getTextureId() const { return name_.get(); }
     GLenum getTextureTarget() const { return GL_TEXTURE_RECTANGLE; }
 
     // Texel (x, y) lands at (x0 + x, y0 + y) in the current coordinates, multiplied by
@@ -34,7 +30,7 @@ public:
     void draw(float x, float y, float w, float h) const;
 
 private:
-    GLuint id = 0;
-    int width = 0, height = 0;
-    int internalFormat = 0;
+    ofTextureHandle name_;
+    int width_ = 0, height_ = 0;
+    int internalFormat_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../gl/ofGL.h"
+#include "../gl/ofGLDebug.h"
 #include "../utils/ofLog.h"
 #include "ofBitmapFontData.h"
 
@@ -44,8 +45,6 @@ std::vector<unsigned char> atlasPixels() {
 }
 
 GLuint createAtlas() {
-    while (glGetError() != GL_NO_ERROR) {
-    }
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -57,10 +56,10 @@ GLuint createAtlas() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlasSize, atlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  atlasPixels().data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    if (GLenum error = glGetError(); error != GL_NO_ERROR) {
+    if (!ofBoundTextureHasStorage(GL_TEXTURE_2D, atlasSize, atlasSize)) {
         ofLog(OF_LOG_ERROR,
-              "ofDrawBitmapString: the GL could not create the font texture (GL error " +
-                  std::to_string(error) + ")");
+              "ofDrawBitmapString: the GL could not create the font texture; its error flag "
+              "is left pending for the caller");
     }
     return id;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,68 @@ TEST(GLDebug, IsTurnedOnByTheEnvironment) {
     EXPECT_FALSE(debugInFreshProcess("KELVRA_GL_DEBUG=0"));
     // A bare name takes the variable out of the child's environment.
     EXPECT_FALSE(debugInFreshProcess("KELVRA_GL_DEBUG"));
+}
+
+// What the kit creates must leave an error flag raised before it pending, so that the
+// report at the end of the frame still names it.
+TEST(GLDebug, AnErrorRaisedBeforeATextureIsMadeIsStillPendingAfterIt) {
+    resetKitState();
+    glEnable(kNoSuchCapability);
+    ofTexture texture;
+    ASSERT_TRUE(texture.allocate(4, 4, GL_RGBA32F_ARB));
+    ofFbo fbo;
+    fbo.allocate(4, 4, GL_RGBA);
+    EXPECT_EQ(ofGLErrorName(glGetError()), "GL_INVALID_ENUM");
+}
+
+// The font texture is made by the first text a context draws, so a fresh process draws.
+const ChildRole firstTextAfterAnError("first-text-after-an-error", [] {
+    headlessWindow();
+    glEnable(kNoSuchCapability);
+    ofDrawBitmapString("text", 10, 20);
+    std::printf("%s", ofGLErrorName(glGetError()).c_str());
+    return 0;
+});
+
+TEST(GLDebug, AnErrorRaisedBeforeTheFirstTextIsStillPendingAfterIt) {
+    const ChildResult child = runChildRole("first-text-after-an-error");
+    ASSERT_TRUE(child.exitedNormally);
+    EXPECT_EQ(child.exitStatus, 0);
+    EXPECT_EQ(child.output, "GL_INVALID_ENUM");
+}
+
+TEST(GLDebug, ErrorsAndFramebufferStatusesHaveTheirGLNames) {
+    struct Case {
+        std::string (*name)(GLenum);
+        GLenum value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {ofGLErrorName, GL_INVALID_ENUM, "GL_INVALID_ENUM"},
+        {ofGLErrorName, GL_INVALID_FRAMEBUFFER_OPERATION, "GL_INVALID_FRAMEBUFFER_OPERATION"},
+        {ofGLErrorName, GL_OUT_OF_MEMORY, "GL_OUT_OF_MEMORY"},
+        {ofGLErrorName, 0x1234, "0x1234"},
+        {ofFramebufferStatusName, GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT,
+         "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT"},
+        {ofFramebufferStatusName, GL_FRAMEBUFFER_UNSUPPORTED, "GL_FRAMEBUFFER_UNSUPPORTED"},
+        {ofFramebufferStatusName, 0xABCD, "0xABCD"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.name(c.value), c.expected);
+}
+
+// Shared-exponent colour can be sampled but not drawn into, which llvmpipe reports as
+// an unsupported combination when it is attached.
+TEST(GLDebug, AnIncompleteFramebufferIsLoggedWithItsStatusName) {
+    resetKitState();
+    std::vector<std::string> errors;
+    ofSetLogSink([&](ofLogLevel level, const std::string& line) {
+        if (level >= OF_LOG_ERROR) errors.push_back(line);
+    });
+    ofFbo fbo;
+    fbo.allocate(4, 4, GL_RGB9_E5);
+    ofSetLogSink({});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "ofFbo: framebuffer 4x4 is incomplete (GL_FRAMEBUFFER_UNSUPPORTED)");
 }
 
 }  // namespace

@@ -55,7 +55,6 @@ TEST_F(ShaderTest, ABuiltProgramSeesItsUniformsAndIgnoresUnknownNames) {
     EXPECT_EQ(t.g, 3.5f);
     EXPECT_EQ(t.b, -2.f);
     EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(ShaderTest, TextThatDoesNotCompileIsLoggedAndLeavesNothingToLink) {
@@ -69,7 +68,6 @@ TEST_F(ShaderTest, TextThatDoesNotCompileIsLoggedAndLeavesNothingToLink) {
     // the current colour.
     ofSetColor(150);
     EXPECT_FLOAT_EQ(runOver(shader).r, 150.f / 255.f);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(ShaderTest, TextThatCompilesButDoesNotLinkStillCountsAsBuilt) {
@@ -81,7 +79,6 @@ TEST_F(ShaderTest, TextThatCompilesButDoesNotLinkStillCountsAsBuilt) {
     EXPECT_NE(errors.back().find("link"), std::string::npos);
     ofSetColor(255);
     EXPECT_EQ(runOver(shader).r, 1.f);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(ShaderTest, UnloadLeavesTheProgramEmptyAndABindLeavesUnitZeroActive) {

@@ -3,11 +3,21 @@
 #include "gl/ofRenderTarget.h"
 #include "graphics/ofGraphics.h"
 
+namespace {
+
+bool windowCreated = false;
+
+}  // namespace
+
 ofAppHeadlessWindow& headlessWindow() {
     static ofAppHeadlessWindow window;
-    static const bool created = (window.setupOpenGL(640, 480, 0), true);
+    static const bool created = (window.setupOpenGL(640, 480, 0), windowCreated = true);
     (void)created;
     return window;
+}
+
+bool headlessWindowCreated() {
+    return windowCreated;
 }
 
 void resetKitState() {

@@ -8,6 +8,8 @@
 // The test process's headless window: created on first use at 640 x 480 and kept for
 // the rest of the process, so every test shares one real GL context.
 ofAppHeadlessWindow& headlessWindow();
+// Whether headlessWindow() has made the context yet; before that no GL call can be made.
+bool headlessWindowCreated();
 
 // Puts the kit back in the state a fresh window has: window target current, blending
 // off, white colour, filled shapes, identity modelview, the window cleared to black.

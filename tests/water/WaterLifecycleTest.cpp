@@ -45,7 +45,6 @@ TEST_F(WaterLifecycleTest, ConstructionBuildsBothProgramsAndNoFramebuffers) {
     EXPECT_EQ(water.height, 0);
     EXPECT_FALSE(water.bufferPair.buffers[0].isAllocated());
     EXPECT_FALSE(water.bufferPair.buffers[1].isAllocated());
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(WaterLifecycleTest, ProgramTextsHaveTheirExactLengthsOnOneLine) {
@@ -66,7 +65,6 @@ TEST_F(WaterLifecycleTest, BeforeAnyPictureEveryOperationDoesNothing) {
     water.update();
     water.draw(0, 0, -1, -1);
     water.draw(5, 5, 40, 30);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(water.inputCount, 0);
     EXPECT_FALSE(water.bufferPair.buffers[0].isAllocated());
     EXPECT_TRUE(windowIsBlack());
@@ -97,7 +95,6 @@ TEST_F(WaterLifecycleTest, LoadingSizesAllFiveFramebuffersAndKeepsThePicture) {
     std::vector<float> expected(picture.rgba.begin(), picture.rgba.end());
     for (float& channel : expected) channel /= 255.f;
     EXPECT_LE(largestDifference(input0, expected), 1e-7f);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(WaterLifecycleTest, PaintingGoesOnTopOfTheCurrentFieldAndLeavesTheStyleAsItWas) {
@@ -147,7 +144,6 @@ TEST_F(WaterLifecycleTest, APictureThatCannotBeLoadedLeavesTheEffectEmpty) {
     // Zero-sized passes leave the bounce map as allocation cleared it.
     const ofFbo& bounceMap = water.inputBuffers[1];
     expectFilledWith(bounceMap, {0, 0, 0, 1}, "input 1");
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 struct SecondPicture {
@@ -225,7 +221,6 @@ TEST_F(WaterLifecycleTest, DestructionReleasesTheProgramsAndFramebuffers) {
     EXPECT_FALSE(glIsProgram(simulationProgram));
     EXPECT_FALSE(glIsFramebuffer(bounceMap));
     EXPECT_FALSE(glIsTexture(pairTexture));
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace

@@ -147,7 +147,6 @@ TEST_P(WaterPictureFailure, LogsThePathAndTheReasonAndTheEffectRunsOnAtZeroSize)
     for (const bool bounceMap : {false, true}) {
         EXPECT_TRUE(allOpaqueBlack(runOneFrame(water, bounceMap))) << "bounce map " << bounceMap;
     }
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(lines.size(), 2u);
 }
 
