@@ -1,6 +1,7 @@
 #include "ofImage.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "../app/ofWindowPixels.h"
 #include "../gl/ofRenderTarget.h"
@@ -21,6 +22,22 @@ ofDecodeLimits textureLimits() {
 }
 
 }  // namespace
+
+ofImage::ofImage(ofImage&& other) noexcept
+    : width(std::exchange(other.width, 0)),
+      height(std::exchange(other.height, 0)),
+      pixels(std::exchange(other.pixels, {})),
+      texture(std::move(other.texture)) {}
+
+ofImage& ofImage::operator=(ofImage&& other) noexcept {
+    if (this != &other) {
+        width = std::exchange(other.width, 0);
+        height = std::exchange(other.height, 0);
+        pixels = std::exchange(other.pixels, {});
+        texture = std::move(other.texture);
+    }
+    return *this;
+}
 
 bool ofImage::loadImage(const std::string& path) {
     clear();

@@ -6,12 +6,19 @@
 #include "../gl/ofTexture.h"
 
 // A picture held as 8-bit RGBA pixels, top row first, and uploaded to a rectangle texture.
+// Movable, not copyable; the moved-from image is empty (0 x 0, no pixels, no texture).
 class ofImage {
 public:
+    ofImage() = default;
+    ofImage(ofImage&& other) noexcept;
+    ofImage& operator=(ofImage&& other) noexcept;
+    ofImage(const ofImage&) = delete;
+    ofImage& operator=(const ofImage&) = delete;
+
     // A relative path is looked up in the data folder. Only a regular file is read, and
     // only one no larger than a picture within the limits can be (ofReadRegularFile). The
-    // format is told by the file's content, else by its name. On failure the kit logs "Couldn't load image from "
-    // and the path as passed, and the image is left empty (0 x 0).
+    // format is told by the file's content, else by its name. On failure the kit logs "Couldn't
+    // load image from " and the path as passed, and the image is left empty (0 x 0).
     bool loadImage(const std::string& path);
     void clear();
 

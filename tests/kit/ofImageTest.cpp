@@ -162,4 +162,45 @@ TEST_F(ImageTest, ARelativePathIsFoundInTheDataFolderBesideTheBuildFromAnyWorkin
               picture.pixels.rgba);
 }
 
+// The window's pixel (x, y) as 8-bit RGBA.
+std::vector<unsigned char> windowPixel(const std::vector<unsigned char>& window, int x, int y) {
+    const auto at = window.begin() + (static_cast<std::ptrdiff_t>(y) * 640 + x) * 4;
+    return {at, at + 4};
+}
+
+// Both sides stay usable: the new one has the picture, pixels and texture alike, and the
+// old one is an empty image that draws nothing and loads again.
+TEST_F(ImageTest, AMovedImageTakesThePictureAndLeavesAnEmptyImage) {
+    const TestPicture picture = testpictures::makePng(testpictures::PngLayout::Rgba, 6, 5);
+    const std::string path = writePicture(tempPath("moved.png"), picture.file);
+    ofImage original;
+    ASSERT_TRUE(original.loadImage(path));
+
+    ofImage constructed(std::move(original));
+    ofImage assigned;
+    assigned = std::move(constructed);
+    for (const ofImage* emptied : {&original, &constructed}) {
+        EXPECT_FALSE(emptied->isAllocated());
+        EXPECT_EQ(emptied->getWidth(), 0.f);
+        EXPECT_EQ(emptied->getHeight(), 0.f);
+        EXPECT_FALSE(const_cast<ofImage*>(emptied)->getTextureReference().isAllocated());
+        emptied->draw(20, 0);
+    }
+    ASSERT_EQ(assigned.getWidth(), 6.f);
+    EXPECT_EQ(std::vector<unsigned char>(assigned.getPixels(), assigned.getPixels() + 6 * 5 * 4),
+              picture.pixels.rgba);
+    assigned.draw(0, 0);
+    const std::vector<unsigned char> window = readWindow();
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            const auto expected = picture.pixels.rgba.begin() + (y * 6 + x) * 4;
+            EXPECT_EQ(windowPixel(window, x, y), std::vector<unsigned char>(expected, expected + 4))
+                << x << "," << y;
+        }
+    }
+    EXPECT_EQ(windowPixel(window, 20, 0), (std::vector<unsigned char>{0, 0, 0, 255}));
+    EXPECT_TRUE(original.loadImage(path));
+    EXPECT_EQ(original.getWidth(), 6.f);
+}
+
 }  // namespace
