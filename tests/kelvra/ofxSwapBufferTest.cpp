@@ -93,4 +93,35 @@ TEST_F(SwapBufferTest, ClearBlanksBothBuffersAndKeepsTheRoles) {
     }
 }
 
+// The roles point into the pair that holds them: after a move they name the new pair's
+// buffers, with the same parity, and the emptied pair has neither storage nor roles.
+TEST_F(SwapBufferTest, AMovedPairKeepsItsRolesInItsOwnBuffers) {
+    pair.allocate(3, 2, GL_RGBA32F_ARB, 1.f);
+    pair.swap();
+    pair.swap();
+    fillTexels(*pair.source, marker);
+    ofxSwapBuffer constructed(std::move(pair));
+    ofxSwapBuffer assigned;
+    assigned = std::move(constructed);
+    for (const ofxSwapBuffer* emptied : {&pair, &constructed}) {
+        EXPECT_EQ(emptied->source, nullptr);
+        EXPECT_EQ(emptied->destination, nullptr);
+        EXPECT_FALSE(emptied->buffers[0].isAllocated());
+        EXPECT_FALSE(emptied->buffers[1].isAllocated());
+    }
+    EXPECT_EQ(assigned.swapCount, 2);
+    EXPECT_EQ(assigned.source, &assigned.buffers[1]);
+    EXPECT_EQ(assigned.destination, &assigned.buffers[0]);
+    EXPECT_TRUE(everyTexelIs(*assigned.source, marker));
+    EXPECT_TRUE(everyTexelIs(*assigned.destination, opaqueBlack));
+    assigned.swap();
+    EXPECT_EQ(assigned.source, &assigned.buffers[0]);
+    EXPECT_EQ(assigned.destination, &assigned.buffers[1]);
+
+    pair.allocate(2, 2, GL_RGBA32F_ARB, 1.f);
+    EXPECT_EQ(pair.source, &pair.buffers[0]);
+    EXPECT_TRUE(everyTexelIs(*pair.destination, opaqueBlack));
+    EXPECT_TRUE(everyTexelIs(assigned.buffers[1], marker));
+}
+
 }  // namespace

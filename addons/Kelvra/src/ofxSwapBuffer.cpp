@@ -1,6 +1,31 @@
 #include "ofxSwapBuffer.h"
 
 #include <limits>
+#include <utility>
+
+namespace {
+
+// The same role in `to`'s buffers as `role` has in `from`'s; no role stays none.
+ofFbo* samePlaceIn(ofxSwapBuffer& to, const ofxSwapBuffer& from, const ofFbo* role) {
+    return role == nullptr ? nullptr : &to.buffers[role - from.buffers];
+}
+
+}  // namespace
+
+ofxSwapBuffer::ofxSwapBuffer(ofxSwapBuffer&& other) noexcept {
+    *this = std::move(other);
+}
+
+ofxSwapBuffer& ofxSwapBuffer::operator=(ofxSwapBuffer&& other) noexcept {
+    if (this != &other) {
+        buffers[0] = std::move(other.buffers[0]);
+        buffers[1] = std::move(other.buffers[1]);
+        source = samePlaceIn(*this, other, std::exchange(other.source, nullptr));
+        destination = samePlaceIn(*this, other, std::exchange(other.destination, nullptr));
+        swapCount = std::exchange(other.swapCount, 0);
+    }
+    return *this;
+}
 
 void ofxSwapBuffer::allocate(int width, int height, int internalFormat, float /*factor*/) {
     buffers[0].allocate(width, height, internalFormat, 0);

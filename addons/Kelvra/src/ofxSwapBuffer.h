@@ -8,6 +8,15 @@
 // reads and the destination that it writes. Swapping exchanges the roles, never pixels.
 class ofxSwapBuffer {
 public:
+    ofxSwapBuffer() = default;
+    virtual ~ofxSwapBuffer() = default;
+    // Moving takes the framebuffers, the counter and the roles, re-pointed at the new
+    // object's own buffers; the moved-from pair is left without storage or roles.
+    ofxSwapBuffer(ofxSwapBuffer&& other) noexcept;
+    ofxSwapBuffer& operator=(ofxSwapBuffer&& other) noexcept;
+    ofxSwapBuffer(const ofxSwapBuffer&) = delete;
+    ofxSwapBuffer& operator=(const ofxSwapBuffer&) = delete;
+
     ofFbo* source = nullptr;
     ofFbo* destination = nullptr;
     ofFbo buffers[2];
