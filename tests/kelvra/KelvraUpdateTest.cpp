@@ -77,6 +77,31 @@ struct PairModel {
     }
 };
 
+// An effect without a size has no framebuffers to run its passes on: updating it does
+// nothing and says so once, and the effect works as usual once it is sized.
+TEST_F(KelvraUpdateTest, UpdateBeforeAllocateDoesNothingAndWarnsOnce) {
+    std::vector<std::string> warnings;
+    ofSetLogSink([&](ofLogLevel level, const std::string& line) {
+        if (level == OF_LOG_WARNING) warnings.push_back(line);
+    });
+    effect.setCode(countingProgram);
+    effect.update();
+    effect.update();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("update() before allocate()"), std::string::npos) << warnings[0];
+    EXPECT_EQ(effect.bufferPair.swapCount, 0);
+
+    effect.allocate(4, 2, GL_RGBA32F_ARB);
+    PairModel model;
+    fillTexels(effect.bufferPair.buffers[0], {model.red[0], 0, 0, 1});
+    fillTexels(effect.bufferPair.buffers[1], {model.red[1], 0, 0, 1});
+    effect.update();
+    model.update(1);
+    for (int b = 0; b < 2; ++b) {
+        EXPECT_TRUE(everyTexelIs(effect.bufferPair.buffers[b], {model.red[b], 0, 0, 1})) << b;
+    }
+}
+
 TEST_F(KelvraUpdateTest, EachPassReadsTheSourceAndWritesTheDestination) {
     for (int passCount : {0, 1, 2, 3}) {
         effect.setCode(countingProgram);

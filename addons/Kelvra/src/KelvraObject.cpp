@@ -119,6 +119,10 @@ void KelvraObject::end(int n) {
 }
 
 void KelvraObject::update() {
+    if (bufferPair.destination == nullptr) {
+        reportUpdateWithoutSize();
+        return;
+    }
     for (int pass = 0; pass < passCount; ++pass) {
         ofFbo& target = *bufferPair.destination;
         target.begin();
@@ -140,6 +144,15 @@ void KelvraObject::update() {
         bufferPair.swap();
     }
     bufferPair.swap();
+}
+
+// Once per effect: an app that updates every frame before it sizes the effect would
+// otherwise fill the log.
+void KelvraObject::reportUpdateWithoutSize() {
+    if (updateWithoutSizeReported) return;
+    updateWithoutSizeReported = true;
+    ofLog(OF_LOG_WARNING,
+          "KelvraObject: update() before allocate() does nothing; the effect has no size yet");
 }
 
 void KelvraObject::initFbo(ofFbo& fbo, int fboWidth, int fboHeight, int fboInternalFormat) {

@@ -22,6 +22,8 @@ public:
     virtual void setTexture(ofTexture& texture, int n);
     virtual void begin(int n);
     virtual void end(int n);
+    // Runs the passes; before the first allocate there is nothing to run them on, and it
+    // only logs a warning (once per effect).
     virtual void update();
     virtual void initFbo(ofFbo& fbo, int width, int height, int internalFormat);
     virtual void renderFrame(float width, float height);
@@ -38,4 +40,9 @@ public:
     int passCount = 1;
     int internalFormat = GL_RGBA;
     bool compiled = false;
+
+private:
+    void reportUpdateWithoutSize();
+
+    bool updateWithoutSizeReported = false;
 };
