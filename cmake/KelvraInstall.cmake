@@ -1,0 +1,30 @@
+# `cmake --install` puts the headers under include/kelvra/, the three libraries under lib/,
+# a CMake package (find_package(Kelvra CONFIG): Kelvra::kit, Kelvra::effects,
+# Kelvra::water) and a pkg-config file (kelvra.pc) that both find the Debian libraries
+# the kit links.
+include(CMakePackageConfigHelpers)
+
+set_target_properties(kit PROPERTIES EXPORT_NAME kit OUTPUT_NAME kelvra-kit)
+set_target_properties(kelvra PROPERTIES EXPORT_NAME effects OUTPUT_NAME kelvra-effects)
+set_target_properties(kelvraWater PROPERTIES EXPORT_NAME water OUTPUT_NAME kelvra-water)
+
+install(TARGETS kit kelvra kelvraWater EXPORT KelvraTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/kit/
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kelvra/kit FILES_MATCHING PATTERN "*.h")
+install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/addons/Kelvra/src/
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kelvra/Kelvra FILES_MATCHING PATTERN "*.h")
+
+set(KELVRA_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Kelvra)
+install(EXPORT KelvraTargets NAMESPACE Kelvra:: DESTINATION ${KELVRA_CMAKE_DIR})
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/KelvraConfig.cmake.in
+  ${CMAKE_CURRENT_BINARY_DIR}/KelvraConfig.cmake INSTALL_DESTINATION ${KELVRA_CMAKE_DIR})
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/KelvraConfigVersion.cmake
+  COMPATIBILITY SameMinorVersion)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/KelvraConfig.cmake
+  ${CMAKE_CURRENT_BINARY_DIR}/KelvraConfigVersion.cmake DESTINATION ${KELVRA_CMAKE_DIR})
+
+# The prefix is found from where the .pc file lies, so the install can go anywhere.
+file(RELATIVE_PATH KELVRA_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/kelvra.pc.in ${CMAKE_CURRENT_BINARY_DIR}/kelvra.pc @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/kelvra.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -1,0 +1,33 @@
+# Builds the consumer program outside the tree and runs it on a picture (cmake -P).
+#   MODE=package       installs BUILD_DIR into a fresh prefix and uses find_package
+#   MODE=subdirectory  builds SOURCE_DIR inside the program's own build (add_subdirectory)
+# Also: SOURCE_DIR, BUILD_DIR, WORK_DIR, PICTURE, and the build's GENERATOR, MAKE_PROGRAM,
+# C_COMPILER, CXX_COMPILER, BUILD_TYPE and SANITIZE, so the program is built like the tree.
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    string(REPLACE ";" " " command "${ARGN}")
+    message(FATAL_ERROR "failed (${status}): ${command}")
+  endif()
+endfunction()
+
+file(REMOVE_RECURSE ${WORK_DIR})
+set(options -G ${GENERATOR} -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM} -DCMAKE_C_COMPILER=${C_COMPILER}
+  -DCMAKE_CXX_COMPILER=${CXX_COMPILER} -DCMAKE_BUILD_TYPE=${BUILD_TYPE})
+if(MODE STREQUAL "package")
+  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/prefix)
+  list(APPEND options -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix)
+  if(SANITIZE)
+    # The installed libraries carry the sanitizers' link options; the program's own code
+    # is instrumented like the tree's.
+    list(APPEND options "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined")
+  endif()
+elseif(MODE STREQUAL "subdirectory")
+  list(APPEND options -DKELVRA_SOURCE_DIR=${SOURCE_DIR} -DKELVRA_SANITIZE=${SANITIZE})
+else()
+  message(FATAL_ERROR "MODE must be package or subdirectory, not '${MODE}'")
+endif()
+
+run(${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR} -B ${WORK_DIR}/build ${options})
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
+run(${WORK_DIR}/build/consumer ${PICTURE})
