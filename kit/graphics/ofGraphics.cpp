@@ -133,6 +133,30 @@ void ofEllipse(float x, float y, float width, float height) {
     glEnd();
 }
 
+void ofDrawRectangle(float x, float y, float width, float height) {
+    glBegin(ofGetStyle().fill == OF_FILLED ? GL_TRIANGLE_FAN : GL_LINE_LOOP);
+    glVertex3f(x, y, 0.f);
+    glVertex3f(x + width, y, 0.f);
+    glVertex3f(x + width, y + height, 0.f);
+    glVertex3f(x, y + height, 0.f);
+    glEnd();
+}
+
+void ofDrawRectangle(const ofRectangle& rectangle) {
+    ofDrawRectangle(rectangle.x, rectangle.y, rectangle.width, rectangle.height);
+}
+
+void ofDrawCircle(float x, float y, float radius) {
+    ofEllipse(x, y, 2.f * radius, 2.f * radius);
+}
+
+void ofDrawLine(float x1, float y1, float x2, float y2) {
+    glBegin(GL_LINES);
+    glVertex3f(x1, y1, 0.f);
+    glVertex3f(x2, y2, 0.f);
+    glEnd();
+}
+
 void ofPushStyle() {
     state().savedStyles.push_back(state().style);
 }

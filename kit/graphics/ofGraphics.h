@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../utils/ofColor.h"
+#include "../utils/ofRectangle.h"
 
 enum ofFillFlag { OF_OUTLINE, OF_FILLED };
 enum ofBlendMode { OF_BLENDMODE_DISABLED, OF_BLENDMODE_ALPHA };
@@ -42,6 +43,15 @@ void ofNoFill();
 // A polygon of the style's circle resolution (20 sides by default) inscribed in the
 // ellipse centred on (x, y); its first vertex lies on the positive x axis.
 void ofEllipse(float x, float y, float width, float height);
+
+// Shapes in the current colour, filled or outlined as the style says. The rectangle has
+// its top-left corner at (x, y) in the current coordinates; filled, it covers the pixels
+// whose centres lie inside it. The circle is ofEllipse with both diameters 2 * radius.
+void ofDrawRectangle(float x, float y, float width, float height);
+void ofDrawRectangle(const ofRectangle& rectangle);
+void ofDrawCircle(float x, float y, float radius);
+// A line from (x1, y1) to (x2, y2), one pixel wide, whatever the fill.
+void ofDrawLine(float x1, float y1, float x2, float y2);
 
 void ofPushStyle();
 void ofPopStyle();
