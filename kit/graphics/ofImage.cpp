@@ -54,11 +54,15 @@ bool ofImage::loadImage(const std::string& path) {
         ofLog(OF_LOG_WARNING, "ofImage: " + reason);
         return false;
     }
-    width = decoded.width;
-    height = decoded.height;
-    pixels = std::move(decoded.rgba);
-    texture.loadData(pixels.data(), width, height);
+    setFromPixels(std::move(decoded.rgba), decoded.width, decoded.height);
     return true;
+}
+
+void ofImage::setFromPixels(std::vector<unsigned char> rgba, int newWidth, int newHeight) {
+    width = newWidth;
+    height = newHeight;
+    pixels = std::move(rgba);
+    if (usesTexture) texture.loadData(pixels.data(), width, height);
 }
 
 void ofImage::clear() {

@@ -21,6 +21,11 @@ public:
     // load image from " and the path as passed, and the image is left empty (0 x 0).
     bool loadImage(const std::string& path);
     void clear();
+    // Whether pixels are uploaded to the texture as they arrive (they are by default). An
+    // image that only feeds the CPU, such as a large photo about to be scaled, skips it.
+    void setUseTexture(bool uploads) { usesTexture = uploads; }
+    // Takes 8-bit RGBA pixels, top row first, of this size.
+    void setFromPixels(std::vector<unsigned char> rgba, int width, int height);
 
     // Writes the pixels as PNG or JPEG, as the name's extension says (see ofImageEncoder);
     // a relative path goes into the data folder. The file appears only when complete, so
@@ -46,6 +51,7 @@ private:
     int width = 0, height = 0;
     std::vector<unsigned char> pixels;
     ofTexture texture;
+    bool usesTexture = true;
 };
 
 // The whole window as drawn so far in this frame, saved as ofImage::saveImage would.
