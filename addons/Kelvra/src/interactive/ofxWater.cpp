@@ -58,6 +58,13 @@ void render(ofxWater& water) {
     rendered.end();
 }
 
+void drawIntoPictureInput(ofxWater& water, const ofImage& image) {
+    ofFbo& picture = water.inputBuffers[kPictureInput];
+    picture.begin();
+    image.draw(0, 0);
+    picture.end();
+}
+
 }  // namespace
 
 ofxWater::ofxWater() {
@@ -81,10 +88,19 @@ ofxWater& ofxWater::loadBackground(std::string path) {
     allocate(pictureWidth, pictureHeight);
     if (!hasFramebuffers(*this)) return *this;
     // Drawn over what the input already holds, with the caller's colour and blending.
-    ofFbo& picture = inputBuffers[kPictureInput];
-    picture.begin();
-    image.draw(0, 0);
-    picture.end();
+    drawIntoPictureInput(*this, image);
+    return *this;
+}
+
+ofxWater& ofxWater::loadBackground(const ofImage& picture) {
+    const int pictureWidth = static_cast<int>(picture.getWidth());
+    const int pictureHeight = static_cast<int>(picture.getHeight());
+    allocate(pictureWidth, pictureHeight);
+    if (!hasFramebuffers(*this) || !picture.isAllocated()) return *this;
+    for (int n = 0; n < inputCount; ++n) {
+        initFbo(inputBuffers[n], pictureWidth, pictureHeight, internalFormat);
+    }
+    drawIntoPictureInput(*this, picture);
     return *this;
 }
 

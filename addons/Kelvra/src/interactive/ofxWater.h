@@ -16,6 +16,11 @@ public:
     // Loads the picture and sizes the effect and all its framebuffers to it. A picture
     // that cannot be loaded leaves the effect 0 x 0.
     ofxWater& loadBackground(std::string path);
+    // Sizes the effect and every framebuffer, the inputs included, to a picture already
+    // loaded, starts the water flat and puts the picture into input 0 over opaque black.
+    // Unlike a second load by path it can follow a picture whose size changes, such as
+    // one fitted to a window that was resized.
+    ofxWater& loadBackground(const ofImage& picture);
 
     // Paint into the current height field. The effect object's begin(n)/end(n), which
     // paint into input n, stay reachable beside them.
