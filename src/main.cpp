@@ -1,13 +1,29 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "DemoCommandLine.h"
 #include "ofAppGlutWindow.h"
 #include "ofMain.h"
 #include "testApp.h"
 
-int main() {
+int main(int argc, char** argv) {
+    const DemoCommandLine commandLine =
+        parseDemoCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!commandLine.error.empty()) {
+        std::fprintf(stderr, "waterDemo: %s\n(waterDemo --help lists the options)\n",
+                     commandLine.error.c_str());
+        return 2;
+    }
+    if (commandLine.help) {
+        std::fputs(demoUsage(), stdout);
+        return 0;
+    }
     ofAppGlutWindow window;
-    ofSetupOpenGL(&window, 1024, 768, 0);
+    ofSetupOpenGL(&window, 1024, 768, commandLine.settings.fullscreen ? 1 : 0);
     // The application compiles its programs while it is built, so it can only be made once
     // the window's GL context exists. The kit owns it from here on and never gives control
     // back; the process ends from inside the kit.
-    ofRunApp(new testApp);
+    ofRunApp(new testApp(commandLine.settings));
     return 0;
 }

@@ -13,31 +13,68 @@ ofColor brushColor() {
 
 void testApp::setup() {
     ofEnableAlphaBlending();
-    ofSetWindowShape(640, 480);
-    water.loadBackground("fondo.jpg");
+    // A full-screen window keeps the screen's size.
+    if (!settings.fullscreen) ofSetWindowShape(settings.width, settings.height);
+    if (!fits()) {
+        water.loadBackground(settings.picture);
+        const int pictureWidth = static_cast<int>(water.width);
+        const int pictureHeight = static_cast<int>(water.height);
+        layout = ofLayoutPicture(ofFitMode::None, pictureWidth, pictureHeight, 0, 0);
+        return;
+    }
+    fitPicture(settings.fullscreen ? ofGetWidth() : settings.width,
+               settings.fullscreen ? ofGetHeight() : settings.height);
 }
 
+// A fitted picture follows the window: the picture is fitted again from its file, and the
+// water restarts flat at the new size. Polled here rather than in windowResized, so a
+// window system that reports many sizes in one frame costs one fitting. Until the window
+// has once had the size set-up asked for, the sizes it reports are the ones from before
+// (the window system answers a reshape later), and fitting to them would be wasted.
 void testApp::update() {
     ofSetWindowTitle(ofToString(ofGetFrameRate()));
+    if (fits()) followWindow();
+    paintBrush();
+    water.update();
+}
 
+void testApp::followWindow() {
+    const int windowWidth = ofGetWidth(), windowHeight = ofGetHeight();
+    windowSettled = windowSettled || settings.fullscreen ||
+                    (windowWidth == settings.width && windowHeight == settings.height);
+    if (windowSettled && (windowWidth != fittedWidth || windowHeight != fittedHeight)) {
+        fitPicture(windowWidth, windowHeight);
+    }
+}
+
+void testApp::fitPicture(int windowWidth, int windowHeight) {
+    fittedWidth = windowWidth;
+    fittedHeight = windowHeight;
+    ofImage fitted;
+    ofLoadFittedImage(settings.picture, settings.fit, windowWidth, windowHeight, fitted, layout);
+    water.loadBackground(fitted);
+}
+
+// The field is addressed like the window, shifted by where the water lies. A fitted
+// picture's bars take no ripples: off the water the brush is not painted at all.
+void testApp::paintBrush() {
+    if (fits() && !layout.contains(mouseX, mouseY)) return;
     water.begin();
     ofFill();
     ofSetColor(brushColor(), 255);
-    ofEllipse(static_cast<float>(mouseX), static_cast<float>(mouseY), 10, 10);
+    ofEllipse(static_cast<float>(mouseX - layout.x), static_cast<float>(mouseY - layout.y), 10, 10);
     water.end();
-
-    water.update();
 }
 
 void testApp::draw() {
     ofBackground(0, 255);
     ofSetColor(ofColor(255, 255), 255);
     if (ofGetKeyPressed(-1)) {
-        water.getInputTexture(1).draw(0, 0);
+        water.getInputTexture(1).draw(static_cast<float>(layout.x), static_cast<float>(layout.y));
         ofDrawBitmapString("Release the key to view the mapped background ussing the bouncemap", 15,
                            15);
     } else {
-        water.draw(0, 0, -1, -1);
+        water.draw(layout.x, layout.y, -1, -1);
         ofDrawBitmapString("Press any key to view the bouncemap", 15, 15);
     }
 }

@@ -1,13 +1,32 @@
 #pragma once
 
+#include <string>
+
 #include "ofMain.h"
+#include "ofPictureFit.h"
 #include "ofxWater.h"
+
+// What the demo shows and in what window. The defaults are the demo as it has always run.
+struct DemoSettings {
+    // A relative path is looked up in the data folder.
+    std::string picture = "fondo.jpg";
+    // The window's shape from set-up on, unless it is full screen.
+    int width = 640, height = 480;
+    bool fullscreen = false;
+    // Without fitting the picture shows at its own size in the top-left corner and the
+    // water has the picture's size; fitted, the water has the size of the picture's place
+    // in the window and follows the window when it is resized.
+    ofFitMode fit = ofFitMode::None;
+};
 
 // The demo: ripples spread from the pointer over the picture; while any key is held the
 // window shows the bounce map instead. All reactions to input are polled in update() and
 // draw(); the event handlers do nothing.
 class testApp : public ofBaseApp {
 public:
+    testApp() = default;
+    explicit testApp(DemoSettings settings) : settings(std::move(settings)) {}
+
     void setup() override;
     void update() override;
     void draw() override;
@@ -23,5 +42,22 @@ public:
     void dragEvent(ofDragInfo dragInfo) override;
     void gotMessage(ofMessage message) override;
 
+    const DemoSettings& getSettings() const { return settings; }
+    // Where the water lies in the window.
+    const ofPictureLayout& getLayout() const { return layout; }
+
     ofxWater water;
+
+private:
+    bool fits() const { return settings.fit != ofFitMode::None; }
+    void followWindow();
+    void fitPicture(int windowWidth, int windowHeight);
+    void paintBrush();
+
+    DemoSettings settings;
+    ofPictureLayout layout;
+    // The window size the picture was last fitted to.
+    int fittedWidth = 0, fittedHeight = 0;
+    // Whether the window has had the size asked for at set-up.
+    bool windowSettled = false;
 };

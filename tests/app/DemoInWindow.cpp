@@ -13,19 +13,23 @@ const char* const kDemoTitle = "[0-9.e+-]+";
 
 }  // namespace
 
-DemoInWindow::DemoInWindow(std::vector<std::string> environment)
-    : environment(std::move(environment)) {}
+DemoInWindow::DemoInWindow(std::vector<std::string> environment, std::vector<std::string> arguments,
+                           int width, int height)
+    : environment(std::move(environment)),
+      arguments(std::move(arguments)),
+      expectedWidth(width),
+      expectedHeight(height) {}
 
 void DemoInWindow::SetUp() {
     if (!xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps)";
     server = std::make_unique<PrivateXServer>();
     ASSERT_TRUE(server->ready()) << "Xvfb did not start";
     environment.push_back("DISPLAY=" + server->name());
-    demo = std::make_unique<ChildProgram>(WATER_DEMO_PATH, environment);
+    demo = std::make_unique<ChildProgram>(WATER_DEMO_PATH, environment, arguments);
     window = server->waitForWindow(kDemoTitle, kStartSeconds);
     ASSERT_NE(window, 0u) << "no demo window; standard error:\n" << demo->standardError();
     ASSERT_TRUE(waitUntilFramesAreDisplayed());
-    ASSERT_TRUE(server->waitForSize(window, kDemoWidth, kDemoHeight, kStartSeconds));
+    ASSERT_TRUE(server->waitForSize(window, expectedWidth, expectedHeight, kStartSeconds));
 }
 
 void DemoInWindow::TearDown() {

@@ -20,8 +20,11 @@ protected:
     static constexpr double kStartSeconds = 60;
     static constexpr double kEndSeconds = 30;
 
-    // `environment` is added to the demo's, as for ChildProgram.
-    explicit DemoInWindow(std::vector<std::string> environment = {});
+    // `environment` is added to the demo's, as for ChildProgram; `arguments` are its
+    // command line, and the window is expected at `width` x `height` once it runs.
+    explicit DemoInWindow(std::vector<std::string> environment = {},
+                          std::vector<std::string> arguments = {}, int width = kDemoWidth,
+                          int height = kDemoHeight);
     void SetUp() override;
     void TearDown() override;
 
@@ -37,4 +40,6 @@ private:
     bool waitUntilFramesAreDisplayed();
 
     std::vector<std::string> environment;
+    std::vector<std::string> arguments;
+    int expectedWidth, expectedHeight;
 };

@@ -69,13 +69,22 @@ void pause(double seconds) {
 }
 
 ChildProgram::ChildProgram(const std::string& path, const std::vector<std::string>& environment)
+    : ChildProgram(path, environment, {}) {}
+
+ChildProgram::ChildProgram(const std::string& path, const std::vector<std::string>& environment,
+                           const std::vector<std::string>& arguments)
     : outputFile(uniqueTempFile("stdout")), errorFile(uniqueTempFile("stderr")) {
+    // Built before the fork: the child only execs.
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     childPid = fork();
     if (childPid != 0) return;
     applyEnvironment(environment);
     redirect(STDOUT_FILENO, outputFile);
     redirect(STDERR_FILENO, errorFile);
-    execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    execv(path.c_str(), argv.data());
     _exit(127);
 }
 

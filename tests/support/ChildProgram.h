@@ -12,6 +12,9 @@ class ChildProgram {
 public:
     // Each environment entry is "NAME=value" to set, or a bare "NAME" to unset.
     ChildProgram(const std::string& path, const std::vector<std::string>& environment);
+    // The same with command-line arguments after the program's name.
+    ChildProgram(const std::string& path, const std::vector<std::string>& environment,
+                 const std::vector<std::string>& arguments);
     ~ChildProgram();
     ChildProgram(const ChildProgram&) = delete;
     ChildProgram& operator=(const ChildProgram&) = delete;

@@ -13,8 +13,9 @@ const char* const kBounceMapHelpText =
     "Release the key to view the mapped background ussing the bouncemap";
 
 WatchedDemo::WatchedDemo(std::vector<UpdateRecord>& records, int patchCentreX, int patchCentreY,
-                         int patchHalfSide)
-    : records(records),
+                         int patchHalfSide, DemoSettings settings)
+    : testApp(std::move(settings)),
+      records(records),
       patchCentreX(patchCentreX),
       patchCentreY(patchCentreY),
       patchHalfSide(patchHalfSide) {}
@@ -64,7 +65,7 @@ void DemoRunTest::TearDown() {
 void DemoRunTest::run(int frames, const std::function<void(int frame, testApp& app)>& afterDisplay,
                       int patchCentreX, int patchCentreY, int patchHalfSide) {
     window().setFrameCount(frames);
-    auto* app = new WatchedDemo(records, patchCentreX, patchCentreY, patchHalfSide);
+    auto* app = new WatchedDemo(records, patchCentreX, patchCentreY, patchHalfSide, demoSettings);
     window().setAfterDisplay([app, &afterDisplay](int frame) { afterDisplay(frame, *app); });
     // The kit owns and destroys the app, as it does the demo's.
     ofRunApp(app);

@@ -42,7 +42,7 @@ struct UpdateRecord {
 class WatchedDemo : public testApp {
 public:
     WatchedDemo(std::vector<UpdateRecord>& records, int patchCentreX, int patchCentreY,
-                int patchHalfSide);
+                int patchHalfSide, DemoSettings settings = {});
     void update() override;
 
 private:
@@ -76,6 +76,8 @@ protected:
     void useEmptyDataFolder();
 
     std::vector<UpdateRecord> records;
+    // What the next run's demo is started with, as the demo's command line would set it.
+    DemoSettings demoSettings;
 
 private:
     std::optional<TemporaryDataFolder> dataFolder;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "testApp.h"
+
+// The demo's command line: waterDemo [PICTURE] [--size WxH] [--fullscreen]
+// [--fit none|contain|cover]. Without arguments it is the demo as
+// it has always run.
+struct DemoCommandLine {
+    DemoSettings settings;
+    bool help = false;
+    // Empty when the command line was understood; otherwise one line saying what is wrong.
+    std::string error;
+};
+
+// A picture named on the command line is taken relative to the working folder, as a
+// person typing it expects, not to the data folder.
+DemoCommandLine parseDemoCommandLine(const std::vector<std::string>& arguments);
+const char* demoUsage();
+
+// The value parsers the demo's options and the tools that record the demo share: "" when
+// the text was taken, otherwise why not, naming the option.
+std::string parseWindowSize(const std::string& option, const std::string& text, int& width,
+                            int& height);
+std::string parseFit(const std::string& option, const std::string& text, ofFitMode& fit);

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DemoCommandLine.h"
+
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+TEST(DemoCommandLine, WithoutArgumentsItIsTheDemoAsAlways) {
+    const DemoCommandLine parsed = parseDemoCommandLine({});
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_FALSE(parsed.help);
+    EXPECT_EQ(parsed.settings.picture, "fondo.jpg");
+    EXPECT_EQ(parsed.settings.width, 640);
+    EXPECT_EQ(parsed.settings.height, 480);
+    EXPECT_FALSE(parsed.settings.fullscreen);
+    EXPECT_EQ(parsed.settings.fit, ofFitMode::None);
+}
+
+TEST(DemoCommandLine, TakesThePictureTheWindowAndTheFit) {
+    const DemoCommandLine parsed =
+        parseDemoCommandLine({"--fit", "cover", "photos/sea.jpg", "--size", "1280x720"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.settings.picture,
+              (std::filesystem::current_path() / "photos/sea.jpg").string());
+    EXPECT_EQ(parsed.settings.width, 1280);
+    EXPECT_EQ(parsed.settings.height, 720);
+    EXPECT_EQ(parsed.settings.fit, ofFitMode::Cover);
+
+    const DemoCommandLine full = parseDemoCommandLine({"/tmp/a.png", "--fullscreen"});
+    ASSERT_EQ(full.error, "");
+    EXPECT_EQ(full.settings.picture, "/tmp/a.png");
+    EXPECT_TRUE(full.settings.fullscreen);
+    EXPECT_TRUE(parseDemoCommandLine({"--help"}).help);
+}
+
+struct RefusedCase {
+    const char* name;
+    Arguments arguments;
+    const char* error;
+};
+
+class RefusedDemoCommandLine : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedDemoCommandLine, SaysWhatIsWrong) {
+    EXPECT_EQ(parseDemoCommandLine(GetParam().arguments).error, GetParam().error);
+}
+
+const RefusedCase kRefused[] = {
+    {"UnknownOption", {"--colour", "red"}, "unknown option \"--colour\""},
+    {"SizeWithoutValue", {"--size"}, "--size needs a value"},
+    {"SizeNotWxH", {"--size", "640"}, "--size: \"640\" is not WxH with sides from 1 to 16384"},
+    {"SizeZero", {"--size", "0x480"}, "--size: \"0x480\" is not WxH with sides from 1 to 16384"},
+    {"SizeTooLarge",
+     {"--size", "640x20000"},
+     "--size: \"640x20000\" is not WxH with sides from 1 to 16384"},
+    {"SizeTrailingText",
+     {"--size", "640x480px"},
+     "--size: \"640x480px\" is not WxH with sides from 1 to 16384"},
+    {"FitUnknown", {"--fit", "stretch"}, "--fit: \"stretch\" is not none, contain or cover"},
+    {"TwoPictures", {"a.jpg", "b.jpg"}, "one picture only (\"b.jpg\" is a second one)"},
+    {"SizeAndFullscreen",
+     {"--fullscreen", "--size", "800x600"},
+     "--size and --fullscreen exclude each other"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedDemoCommandLine, testing::ValuesIn(kRefused),
+                         [](const testing::TestParamInfo<RefusedCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
