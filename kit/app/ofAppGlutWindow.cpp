@@ -9,6 +9,7 @@
 #include "../gl/ofRenderTarget.h"
 #include "../graphics/ofGraphics.h"
 #include "ofAppRunner.h"
+#include "ofInputHooks.h"
 #include "ofInputState.h"
 #include "ofMainLoop.h"
 #include "ofWindowPixels.h"
@@ -17,7 +18,6 @@ namespace {
 
 // GLUT's callbacks carry no user pointer; the kit has one window.
 ofAppGlutWindow* activeWindow = nullptr;
-int heldButton = 0;
 
 void initGlut() {
     static char programName[] = "kit";
@@ -58,14 +58,14 @@ void specialUp(int key, int, int) {
 
 void mouseButton(int button, int state, int x, int y) {
     if (state == GLUT_DOWN) {
-        heldButton = button;
+        ofSetHeldButton(button);
         ofNotifyMousePressed(x, y, button);
     } else {
         ofNotifyMouseReleased(x, y, button);
     }
 }
 void mouseDragged(int x, int y) {
-    ofNotifyMouseDragged(x, y, heldButton);
+    ofNotifyMouseDragged(x, y, ofGetHeldButton());
 }
 
 // The context is still current here: freeglut calls this before it destroys the window.

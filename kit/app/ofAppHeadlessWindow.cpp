@@ -6,7 +6,7 @@
 #include "../graphics/ofGraphics.h"
 #include "../utils/ofLog.h"
 #include "ofMainLoop.h"
-#include "ofTime.h"
+#include "ofTimeHooks.h"
 #include "ofWindowPixels.h"
 
 void ofAppHeadlessWindow::setupOpenGL(int w, int h, int /*screenMode*/) {

@@ -4,25 +4,19 @@
 
 #include "../utils/ofLog.h"
 #include "ofEndSignals.h"
+#include "ofKitState.h"
 #include "ofMainLoop.h"
 
 namespace {
 
-struct RunnerState {
-    ofAppBaseWindow* window = nullptr;
-    std::shared_ptr<ofBaseApp> app;
-    bool exitCallbackRegistered = false;
-};
-
-RunnerState& state() {
-    static RunnerState s;
-    return s;
+ofRunnerState& state() {
+    return ofKit().runner;
 }
 
 // Registered once per process: every later run is ended by the same callback, and one
 // that already ended leaves it nothing to do.
 void registerExitCallback() {
-    RunnerState& s = state();
+    ofRunnerState& s = state();
     if (s.exitCallbackRegistered) return;
     std::atexit(ofEndApp);
     s.exitCallbackRegistered = true;
@@ -40,7 +34,7 @@ void ofRunApp(ofBaseApp* app) {
 }
 
 void ofRunApp(std::shared_ptr<ofBaseApp> app) {
-    RunnerState& s = state();
+    ofRunnerState& s = state();
     if (!s.window) {
         ofLog(OF_LOG_FATAL_ERROR, "ofRunApp: no window; call ofSetupOpenGL first");
         return;
@@ -60,7 +54,7 @@ void ofRunApp(std::shared_ptr<ofBaseApp> app) {
 }
 
 void ofEndApp() {
-    RunnerState& s = state();
+    ofRunnerState& s = state();
     if (!s.app) return;
     // Moved out first, so that an exit() or a destructor that ends the process (and so
     // calls this again from the exit callback) cannot end the application twice.

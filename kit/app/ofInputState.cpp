@@ -1,24 +1,16 @@
 #include "ofInputState.h"
 
-#include <bitset>
+#include "ofInputHooks.h"
+#include "ofKitState.h"
 
 namespace {
 
-// Character codes and special keys (window-system codes from 0 to 255, offset by 256).
-constexpr int keyCodeCount = 2 * OF_KEY_SPECIAL_OFFSET;
-
 bool isKeyCode(int key) {
-    return key >= 0 && key < keyCodeCount;
+    return key >= 0 && key < ofKeyCodeCount;
 }
 
-struct InputState {
-    int mouseX = 0, mouseY = 0;
-    std::bitset<keyCodeCount> heldKeys;
-};
-
-InputState& state() {
-    static InputState s;
-    return s;
+ofInputRecord& state() {
+    return ofKit().input;
 }
 
 }  // namespace
@@ -32,7 +24,7 @@ int ofGetMouseY() {
 }
 
 bool ofGetKeyPressed(int key) {
-    const std::bitset<keyCodeCount>& held = state().heldKeys;
+    const std::bitset<ofKeyCodeCount>& held = state().heldKeys;
     if (key == -1) return held.any();
     return isKeyCode(key) && held.test(static_cast<size_t>(key));
 }
@@ -46,7 +38,14 @@ void ofSetKeyHeld(int key, bool held) {
     if (isKeyCode(key)) state().heldKeys.set(static_cast<size_t>(key), held);
 }
 
+void ofSetHeldButton(int button) {
+    state().heldButton = button;
+}
+
+int ofGetHeldButton() {
+    return state().heldButton;
+}
+
 void ofResetInputState() {
-    state().heldKeys.reset();
-    ofSetMousePosition(0, 0);
+    state() = ofInputRecord{};
 }

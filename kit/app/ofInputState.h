@@ -10,9 +10,3 @@ constexpr int OF_KEY_ESC = 27;
 
 // Whether the key is held; -1 asks whether any key is.
 bool ofGetKeyPressed(int key = -1);
-
-// The loop's side: what the input entry points record.
-void ofSetMousePosition(int x, int y);
-void ofSetKeyHeld(int key, bool held);
-// No key held, pointer at (0, 0).
-void ofResetInputState();

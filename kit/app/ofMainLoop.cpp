@@ -6,35 +6,26 @@
 #include "../gl/ofGLDebug.h"
 #include "../gl/ofRenderTarget.h"
 #include "../graphics/ofGraphics.h"
+#include "../graphics/ofGraphicsHooks.h"
 #include "ofAppBaseWindow.h"
 #include "ofBaseApp.h"
 #include "ofEndSignals.h"
+#include "ofInputHooks.h"
 #include "ofInputState.h"
+#include "ofKitState.h"
 #include "ofTime.h"
+#include "ofTimeHooks.h"
 
 namespace {
 
-struct LoopState {
-    ofBaseApp* app = nullptr;
-    ofAppBaseWindow* window = nullptr;
-    bool frameDisplayed = false;
-    // Asked for by the idle step and not yet displayed. A window system may run its idle
-    // function many times before it shows the window; waiting for the frame keeps each
-    // update paired with its draw.
-    bool frameRequested = false;
-    bool backgroundAuto = true;
-    int requestedWidth = 0, requestedHeight = 0;
-};
-
-LoopState& state() {
-    static LoopState s;
-    return s;
+ofLoopState& state() {
+    return ofKit().loop;
 }
 
 // The pointer is not counted before the first frame: until then the application sees
 // (0, 0) whatever the window system reports.
 ofBaseApp* pointerReceiver(int x, int y) {
-    LoopState& s = state();
+    ofLoopState& s = state();
     if (!s.app || !s.frameDisplayed) return nullptr;
     s.app->mouseX = x;
     s.app->mouseY = y;
@@ -43,7 +34,7 @@ ofBaseApp* pointerReceiver(int x, int y) {
 }
 
 void applyRequestedShape() {
-    LoopState& s = state();
+    ofLoopState& s = state();
     if (s.requestedWidth > 0 && s.requestedHeight > 0) {
         s.window->setWindowShape(s.requestedWidth, s.requestedHeight);
     }
@@ -58,7 +49,7 @@ void setWindowViewport() {
 }  // namespace
 
 void ofMainLoopAttach(ofBaseApp& app, ofAppBaseWindow& window) {
-    LoopState& s = state();
+    ofLoopState& s = state();
     s.app = &app;
     s.window = &window;
     app.mouseX = app.mouseY = 0;
@@ -66,7 +57,7 @@ void ofMainLoopAttach(ofBaseApp& app, ofAppBaseWindow& window) {
 }
 
 void ofMainLoopStart() {
-    LoopState& s = state();
+    ofLoopState& s = state();
     if (!s.app) return;
     if (ofGetGLDebug()) ofReportGLErrors("before setup()");
     ofResetElapsedTimeCounter();
@@ -75,7 +66,7 @@ void ofMainLoopStart() {
 }
 
 void ofMainLoopIdle() {
-    LoopState& s = state();
+    ofLoopState& s = state();
     if (!s.app) return;
     // Between frames no GL call is under way, and the context is current for exit().
     if (const int signal = ofPendingEndSignal()) std::exit(128 + signal);
@@ -87,7 +78,7 @@ void ofMainLoopIdle() {
 }
 
 void ofMainLoopDisplay() {
-    LoopState& s = state();
+    ofLoopState& s = state();
     if (!s.app) return;
     if (!s.frameDisplayed) applyRequestedShape();
     setWindowViewport();
@@ -102,18 +93,15 @@ void ofMainLoopDisplay() {
 }
 
 void ofMainLoopDetach() {
-    LoopState& s = state();
-    s.app = nullptr;
-    s.frameDisplayed = false;
-    s.frameRequested = false;
-    s.backgroundAuto = true;
-    s.requestedWidth = s.requestedHeight = 0;
+    state() = ofLoopState{};
     ofResetFrameCounters();
     ofResetInputState();
+    ofResetRenderTargets();
+    ofResetGraphicsState();
 }
 
 void ofMainLoopRequestShape(int width, int height) {
-    LoopState& s = state();
+    ofLoopState& s = state();
     s.requestedWidth = width;
     s.requestedHeight = height;
 }
@@ -142,19 +130,19 @@ void ofNotifyMouseReleased(int x, int y, int button) {
 }
 
 void ofNotifyKeyPressed(int key) {
-    LoopState& s = state();
+    ofLoopState& s = state();
     ofSetKeyHeld(key, true);
     if (s.app) s.app->keyPressed(key);
     if (key == OF_KEY_ESC) std::exit(0);
 }
 
 void ofNotifyKeyReleased(int key) {
-    LoopState& s = state();
+    ofLoopState& s = state();
     ofSetKeyHeld(key, false);
     if (s.app) s.app->keyReleased(key);
 }
 
 void ofNotifyWindowResized(int width, int height) {
-    LoopState& s = state();
+    ofLoopState& s = state();
     if (s.app) s.app->windowResized(width, height);
 }

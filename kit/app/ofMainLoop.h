@@ -6,6 +6,7 @@ class ofBaseApp;
 // The run loop, written once for every window backend: the runner starts it, and a
 // backend drives it by calling the idle and display steps and the input entry points
 // from its own event loop (GLUT's callbacks, or a script in the headless window).
+// A private header: applications never call these.
 
 // Binds the loop to the application and its window and puts the pointer at (0, 0).
 void ofMainLoopAttach(ofBaseApp& app, ofAppBaseWindow& window);
@@ -19,16 +20,14 @@ void ofMainLoopIdle();
 // Requested shape (first frame only), viewport, automatic clear, screen set-up, draw(),
 // presentation and the frame counter.
 void ofMainLoopDisplay();
-// Unbinds the application and returns the loop to the state before the first attach:
-// frame 0, estimate 60, no key held, pointer at (0, 0), no requested shape.
+// Unbinds the application and returns the whole per-run kit state to how it starts:
+// frame 0, estimate 60, no key held, pointer at (0, 0), no requested shape, drawing to
+// the window, the starting style and background (ofResetGraphicsState).
 void ofMainLoopDetach();
 
 // Remembered so that the first displayed frame has this size even when the window
 // system was still busy with an earlier size.
 void ofMainLoopRequestShape(int width, int height);
-
-// Whether the window is cleared to the background colour before each draw() (it is).
-void ofSetBackgroundAuto(bool clearsEachFrame);
 
 // Input entry points. Pointer events are ignored until the first frame has been
 // displayed; after that they set the application's mouseX and mouseY and call its

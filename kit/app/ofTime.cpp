@@ -2,40 +2,37 @@
 
 #include <chrono>
 
+#include "ofKitState.h"
+#include "ofTimeHooks.h"
+
 namespace {
 
-constexpr float startFrameRate = 60.f;
 // Shorter steps than this say nothing about the rate and would only blow it up.
 constexpr double shortestMeasuredStep = 0.00001;
 
-double systemSeconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
+ofClockState& state() {
+    return ofKit().time;
 }
 
-struct TimeState {
-    ofClock clock = systemSeconds;
-    double startTime = systemSeconds();
-    double previousStepTime = startTime;
-    float frameRate = startFrameRate;
-    int frameNum = 0;
-};
-
-TimeState& state() {
-    static TimeState s;
-    return s;
+double now() {
+    const ofClock& clock = state().clock;
+    return clock ? clock() : ofSystemSeconds();
 }
 
 }  // namespace
 
+double ofSystemSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
 float ofGetElapsedTimef() {
-    TimeState& s = state();
-    return static_cast<float>(s.clock() - s.startTime);
+    return static_cast<float>(now() - state().startTime);
 }
 
 void ofResetElapsedTimeCounter() {
-    TimeState& s = state();
-    s.startTime = s.clock();
+    ofClockState& s = state();
+    s.startTime = now();
     s.previousStepTime = s.startTime;
 }
 
@@ -48,14 +45,14 @@ int ofGetFrameNum() {
 }
 
 void ofSetClock(ofClock clock) {
-    state().clock = clock ? std::move(clock) : ofClock(systemSeconds);
+    state().clock = std::move(clock);
 }
 
 void ofUpdateFrameRate() {
-    TimeState& s = state();
-    const double now = s.clock();
-    const double elapsed = now - s.previousStepTime;
-    s.previousStepTime = now;
+    ofClockState& s = state();
+    const double time = now();
+    const double elapsed = time - s.previousStepTime;
+    s.previousStepTime = time;
     if (elapsed > shortestMeasuredStep) {
         s.frameRate = 0.9f * s.frameRate + 0.1f * static_cast<float>(1.0 / elapsed);
     }
@@ -66,8 +63,8 @@ void ofIncrementFrameNum() {
 }
 
 void ofResetFrameCounters() {
-    TimeState& s = state();
-    s.frameRate = startFrameRate;
+    ofClockState& s = state();
+    s.frameRate = ofStartFrameRate;
     s.frameNum = 0;
     ofResetElapsedTimeCounter();
 }

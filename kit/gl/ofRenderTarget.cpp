@@ -1,18 +1,12 @@
 #include "ofRenderTarget.h"
 
-#include <vector>
+#include "../app/ofKitState.h"
+#include "../graphics/ofGraphics.h"
 
 namespace {
 
-struct TargetState {
-    ofRenderTarget window;
-    ofRenderTarget current;
-    std::vector<ofRenderTarget> saved;
-};
-
-TargetState& state() {
-    static TargetState s;
-    return s;
+ofTargetState& state() {
+    return ofKit().targets;
 }
 
 // The viewport is widened to the next powers of two, anchored at the target's top-left
@@ -75,10 +69,9 @@ void loadScreenProjection(const ofRenderTarget& target) {
 }  // namespace
 
 void ofSetWindowTarget(GLuint framebuffer, int width, int height) {
-    TargetState& s = state();
-    const bool drawingToWindow = s.saved.empty();
-    s.window = {framebuffer, width, height, true};
-    if (drawingToWindow) {
+    ofTargetState& s = state();
+    s.window = {framebuffer, width, height, true, true};
+    if (s.current.isWindow) {
         s.current = s.window;
         bind(s.current);
     }
@@ -92,7 +85,7 @@ const ofRenderTarget& ofGetCurrentTarget() {
 }
 
 void ofPushRenderTarget(const ofRenderTarget& target, bool setupScreen) {
-    TargetState& s = state();
+    ofTargetState& s = state();
     s.saved.push_back(s.current);
     s.current = target;
     bind(target);
@@ -104,14 +97,21 @@ void ofPushRenderTarget(const ofRenderTarget& target, bool setupScreen) {
 }
 
 void ofPopRenderTarget() {
-    TargetState& s = state();
+    ofTargetState& s = state();
     if (s.saved.empty()) return;
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
-    s.current = s.saved.back();
+    s.current = s.saved.back().isWindow ? s.window : s.saved.back();
     s.saved.pop_back();
+    bind(s.current);
+}
+
+void ofResetRenderTargets() {
+    while (!state().saved.empty()) ofPopRenderTarget();
+    ofTargetState& s = state();
+    s.current = s.window;
     bind(s.current);
 }
 

@@ -2,6 +2,9 @@
 
 #include "ofGL.h"
 
+// The kit's render-target stack (a private header: applications draw through ofFbo and
+// ofGraphics.h).
+//
 // Where drawing goes: the window (its default framebuffer, or the headless window's
 // own framebuffer) at the bottom, framebuffers begun on top of it. The kit keeps
 // this itself so that begin/end never have to ask the GL what was bound.
@@ -11,9 +14,13 @@ struct ofRenderTarget {
     int height = 0;
     // The window counts rows downwards from its top; framebuffers upwards from row 0.
     bool yDown = false;
+    // The window's entry stands for whatever the window is when it is bound again: its
+    // framebuffer and size may change (a resize) while a framebuffer is begun on top.
+    bool isWindow = false;
 };
 
-// Window backends call this when the context is created and when the size changes.
+// Window backends call this when the context is created and when the size changes; a
+// window entry that is current is bound again at once.
 void ofSetWindowTarget(GLuint framebuffer, int width, int height);
 const ofRenderTarget& ofGetWindowTarget();
 const ofRenderTarget& ofGetCurrentTarget();
@@ -22,9 +29,5 @@ const ofRenderTarget& ofGetCurrentTarget();
 // ofPopRenderTarget, matrices included.
 void ofPushRenderTarget(const ofRenderTarget& target, bool setupScreen);
 void ofPopRenderTarget();
-
-// One unit per pixel on the plane z = 0, through a perspective view with a 60 degree
-// vertical field of view; origin top-left and y down in the window, y up from texel
-// row 0 inside a framebuffer.
-void ofSetupScreen();
-void ofViewport(int x, int y, int width, int height);
+// Drops every begun target and binds the window.
+void ofResetRenderTargets();

@@ -3,19 +3,14 @@
 #include <cmath>
 #include <vector>
 
+#include "../app/ofKitState.h"
 #include "../gl/ofGL.h"
+#include "ofGraphicsHooks.h"
 
 namespace {
 
-struct GraphicsState {
-    ofStyle style;
-    std::vector<ofStyle> savedStyles;
-    ofColor background{200, 200, 200, 255};
-};
-
-GraphicsState& state() {
-    static GraphicsState s;
-    return s;
+ofGraphicsState& state() {
+    return ofKit().graphics;
 }
 
 void applyColor(const ofColor& c) {
@@ -42,20 +37,19 @@ void clearTarget(float r, float g, float b, float a) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-// The unit circle at the style's resolution, computed once.
+// The unit circle at the style's resolution, computed when the resolution changes.
 const std::vector<float>& unitCircle(int resolution) {
-    static std::vector<float> points;
-    static int pointsResolution = 0;
-    if (pointsResolution != resolution) {
-        points.resize(2 * static_cast<size_t>(resolution));
+    ofGraphicsState& s = state();
+    if (s.circleResolution != resolution) {
+        s.circle.resize(2 * static_cast<size_t>(resolution));
         const double step = 2.0 * M_PI / resolution;
         for (int i = 0; i < resolution; ++i) {
-            points[2 * i] = static_cast<float>(std::cos(step * i));
-            points[2 * i + 1] = static_cast<float>(std::sin(step * i));
+            s.circle[2 * i] = static_cast<float>(std::cos(step * i));
+            s.circle[2 * i + 1] = static_cast<float>(std::sin(step * i));
         }
-        pointsResolution = resolution;
+        s.circleResolution = resolution;
     }
-    return points;
+    return s.circle;
 }
 
 }  // namespace
@@ -162,10 +156,19 @@ void ofPushStyle() {
 }
 
 void ofPopStyle() {
-    GraphicsState& s = state();
+    ofGraphicsState& s = state();
     if (s.savedStyles.empty()) return;
     s.style = s.savedStyles.back();
     s.savedStyles.pop_back();
+    applyColor(s.style.color);
+    applyBlendMode(s.style.blendingMode);
+}
+
+void ofResetGraphicsState() {
+    ofGraphicsState& s = state();
+    s.style = ofStyle{};
+    s.savedStyles.clear();
+    s.background = ofGraphicsState{}.background;
     applyColor(s.style.color);
     applyBlendMode(s.style.blendingMode);
 }

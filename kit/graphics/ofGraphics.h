@@ -57,6 +57,15 @@ void ofPushStyle();
 void ofPopStyle();
 const ofStyle& ofGetStyle();
 
+// One unit per pixel on the plane z = 0, through a perspective view with a 60 degree
+// vertical field of view; origin top-left and y down in the window, y up from texel
+// row 0 inside a framebuffer.
+void ofSetupScreen();
+void ofViewport(int x, int y, int width, int height);
+
+// Whether the window is cleared to the background colour before each draw() (it is).
+void ofSetBackgroundAuto(bool clearsEachFrame);
+
 void ofPushMatrix();
 void ofPopMatrix();
 void ofTranslate(float x, float y, float z = 0);

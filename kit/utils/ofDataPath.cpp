@@ -4,6 +4,8 @@
 
 #include <climits>
 
+#include "../app/ofKitState.h"
+
 namespace {
 
 std::string executableFolder() {
@@ -15,8 +17,9 @@ std::string executableFolder() {
 }
 
 std::string& dataRoot() {
-    static std::string root = executableFolder() + "../../../data/";
-    return root;
+    std::optional<std::string>& root = ofKit().settings.dataRoot;
+    if (!root) root = executableFolder() + "../../../data/";
+    return *root;
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <cstdio>
 
+#include "../app/ofKitState.h"
+
 namespace {
-ofLogLevel currentLevel = OF_LOG_NOTICE;
-ofLogSink currentSink;
+ofSettingsState& settings() {
+    return ofKit().settings;
+}
 }  // namespace
 
 const char* ofLogLevelName(ofLogLevel level) {
@@ -26,20 +29,21 @@ const char* ofLogLevelName(ofLogLevel level) {
 }
 
 void ofLog(ofLogLevel level, const std::string& message) {
-    if (level < currentLevel || level == OF_LOG_SILENT) return;
-    if (currentSink) {
-        currentSink(level, message);
+    const ofSettingsState& s = settings();
+    if (level < s.logLevel || level == OF_LOG_SILENT) return;
+    if (s.logSink) {
+        s.logSink(level, message);
         return;
     }
     std::fprintf(stderr, "[ %s ] %s\n", ofLogLevelName(level), message.c_str());
 }
 
 void ofSetLogLevel(ofLogLevel level) {
-    currentLevel = level;
+    settings().logLevel = level;
 }
 ofLogLevel ofGetLogLevel() {
-    return currentLevel;
+    return settings().logLevel;
 }
 void ofSetLogSink(ofLogSink sink) {
-    currentSink = std::move(sink);
+    settings().logSink = std::move(sink);
 }

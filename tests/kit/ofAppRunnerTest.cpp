@@ -7,6 +7,7 @@
 
 #include "ChildProgram.h"
 #include "HeadlessGL.h"
+#include "gl/ofRenderTarget.h"
 #include "ofMain.h"
 
 namespace {
@@ -303,3 +304,103 @@ TEST(AppRunnerExit, EscapeEndsTheProcessWithStatus0AfterExitAndDestructionWithTh
 }
 
 }  // namespace
+
+// Run in a child: an application that keeps settings in its data folder, reading the
+// path in setup() and again in exit() and its destructor, when Escape ends the process.
+// The kit must still hold everything it had while the process ends.
+class SettingsKeeper : public ofBaseApp {
+public:
+    ~SettingsKeeper() override { report("destroyed"); }
+    void setup() override { report("setup"); }
+    void exit() override { report("exit"); }
+
+private:
+    static void report(const char* when) {
+        ofSetColor(10, 20, 30);
+        std::printf("%s: %s, frame %d, style colour %d, elapsed %s\n", when,
+                    ofToDataPath("settings.txt").c_str(), ofGetFrameNum(), ofGetStyle().color.g,
+                    ofGetElapsedTimef() >= 0 ? "counted" : "negative");
+    }
+};
+
+int runSettingsKeeperUntilEscape() {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    ofAppHeadlessWindow& window = headlessWindow();
+    ofSetupOpenGL(&window, 64, 48, 0);
+    window.addKeyPress(1, OF_KEY_ESC);
+    window.setFrameCount(3);
+    ofRunApp(new SettingsKeeper);
+    return 3;
+}
+const ChildRole settingsKeeperRole("settings-keeper", runSettingsKeeperUntilEscape);
+
+TEST(AppRunnerExit, AnApplicationEndedByTheKitMayStillCallTheKitInExitAndItsDestructor) {
+    const ChildResult child = runChildRole("settings-keeper");
+    ASSERT_TRUE(child.exitedNormally);
+    EXPECT_EQ(child.exitStatus, 0);
+    const std::string path = ofToDataPath("settings.txt");
+    EXPECT_EQ(child.output,
+              "setup: " + path + ", frame 0, style colour 20, elapsed counted\n" +  //
+                  "exit: " + path + ", frame 1, style colour 20, elapsed counted\n" +
+                  "destroyed: " + path + ", frame 0, style colour 20, elapsed counted\n");
+}
+
+// Leaves behind everything a run can change: style, saved styles, background, blending,
+// an unfinished framebuffer bracket, automatic clearing off.
+class LeavesStateBehind : public ofBaseApp {
+public:
+    void setup() override {
+        ofBackground(ofColor(1, 2, 3, 255));
+        ofEnableAlphaBlending();
+        ofSetColor(40, 50, 60, 70);
+        ofNoFill();
+        ofPushStyle();
+        ofSetBackgroundAuto(false);
+        framebuffer.allocate(16, 16);
+        framebuffer.begin();
+    }
+    ofFbo framebuffer;
+};
+
+// What a run finds when it starts.
+struct StartingState {
+    ofStyle style;
+    ofColor background;
+    bool blending = true;
+    bool drawingToWindow = false;
+    std::vector<unsigned char> firstFrame;
+};
+
+class StateReader : public ofBaseApp {
+public:
+    explicit StateReader(StartingState& seen) : seen(seen) {}
+    void setup() override {
+        seen.style = ofGetStyle();
+        seen.background = ofGetBackground();
+        seen.blending = glIsEnabled(GL_BLEND);
+        seen.drawingToWindow = ofGetCurrentTarget().framebuffer == ofGetWindowTarget().framebuffer;
+        ofPopStyle();  // must find nothing saved
+    }
+    StartingState& seen;
+};
+
+TEST_F(AppRunnerTest, EveryRunStartsFromTheSameStateWhateverTheRunBeforeLeftBehind) {
+    window().setFrameCount(1);
+    ofRunApp(new LeavesStateBehind);
+    StartingState seen;
+    window().setAfterDisplay([&](int) { window().readPixels(seen.firstFrame); });
+    ofRunApp(new StateReader(seen));
+
+    const ofStyle fresh;
+    EXPECT_EQ(seen.style.color, fresh.color);
+    EXPECT_EQ(seen.style.fill, fresh.fill);
+    EXPECT_EQ(seen.style.blendingMode, fresh.blendingMode);
+    EXPECT_EQ(ofGetStyle().color, fresh.color) << "a saved style was restored";
+    EXPECT_EQ(seen.background, ofColor(200, 200, 200, 255));
+    EXPECT_FALSE(seen.blending);
+    EXPECT_TRUE(seen.drawingToWindow);
+    // Cleared to the starting background before the first draw.
+    ASSERT_FALSE(seen.firstFrame.empty());
+    EXPECT_EQ(std::vector<int>(seen.firstFrame.begin(), seen.firstFrame.begin() + 4),
+              (std::vector<int>{200, 200, 200, 255}));
+}

@@ -2,6 +2,7 @@
 
 #include "gl/ofRenderTarget.h"
 #include "graphics/ofGraphics.h"
+#include "graphics/ofGraphicsHooks.h"
 
 namespace {
 
@@ -23,10 +24,8 @@ bool headlessWindowCreated() {
 void resetKitState() {
     ofAppHeadlessWindow& window = headlessWindow();
     window.setWindowShape(640, 480);
-    while (ofGetCurrentTarget().framebuffer != ofGetWindowTarget().framebuffer) ofPopRenderTarget();
-    ofDisableAlphaBlending();
-    ofSetColor(255);
-    ofFill();
+    ofResetRenderTargets();
+    ofResetGraphicsState();
     ofSetupScreen();
     ofClear(0, 255);
 }

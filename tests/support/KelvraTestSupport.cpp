@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/ofTime.h"
+#include "app/ofTimeHooks.h"
 
 void fillTexels(ofFbo& fbo, const Texel& value) {
     const size_t count = static_cast<size_t>(fbo.getWidth() * fbo.getHeight());

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <bitset>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../gl/ofRenderTarget.h"
+#include "../graphics/ofGraphics.h"
+#include "../utils/ofLog.h"
+#include "ofInputState.h"
+#include "ofTimeHooks.h"
+
+class ofAppBaseWindow;
+class ofBaseApp;
+
+// Everything the kit remembers between calls lives in one object, in one place: the
+// running application and its window, the loop, the clock, the input, the style, the
+// render-target stack and the process-wide settings. Each part is reached through ofKit()
+// by the file that implements it.
+//
+// The object is made on first use and never destroyed, so an application's exit() or
+// destructor may call the kit at any point of the process's end: no part of the state can
+// have been destroyed before them. Detaching the loop from an application (ofEndApp)
+// returns every per-run part to how it starts, so one process can run applications one
+// after another, each from the same state.
+
+// The application the runner owns and the window it runs in.
+struct ofRunnerState {
+    ofAppBaseWindow* window = nullptr;
+    std::shared_ptr<ofBaseApp> app;
+    bool exitCallbackRegistered = false;
+};
+
+struct ofLoopState {
+    ofBaseApp* app = nullptr;
+    ofAppBaseWindow* window = nullptr;
+    bool frameDisplayed = false;
+    // Asked for by the idle step and not yet displayed. A window system may run its idle
+    // function many times before it shows the window; waiting for the frame keeps each
+    // update paired with its draw.
+    bool frameRequested = false;
+    bool backgroundAuto = true;
+    int requestedWidth = 0, requestedHeight = 0;
+};
+
+struct ofClockState {
+    // Empty: the system's monotonic clock.
+    ofClock clock;
+    double startTime = ofSystemSeconds();
+    double previousStepTime = startTime;
+    float frameRate = ofStartFrameRate;
+    int frameNum = 0;
+};
+
+// Character codes and special keys (window-system codes from 0 to 255, offset by 256).
+constexpr int ofKeyCodeCount = 2 * OF_KEY_SPECIAL_OFFSET;
+
+struct ofInputRecord {
+    int mouseX = 0, mouseY = 0;
+    // The button of the last press, which a window system's drag events do not name.
+    int heldButton = 0;
+    std::bitset<ofKeyCodeCount> heldKeys;
+};
+
+struct ofGraphicsState {
+    ofStyle style;
+    std::vector<ofStyle> savedStyles;
+    ofColor background{200, 200, 200, 255};
+    // The unit circle at `circleResolution` points, kept for the next ellipse.
+    std::vector<float> circle;
+    int circleResolution = 0;
+};
+
+// Drawing goes to the window until a framebuffer is begun.
+struct ofTargetState {
+    ofRenderTarget window{0, 0, 0, true, true};
+    ofRenderTarget current = window;
+    std::vector<ofRenderTarget> saved;
+};
+
+struct ofSettingsState {
+    // Unset until first asked for: then the default beside the executable.
+    std::optional<std::string> dataRoot;
+    ofLogLevel logLevel = OF_LOG_NOTICE;
+    ofLogSink logSink;
+};
+
+struct ofKitState {
+    ofRunnerState runner;
+    ofLoopState loop;
+    ofClockState time;
+    ofInputRecord input;
+    ofGraphicsState graphics;
+    ofTargetState targets;
+    ofSettingsState settings;
+};
+
+ofKitState& ofKit();
