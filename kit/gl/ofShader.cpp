@@ -95,10 +95,50 @@ void ofShader::setUniformTexture(const char* name, const ofTexture& texture, int
     glUniform1i(location(name), unit);
 }
 
-void ofShader::setUniform1f(const char* name, float value) const {
-    if (isLoaded()) glUniform1f(location(name), value);
+void ofShader::setUniform1i(const char* name, int a) const {
+    if (isLoaded()) glUniform1i(location(name), a);
+}
+
+void ofShader::setUniform2i(const char* name, int a, int b) const {
+    if (isLoaded()) glUniform2i(location(name), a, b);
+}
+
+void ofShader::setUniform3i(const char* name, int a, int b, int c) const {
+    if (isLoaded()) glUniform3i(location(name), a, b, c);
+}
+
+void ofShader::setUniform4i(const char* name, int a, int b, int c, int d) const {
+    if (isLoaded()) glUniform4i(location(name), a, b, c, d);
+}
+
+void ofShader::setUniform1f(const char* name, float a) const {
+    if (isLoaded()) glUniform1f(location(name), a);
 }
 
 void ofShader::setUniform2f(const char* name, float a, float b) const {
     if (isLoaded()) glUniform2f(location(name), a, b);
+}
+
+void ofShader::setUniform3f(const char* name, float a, float b, float c) const {
+    if (isLoaded()) glUniform3f(location(name), a, b, c);
+}
+
+void ofShader::setUniform4f(const char* name, float a, float b, float c, float d) const {
+    if (isLoaded()) glUniform4f(location(name), a, b, c, d);
+}
+
+void ofShader::setUniform1fv(const char* name, const float* values, int count) const {
+    if (isLoaded()) glUniform1fv(location(name), count, values);
+}
+
+void ofShader::setUniform2fv(const char* name, const float* values, int count) const {
+    if (isLoaded()) glUniform2fv(location(name), count, values);
+}
+
+void ofShader::setUniform3fv(const char* name, const float* values, int count) const {
+    if (isLoaded()) glUniform3fv(location(name), count, values);
+}
+
+void ofShader::setUniform4fv(const char* name, const float* values, int count) const {
+    if (isLoaded()) glUniform4fv(location(name), count, values);
 }

@@ -34,8 +34,24 @@ public:
     // Binds the texture on its own target to the unit, points the sampler at the
     // unit, and leaves unit 0 active.
     void setUniformTexture(const char* name, const ofTexture& texture, int unit) const;
-    void setUniform1f(const char* name, float value) const;
+    // Scalar and vector uniforms of 1 to 4 components: the i forms set int, ivec2, ivec3,
+    // ivec4 (and bool or sampler) uniforms, the f forms float, vec2, vec3, vec4 ones. A
+    // uniform of another type is the GL's error (GL_INVALID_OPERATION), as for any caller.
+    void setUniform1i(const char* name, int a) const;
+    void setUniform2i(const char* name, int a, int b) const;
+    void setUniform3i(const char* name, int a, int b, int c) const;
+    void setUniform4i(const char* name, int a, int b, int c, int d) const;
+    void setUniform1f(const char* name, float a) const;
     void setUniform2f(const char* name, float a, float b) const;
+    void setUniform3f(const char* name, float a, float b, float c) const;
+    void setUniform4f(const char* name, float a, float b, float c, float d) const;
+    // Arrays of `count` floats, vec2s, vec3s or vec4s, from `count` times 1 to 4 values laid
+    // out one element after another; an array uniform's name may be given with or without
+    // "[0]". A count beyond the array's length is the GL's error (GL_INVALID_OPERATION).
+    void setUniform1fv(const char* name, const float* values, int count = 1) const;
+    void setUniform2fv(const char* name, const float* values, int count = 1) const;
+    void setUniform3fv(const char* name, const float* values, int count = 1) const;
+    void setUniform4fv(const char* name, const float* values, int count = 1) const;
 
 private:
     GLint location(const char* name) const;

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "HeadlessGL.h"
+#include "KelvraTestSupport.h"
+#include "gl/ofQuad.h"
 #include "ofMain.h"
 
 namespace {
@@ -105,6 +107,93 @@ TEST_F(ShaderTest, UnloadLeavesTheProgramEmptyAndABindLeavesUnitZeroActive) {
     EXPECT_FALSE(shader.isLoaded());
     EXPECT_EQ(shader.getProgram(), 0u);
     EXPECT_FALSE(shader.linkProgram());
+}
+
+// Each setter against a uniform of its own type, shown as the colour of the whole target.
+// The values are whole or binary fractions, exact in float, and the program only moves
+// them, so the texels must equal them exactly.
+struct SetterCase {
+    const char* name;
+    const char* program;
+    void (*set)(const ofShader&);
+    Texel expected;
+};
+
+const float arrayValues[] = {0.5f, -1.25f, 2.f, 3.f, 4.5f, -6.f, 7.f, 8.f};
+
+const SetterCase setterCases[] = {
+    {"1i",
+     "uniform int u; void main(){ gl_FragColor = vec4(float(u), 0.0, 0.0, 1.0); }",
+     [](const ofShader& s) { s.setUniform1i("u", -7); },
+     {-7, 0, 0, 1}},
+    {"2i",
+     "uniform ivec2 u; void main(){ gl_FragColor = vec4(vec2(u), 0.0, 1.0); }",
+     [](const ofShader& s) { s.setUniform2i("u", 3, -4); },
+     {3, -4, 0, 1}},
+    {"3i",
+     "uniform ivec3 u; void main(){ gl_FragColor = vec4(vec3(u), 1.0); }",
+     [](const ofShader& s) { s.setUniform3i("u", 5, 6, -8); },
+     {5, 6, -8, 1}},
+    {"4i",
+     "uniform ivec4 u; void main(){ gl_FragColor = vec4(u); }",
+     [](const ofShader& s) { s.setUniform4i("u", 1, -2, 3, 40000); },
+     {1, -2, 3, 40000}},
+    {"1f",
+     "uniform float u; void main(){ gl_FragColor = vec4(u, 0.0, 0.0, 1.0); }",
+     [](const ofShader& s) { s.setUniform1f("u", -0.375f); },
+     {-0.375f, 0, 0, 1}},
+    {"2f",
+     "uniform vec2 u; void main(){ gl_FragColor = vec4(u, 0.0, 1.0); }",
+     [](const ofShader& s) { s.setUniform2f("u", 1.5f, 1e6f); },
+     {1.5f, 1e6f, 0, 1}},
+    {"3f",
+     "uniform vec3 u; void main(){ gl_FragColor = vec4(u, 1.0); }",
+     [](const ofShader& s) { s.setUniform3f("u", 0.25f, -9.f, 0.125f); },
+     {0.25f, -9.f, 0.125f, 1}},
+    {"4f",
+     "uniform vec4 u; void main(){ gl_FragColor = u; }",
+     [](const ofShader& s) { s.setUniform4f("u", 2.f, 0.5f, -3.f, 0.75f); },
+     {2.f, 0.5f, -3.f, 0.75f}},
+    {"1fv",
+     "uniform float u[3]; void main(){ gl_FragColor = vec4(u[0], u[1], u[2], 1.0); }",
+     [](const ofShader& s) { s.setUniform1fv("u", arrayValues, 3); },
+     {0.5f, -1.25f, 2.f, 1}},
+    {"2fv",
+     "uniform vec2 u[2]; void main(){ gl_FragColor = vec4(u[0], u[1]); }",
+     [](const ofShader& s) { s.setUniform2fv("u", arrayValues, 2); },
+     {0.5f, -1.25f, 2.f, 3.f}},
+    {"3fv",
+     "uniform vec3 u[2]; void main(){ gl_FragColor = vec4(u[1], u[0].x); }",
+     [](const ofShader& s) { s.setUniform3fv("u", arrayValues, 2); },
+     {3.f, 4.5f, -6.f, 0.5f}},
+    {"4fv",
+     "uniform vec4 u[2]; void main(){ gl_FragColor = u[1]; }",
+     [](const ofShader& s) { s.setUniform4fv("u[0]", arrayValues, 2); },
+     {4.5f, -6.f, 7.f, 8.f}},
+    // Only the elements given change; the rest keep their initial 0.
+    {"1fv, fewer than the array",
+     "uniform float u[3]; void main(){ gl_FragColor = vec4(u[0], u[1], u[2], 1.0); }",
+     [](const ofShader& s) { s.setUniform1fv("u", arrayValues + 4, 2); },
+     {4.5f, -6.f, 0, 1}},
+};
+
+TEST_F(ShaderTest, EachSetterReachesAUniformOfItsType) {
+    for (const SetterCase& c : setterCases) {
+        SCOPED_TRACE(c.name);
+        ofShader shader;
+        ASSERT_TRUE(shader.setupShaderFromSource(GL_FRAGMENT_SHADER, c.program));
+        ASSERT_TRUE(shader.linkProgram());
+        target.begin();
+        ofClear(0, 0);
+        shader.begin();
+        c.set(shader);
+        ofDrawTexturedQuad(0, 0, 4, 4, 0, 0, 4, 4);
+        shader.end();
+        target.end();
+        EXPECT_TRUE(everyTexelIs(target, c.expected));
+        EXPECT_EQ(ofGLErrorName(glGetError()), "GL_NO_ERROR");
+    }
+    EXPECT_TRUE(errors.empty());
 }
 
 }  // namespace
