@@ -58,6 +58,7 @@ void KelvraObject::allocate(int newWidth, int newHeight) {
     width = static_cast<float>(newWidth);
     height = static_cast<float>(newHeight);
     bufferPair.allocate(newWidth, newHeight, internalFormat, 1.0f);
+    outputPlace = noOutputYet;
     compileCode();
 }
 
@@ -80,6 +81,13 @@ bool KelvraObject::compileCode() {
         inputBuffers.reset();
         inputCount = count;
         if (count > 0) {
+            // Only allocate() gives the pair its storage, so without it the effect has
+            // never been sized.
+            if (bufferPair.destination == nullptr) {
+                ofLog(OF_LOG_WARNING,
+                      "KelvraObject: inputs created before allocate() take the window's size; "
+                      "allocate the effect before setCode()");
+            }
             inputBuffers = std::make_unique<ofFbo[]>(count);
             for (int j = 0; j < count; ++j) {
                 initFbo(inputBuffers[j], static_cast<int>(width), static_cast<int>(height),
@@ -141,6 +149,7 @@ void KelvraObject::update() {
         renderFrame(-1, -1);
         program.end();
         target.end();
+        setOutput(target);
         bufferPair.swap();
     }
     bufferPair.swap();
@@ -176,4 +185,37 @@ ofTexture& KelvraObject::getInputTexture(int n) {
     static ofTexture noInput;
     if (n < 0 || n >= inputCount) return noInput;
     return inputBuffers[n].getTextureReference();
+}
+
+ofTexture& KelvraObject::getOutputTexture() {
+    const ofFbo* output = outputFramebuffer();
+    // The same empty texture that an input the effect does not have stands for.
+    if (output == nullptr) return getInputTexture(-1);
+    // The framebuffer is this effect's own, and the effect is not const here.
+    return const_cast<ofFbo*>(output)->getTextureReference();
+}
+
+void KelvraObject::draw(float x, float y) const {
+    draw(x, y, width, height);
+}
+
+void KelvraObject::draw(float x, float y, float w, float h) const {
+    const ofFbo* output = outputFramebuffer();
+    if (output != nullptr) output->draw(x, y, w, h);
+}
+
+void KelvraObject::setOutput(const ofFbo& framebuffer) {
+    for (int b = 0; b < 2; ++b) {
+        if (&framebuffer == &bufferPair.buffers[b]) outputPlace = b;
+    }
+    for (int j = 0; j < inputCount; ++j) {
+        if (&framebuffer == &inputBuffers[j]) outputPlace = 2 + j;
+    }
+}
+
+const ofFbo* KelvraObject::outputFramebuffer() const {
+    if (outputPlace == noOutputYet) return bufferPair.destination;
+    if (outputPlace < 2) return &bufferPair.buffers[outputPlace];
+    const int input = outputPlace - 2;
+    return input < inputCount ? &inputBuffers[input] : bufferPair.destination;
 }

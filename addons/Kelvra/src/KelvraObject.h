@@ -32,6 +32,16 @@ public:
     // texture that draws nothing and binds nothing.
     ofTexture& getInputTexture(int n);
 
+    // The newest output: the framebuffer that the last pass of the latest update() wrote
+    // (the pair's roles alone do not tell it: after the first update it is the source,
+    // after later ones the destination). Before the first update, the pair's destination;
+    // before allocate, an empty texture that draws nothing.
+    ofTexture& getOutputTexture();
+    // The newest output with its top-left corner at (x, y), at the effect's size or
+    // stretched to w x h, in the current colour and blending.
+    void draw(float x, float y) const;
+    void draw(float x, float y, float w, float h) const;
+
     ofxSwapBuffer bufferPair;
     std::unique_ptr<ofFbo[]> inputBuffers;
     ofShader program;
@@ -41,8 +51,19 @@ public:
     int internalFormat = GL_RGBA;
     bool compiled = false;
 
+protected:
+    // For an effect with its own update(): the framebuffer, one of the pair's or an input,
+    // that now holds its newest output. Anything else is ignored.
+    void setOutput(const ofFbo& framebuffer);
+
 private:
     void reportUpdateWithoutSize();
+    const ofFbo* outputFramebuffer() const;
 
     bool updateWithoutSizeReported = false;
+    // Where the newest output is, as a place rather than an address, so that it stays
+    // right when the effect's pair or inputs move: 0 and 1 are the pair's buffers, 2 + n
+    // is input n, and noOutputYet the pair's destination.
+    static constexpr int noOutputYet = -1;
+    int outputPlace = noOutputYet;
 };

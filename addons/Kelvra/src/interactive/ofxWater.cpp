@@ -123,6 +123,7 @@ void ofxWater::update() {
     simulate(*this);
     keepNewField(*this);
     render(*this);
+    setOutput(inputBuffers[kRenderedInput]);
     bufferPair.swap();
 }
 
