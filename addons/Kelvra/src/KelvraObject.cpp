@@ -136,16 +136,7 @@ void KelvraObject::update() {
         target.begin();
         ofClear(0, 0);
         program.begin();
-        program.setUniformTexture("backbuffer", bufferPair.source->getTextureReference(), 0);
-        for (int j = 0; j < inputCount; ++j) {
-            const ofFbo& input = inputBuffers[j];
-            program.setUniformTexture(inputTextureNames[j], input.getTextureReference(), j + 1);
-            program.setUniform2f(inputSizeNames[j], input.getWidth(), input.getHeight());
-        }
-        program.setUniform1f("time", ofGetElapsedTimef());
-        program.setUniform2f("size", width, height);
-        program.setUniform2f("resolution", width, height);
-        program.setUniform2f("mouse", ofGetMouseX() / width, ofGetMouseY() / height);
+        setPassUniforms(ofGetElapsedTimef());
         renderFrame(-1, -1);
         program.end();
         target.end();
@@ -162,6 +153,19 @@ void KelvraObject::reportUpdateWithoutSize() {
     updateWithoutSizeReported = true;
     ofLog(OF_LOG_WARNING,
           "KelvraObject: update() before allocate() does nothing; the effect has no size yet");
+}
+
+void KelvraObject::setPassUniforms(float time) {
+    program.setUniformTexture("backbuffer", bufferPair.source->getTextureReference(), 0);
+    for (int j = 0; j < inputCount; ++j) {
+        const ofFbo& input = inputBuffers[j];
+        program.setUniformTexture(inputTextureNames[j], input.getTextureReference(), j + 1);
+        program.setUniform2f(inputSizeNames[j], input.getWidth(), input.getHeight());
+    }
+    program.setUniform1f("time", time);
+    program.setUniform2f("size", width, height);
+    program.setUniform2f("resolution", width, height);
+    program.setUniform2f("mouse", ofGetMouseX() / width, ofGetMouseY() / height);
 }
 
 void KelvraObject::initFbo(ofFbo& fbo, int fboWidth, int fboHeight, int fboInternalFormat) {

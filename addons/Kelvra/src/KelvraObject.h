@@ -42,6 +42,12 @@ public:
     void draw(float x, float y) const;
     void draw(float x, float y, float w, float h) const;
 
+    // The uniforms every pass gets, for the program between its begin() and end():
+    // "backbuffer" (the pair's source), each input with its size, "time" as given, the
+    // effect's size and resolution, and the mouse. A derived update that runs its own
+    // passes sets them through this, so every pass sees the same contract.
+    void setPassUniforms(float time);
+
     ofxSwapBuffer bufferPair;
     std::unique_ptr<ofFbo[]> inputBuffers;
     ofShader program;

@@ -1,0 +1,50 @@
+#include "FeedbackEffect.h"
+
+#include <limits>
+#include <utility>
+
+void FeedbackEffect::allocate(int newWidth, int newHeight) {
+    KelvraObject::allocate(newWidth, newHeight);
+    frame = 0;
+}
+
+void FeedbackEffect::update() {
+    for (int pass = 0; pass < passCount; ++pass) {
+        ofFbo& target = *bufferPair.destination;
+        target.begin();
+        ofClear(0, 0);
+        program.begin();
+        setPassUniforms(time);
+        setOwnUniforms();
+        renderFrame(-1, -1);
+        program.end();
+        target.end();
+        // The pair's own swap follows its counter, whose first step after allocate keeps
+        // the roles; exchanging them directly makes every pass's output the next source.
+        std::swap(bufferPair.source, bufferPair.destination);
+    }
+    // Stops at the largest count rather than overflowing, after years of frames.
+    if (frame < std::numeric_limits<int>::max()) ++frame;
+}
+
+void FeedbackEffect::setOwnUniforms() const {
+    program.setUniform1f("frame", static_cast<float>(frame));
+    for (const UniformValue& value : uniforms) {
+        const float* v = value.components;
+        const char* name = value.name.c_str();
+        switch (value.componentCount) {
+            case 1:
+                program.setUniform1f(name, v[0]);
+                break;
+            case 2:
+                program.setUniform2f(name, v[0], v[1]);
+                break;
+            case 3:
+                program.setUniform3f(name, v[0], v[1], v[2]);
+                break;
+            default:
+                program.setUniform4f(name, v[0], v[1], v[2], v[3]);
+                break;
+        }
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "KelvraObject.h"
+
+// A uniform set from the command line: a float, or a vector of two to four floats.
+struct UniformValue {
+    std::string name;
+    int componentCount = 1;
+    float components[4] = {0, 0, 0, 0};
+};
+
+// An effect whose passes form one chain through time: every pass reads, as "backbuffer",
+// what the pass before it wrote, whether that pass ran earlier in this update or in the
+// previous one. The generic update does not suit feedback: it swaps the pair once more
+// after its passes, so with one pass it reads the output of the first update for ever
+// after. Here the roles are exchanged after every pass and only then, so the pair's
+// source is always the newest output.
+//
+// Beside the framework's uniforms every pass gets "frame" (updates since the effect was
+// sized, 0 for the first) and the caller's own uniforms; "time" is the caller's clock.
+class FeedbackEffect : public KelvraObject {
+public:
+    using KelvraObject::allocate;
+    void allocate(int width, int height) override;
+    void update() override;
+
+    // What the next updates give as "time".
+    void setTime(float seconds) { time = seconds; }
+    void setUniforms(std::vector<UniformValue> values) { uniforms = std::move(values); }
+    int getFrame() const { return frame; }
+
+    // What the last update wrote (opaque black before the first).
+    ofFbo& getNewestOutput() { return *bufferPair.source; }
+
+private:
+    void setOwnUniforms() const;
+
+    std::vector<UniformValue> uniforms;
+    float time = 0;
+    int frame = 0;
+};

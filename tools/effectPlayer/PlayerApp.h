@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BuildReport.h"
+#include "FeedbackEffect.h"
+#include "FileWatcher.h"
+#include "MessageOverlay.h"
+#include "PlayerClock.h"
+#include "PlayerOptions.h"
+#include "ofMain.h"
+
+// The player: one feedback effect running the program file, its newest output drawn to
+// the window each frame, the file's pictures in its inputs. In a live run the file is
+// watched and each save rebuilt; a save that does not build keeps the running program
+// and shows the compiler's messages over the picture until a save builds again.
+class PlayerApp : public ofBaseApp {
+public:
+    enum class Mode { Live, Recording };
+
+    // `programText` is the file's text as read before the window opened.
+    PlayerApp(PlayerOptions options, std::string programText, Mode mode);
+
+    void setup() override;
+    void update() override;
+    void draw() override;
+    void keyPressed(int key) override;
+
+    FeedbackEffect& getEffect() { return effect; }
+    const MessageOverlay& getOverlay() const { return overlay; }
+    bool isPaused() const { return clock.isPaused(); }
+
+private:
+    void loadPictures();
+    void fillInputsIfNew();
+    void build(const std::string& text);
+    void reload();
+    void restart();
+    void showTitle();
+
+    PlayerOptions options;
+    std::string fileName;
+    std::string initialText;
+    Mode mode;
+
+    FeedbackEffect effect;
+    BuildReport report;
+    FileWatcher watcher;
+    MessageOverlay overlay;
+    PlayerClock clock;
+    std::vector<std::unique_ptr<ofImage>> pictures;
+    const ofFbo* filledInputs = nullptr;
+    // A paused player still shows the first frame after a restart or a new program.
+    bool stepWhilePaused = false;
+    float titleShownAt = -1;
+    std::string title;
+};

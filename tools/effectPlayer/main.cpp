@@ -1,0 +1,33 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "PlayerApp.h"
+#include "PlayerOptions.h"
+#include "PlayerStart.h"
+#include "ofMain.h"
+
+int main(int argc, char** argv) {
+    PlayerOptionsResult parsed =
+        parsePlayerOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "effectPlayer: %s\n(effectPlayer --help lists the options)\n",
+                     parsed.error.c_str());
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::fputs(playerUsage(), stdout);
+        return 0;
+    }
+    PlayerOptions& options = parsed.options;
+    std::string text, reason;
+    if (!preparePlayer(options, text, reason)) {
+        std::fprintf(stderr, "effectPlayer: %s\n", reason.c_str());
+        return 2;
+    }
+    ofAppGlutWindow window;
+    ofSetupOpenGL(&window, options.width, options.height, 0);
+    // The kit owns the application from here on; Escape or closing the window ends it.
+    ofRunApp(new PlayerApp(options, text, PlayerApp::Mode::Live));
+    return 0;
+}
