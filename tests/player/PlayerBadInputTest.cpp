@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ChildProgram.h"
+#include "PlayerTestSupport.h"
+
+namespace {
+
+struct BadInput {
+    const char* label;
+    std::vector<std::string> arguments;  // "@" stands for the scratch folder
+    const char* said;                    // part of the one line the player writes
+};
+
+class PlayerBadInputTest : public testing::TestWithParam<BadInput> {
+protected:
+    ScratchFolder folder;
+};
+
+std::vector<std::string> inFolder(const std::vector<std::string>& arguments,
+                                  const ScratchFolder& folder) {
+    std::vector<std::string> resolved;
+    for (const std::string& argument : arguments) {
+        resolved.push_back(argument[0] == '@' ? folder.path(argument.substr(1)) : argument);
+    }
+    return resolved;
+}
+
+// Without a display a window could not open: the status and the line show that the
+// player refused before trying.
+TEST_P(PlayerBadInputTest, EndsWithStatus2AndOneLineBeforeAnyWindow) {
+    folder.write("good.frag", solidProgram(1, 0, 0));
+    folder.write("big.frag", std::string(1024 * 1024 + 1, ' '));
+    folder.write("binary.frag", std::string("void main() {}\0\x01\x02", 17));
+    folder.write("broken.png", std::string("\x89PNG\r\n\x1a\nnot really", 18));
+    ChildProgram player(EFFECT_PLAYER_PATH, {"DISPLAY"}, inFolder(GetParam().arguments, folder));
+    ASSERT_TRUE(player.waitForEnd(60));
+    ASSERT_TRUE(WIFEXITED(player.waitStatus()));
+    EXPECT_EQ(WEXITSTATUS(player.waitStatus()), 2);
+    const std::string said = player.standardError();
+    EXPECT_EQ(said.rfind("effectPlayer: ", 0), 0u) << said;
+    EXPECT_NE(said.find(GetParam().said), std::string::npos) << said;
+    // An option's line comes with a pointer to --help; nothing else is said.
+    const auto lines = std::count(said.begin(), said.end(), '\n');
+    EXPECT_LE(lines, said.find("--help") != std::string::npos ? 2 : 1) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayerBadInputTest,
+    testing::Values(
+        BadInput{"MissingFile", {"@none.frag"}, "No such file"},
+        BadInput{"Folder", {"@"}, "not a regular file"},
+        BadInput{"LargerThan1MiB", {"@big.frag"}, "larger than 1 MiB"},
+        BadInput{"BinaryData", {"@binary.frag"}, "binary data"},
+        BadInput{"MissingPicture", {"@good.frag", "@none.png"}, "none.png"},
+        BadInput{"BrokenPicture", {"@good.frag", "@broken.png"}, "broken.png"},
+        BadInput{"NoFile", {}, "no fragment program"},
+        BadInput{"UnknownOption", {"@good.frag", "--colour", "red"}, "unknown option --colour"},
+        BadInput{"BadSize", {"@good.frag", "--size", "0x10"}, "--size 0x10"},
+        BadInput{"BadFormat", {"@good.frag", "--format", "rgb8"}, "--format rgb8"},
+        BadInput{"BadPasses", {"@good.frag", "--passes", "0"}, "--passes 0"},
+        BadInput{"BadUniform", {"@good.frag", "--uniform", "a=1,2,3,4,5"}, "--uniform a=1,2,3,4,5"},
+        BadInput{"UniformWithoutValue", {"@good.frag", "--uniform", "a="}, "--uniform a="},
+        BadInput{"MissingValue", {"@good.frag", "--size"}, "--size needs a value"}),
+    [](const testing::TestParamInfo<BadInput>& info) { return info.param.label; });
+
+}  // namespace
