@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ struct BadInput {
     std::vector<std::string> arguments;  // "@" stands for the scratch folder
     const char* said;                    // part of the one line the player writes
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const BadInput& input, std::ostream* out) {
+    *out << input.label;
+}
 
 class PlayerBadInputTest : public testing::TestWithParam<BadInput> {
 protected:
