@@ -158,7 +158,7 @@ TEST_F(PlayerInputTest, LifeMatchesTheCpuModelExactlyForAHundredGenerations) {
     run({program, folder.write("seed.png", seed.file)}, PlayerApp::Mode::Recording, kGenerations,
         [&](int frame, PlayerApp& app) {
             if (frame < kGenerations - 1) return;
-            const std::vector<float> texels = readTexels(app.getEffect().getNewestOutput());
+            const std::vector<float> texels = readTexels(app.getEffect().getOutputTexture());
             int wrong = 0;
             for (int y = 0; y < kHeight; ++y) {
                 for (int x = 0; x < kWidth; ++x) {

@@ -31,7 +31,10 @@ void resetKitState() {
 }
 
 std::vector<float> readTexels(const ofFbo& fbo) {
-    const ofTexture& texture = fbo.getTextureReference();
+    return readTexels(fbo.getTextureReference());
+}
+
+std::vector<float> readTexels(const ofTexture& texture) {
     std::vector<float> texels(static_cast<size_t>(texture.getWidth() * texture.getHeight() * 4));
     glBindTexture(GL_TEXTURE_RECTANGLE, texture.getTextureId());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

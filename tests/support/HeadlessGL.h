@@ -17,6 +17,8 @@ void resetKitState();
 
 // The framebuffer's colour texels as floats, row 0 first, four channels each.
 std::vector<float> readTexels(const ofFbo& fbo);
+// The same for any texture.
+std::vector<float> readTexels(const ofTexture& texture);
 // One texel (r, g, b, a) out of readTexels' result.
 struct Texel {
     float r, g, b, a;

@@ -19,6 +19,7 @@ void FeedbackEffect::update() {
         renderFrame(-1, -1);
         program.end();
         target.end();
+        setOutput(target);
         // The pair's own swap follows its counter, whose first step after allocate keeps
         // the roles; exchanging them directly makes every pass's output the next source.
         std::swap(bufferPair.source, bufferPair.destination);

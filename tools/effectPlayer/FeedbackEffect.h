@@ -17,7 +17,7 @@ struct UniformValue {
 // previous one. The generic update does not suit feedback: it swaps the pair once more
 // after its passes, so with one pass it reads the output of the first update for ever
 // after. Here the roles are exchanged after every pass and only then, so the pair's
-// source is always the newest output.
+// source is always the newest output, which getOutputTexture and draw show.
 //
 // Beside the framework's uniforms every pass gets "frame" (updates since the effect was
 // sized, 0 for the first) and the caller's own uniforms; "time" is the caller's clock.
@@ -31,9 +31,6 @@ public:
     void setTime(float seconds) { time = seconds; }
     void setUniforms(std::vector<UniformValue> values) { uniforms = std::move(values); }
     int getFrame() const { return frame; }
-
-    // What the last update wrote (opaque black before the first).
-    ofFbo& getNewestOutput() { return *bufferPair.source; }
 
 private:
     void setOwnUniforms() const;

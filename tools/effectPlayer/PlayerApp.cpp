@@ -126,7 +126,7 @@ void PlayerApp::showTitle() {
 
 void PlayerApp::draw() {
     ofSetColor(255);
-    effect.getNewestOutput().draw(0, 0);
+    effect.draw(0, 0);
     overlay.draw();
 }
 
