@@ -9,7 +9,8 @@ class ofBaseApp;
 // all rendering are the kit's and never know which backend runs.
 class ofAppBaseWindow {
 public:
-    virtual ~ofAppBaseWindow() = default;
+    // A window that goes stops being the kit's window.
+    virtual ~ofAppBaseWindow();
 
     // Creates the window and makes its GL context current. Mode 0 is an ordinary
     // window, 1 full screen, 2 game mode.

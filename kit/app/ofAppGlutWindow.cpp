@@ -68,9 +68,11 @@ void mouseDragged(int x, int y) {
     ofNotifyMouseDragged(x, y, ofGetHeldButton());
 }
 
-// The context is still current here: freeglut calls this before it destroys the window.
+// The context is still current here: freeglut calls this before it destroys the window,
+// and the context with it.
 void windowClosed() {
     ofEndApp();
+    activeWindow->releaseContextResources();
 }
 
 }  // namespace
@@ -79,6 +81,7 @@ void ofAppGlutWindow::setupOpenGL(int w, int h, int screenMode) {
     activeWindow = this;
     initGlut();
     createWindow(w, h, screenMode);
+    resources = std::make_unique<ofContextResources>();
     width = glutGet(GLUT_WINDOW_WIDTH);
     height = glutGet(GLUT_WINDOW_HEIGHT);
     ofSetWindowTarget(0, width, height);
@@ -101,6 +104,10 @@ void ofAppGlutWindow::installCallbacks() {
 
 void ofAppGlutWindow::runAppViaInfiniteLoop(ofBaseApp* /*app*/) {
     glutMainLoop();
+}
+
+void ofAppGlutWindow::releaseContextResources() {
+    resources.reset();
 }
 
 void ofAppGlutWindow::requestRedisplay() {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ofAppBaseWindow.h"
+#include "ofContextResources.h"
 
 // A freeglut window: double-buffered RGBA with alpha and a depth buffer. Its callbacks
 // drive the kit's loop; closing the window ends the application (exit() and destruction
@@ -26,10 +28,13 @@ public:
     void setBeforeSwap(std::function<void()> hook) { beforeSwap = std::move(hook); }
     // The back buffer as 8-bit RGBA, top row first.
     void readPixels(std::vector<unsigned char>& rgba) const;
+    // The kit's GL objects in the window's context, deleted while it is current.
+    void releaseContextResources();
 
 private:
     static void reshaped(int width, int height);
 
     int width = 0, height = 0;
+    std::unique_ptr<ofContextResources> resources;
     std::function<void()> beforeSwap;
 };

@@ -2,20 +2,38 @@
 
 #include <algorithm>
 
+#include "../gl/ofGLCapabilities.h"
 #include "../gl/ofRenderTarget.h"
 #include "../graphics/ofGraphics.h"
-#include "../utils/ofLog.h"
 #include "ofMainLoop.h"
+#include "ofStartUpFailure.h"
 #include "ofTimeHooks.h"
 #include "ofWindowPixels.h"
 
+ofAppHeadlessWindow::~ofAppHeadlessWindow() {
+    // The window's GL objects go first, in their own context, whichever is current now.
+    context.makeCurrent();
+    framebuffer = ofFbo();
+    resources.reset();
+}
+
 void ofAppHeadlessWindow::setupOpenGL(int w, int h, int /*screenMode*/) {
-    if (!context.create()) {
-        ofLog(OF_LOG_FATAL_ERROR, "ofAppHeadlessWindow: no GL context could be created");
-        return;
+    if (context.isCreated()) {
+        context.makeCurrent();
+    } else {
+        createContext();
     }
+    resources->makeCurrent();
     resizeFramebuffer(w, h);
     ofClearToBackground();
+}
+
+void ofAppHeadlessWindow::createContext() {
+    std::string reason;
+    if (!context.create(reason)) ofFailStartUp(reason);
+    const std::string missing = ofMissingGLCapabilities();
+    if (!missing.empty()) ofFailStartUp("headless GL: " + missing);
+    resources = std::make_unique<ofContextResources>();
 }
 
 void ofAppHeadlessWindow::installCallbacks() {

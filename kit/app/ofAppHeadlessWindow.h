@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "../gl/ofFbo.h"
 #include "ofAppBaseWindow.h"
+#include "ofContextResources.h"
 #include "ofEglContext.h"
 
 // A window without a display: an EGL surfaceless context whose "window" is an RGBA8
@@ -19,6 +21,14 @@
 // the first frame is displayed and are ignored like any other early pointer event.
 class ofAppHeadlessWindow : public ofAppBaseWindow {
 public:
+    ofAppHeadlessWindow() = default;
+    ~ofAppHeadlessWindow() override;
+    ofAppHeadlessWindow(const ofAppHeadlessWindow&) = delete;
+    ofAppHeadlessWindow& operator=(const ofAppHeadlessWindow&) = delete;
+
+    // Creates the context on the first call (a start-up failure ends the program with
+    // one line and status 1); later calls make this window's context and resources the
+    // kit's again.
     void setupOpenGL(int width, int height, int screenMode) override;
     void installCallbacks() override;
     void runAppViaInfiniteLoop(ofBaseApp* app) override;
@@ -70,11 +80,13 @@ private:
         int x, y, buttonOrKey;
     };
 
+    void createContext();
     void resizeFramebuffer(int width, int height);
     void addEvent(const ScriptedEvent& event);
     void deliverEvents(int frame) const;
 
     ofEglContext context;
+    std::unique_ptr<ofContextResources> resources;
     ofFbo framebuffer;
     int width = 0, height = 0;
     std::string title;

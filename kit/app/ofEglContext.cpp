@@ -2,28 +2,55 @@
 
 #include <cstdio>
 
-#include "../utils/ofLog.h"
+#include "ofKitState.h"
 
 namespace {
-bool fail(const char* what) {
-    char line[160];
-    snprintf(line, sizeof(line), "headless GL: %s failed (EGL error 0x%x)", what, eglGetError());
-    ofLog(OF_LOG_ERROR, line);
-    return false;
+
+// Without a display there is only Mesa's surfaceless platform, reached through the
+// platform extension; libepoxy aborts the process when asked for an entry point that no
+// EGL vendor provides, so both are looked for among the client extensions first.
+bool offersSurfacelessPlatform() {
+    return epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_EXT_platform_base") &&
+           epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless");
 }
+
+// The surfaceless display is one per process, shared by every context on it; terminating
+// it would end all of them, so that waits for the last.
+void releaseDisplay(EGLDisplay display) {
+    if (--ofKit().surfacelessContexts == 0) eglTerminate(display);
+}
+
 }  // namespace
 
 ofEglContext::~ofEglContext() {
     destroy();
 }
 
-bool ofEglContext::create() {
+bool ofEglContext::fail(const char* what, std::string& reason) {
+    char line[200];
+    std::snprintf(line, sizeof(line), "headless GL: %s (EGL error 0x%x)", what, eglGetError());
+    reason = line;
+    destroy();
+    return false;
+}
+
+bool ofEglContext::create(std::string& reason) {
     if (isCreated()) return true;
+    if (!offersSurfacelessPlatform()) {
+        reason =
+            "headless GL: no EGL vendor offers a display-less (surfaceless) platform; "
+            "Mesa's EGL (libegl-mesa0) provides one";
+        return false;
+    }
     display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display == EGL_NO_DISPLAY) return fail("eglGetPlatformDisplayEXT(surfaceless)");
+    if (display == EGL_NO_DISPLAY) return fail("no surfaceless EGL display", reason);
     EGLint major = 0, minor = 0;
-    if (!eglInitialize(display, &major, &minor)) return fail("eglInitialize");
-    if (!eglBindAPI(EGL_OPENGL_API)) return fail("eglBindAPI(OpenGL)");
+    if (!eglInitialize(display, &major, &minor)) {
+        display = EGL_NO_DISPLAY;
+        return fail("the surfaceless EGL display cannot be initialised", reason);
+    }
+    ++ofKit().surfacelessContexts;
+    if (!eglBindAPI(EGL_OPENGL_API)) return fail("EGL offers no desktop OpenGL", reason);
     const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
                                  4,
                                  EGL_CONTEXT_MINOR_VERSION,
@@ -32,19 +59,28 @@ bool ofEglContext::create() {
                                  EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
                                  EGL_NONE};
     context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
-    if (context == EGL_NO_CONTEXT) return fail("eglCreateContext(4.5 compatibility)");
+    if (context == EGL_NO_CONTEXT) {
+        return fail("the driver offers no OpenGL 4.5 compatibility-profile context", reason);
+    }
     if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
-        destroy();
-        return fail("eglMakeCurrent");
+        return fail("the new context cannot be made current", reason);
     }
     return true;
 }
 
+void ofEglContext::makeCurrent() const {
+    if (isCreated()) eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context);
+}
+
 void ofEglContext::destroy() {
     if (display == EGL_NO_DISPLAY) return;
-    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
-    eglTerminate(display);
+    if (context != EGL_NO_CONTEXT) {
+        if (eglGetCurrentContext() == context) {
+            eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        }
+        eglDestroyContext(display, context);
+    }
+    releaseDisplay(display);
     context = EGL_NO_CONTEXT;
     display = EGL_NO_DISPLAY;
 }

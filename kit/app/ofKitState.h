@@ -14,6 +14,7 @@
 
 class ofAppBaseWindow;
 class ofBaseApp;
+class ofContextResources;
 
 // Everything the kit remembers between calls lives in one object, in one place: the
 // running application and its window, the loop, the clock, the input, the style, the
@@ -95,6 +96,11 @@ struct ofKitState {
     ofGraphicsState graphics;
     ofTargetState targets;
     ofSettingsState settings;
+    // Those of the context the kit draws in (the newest window's).
+    ofContextResources* contextResources = nullptr;
+    // Headless contexts alive on EGL's one surfaceless display, which may only be
+    // terminated when the last of them goes.
+    int surfacelessContexts = 0;
 };
 
 ofKitState& ofKit();

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "ChildProgram.h"
 #include "HeadlessGL.h"
 #include "graphics/ofBitmapFontData.h"
 #include "ofMain.h"
@@ -281,6 +283,51 @@ TEST_F(BitmapFontTest, DrawsWithAndRestoresForeignUnitAndAlphaTestSettings) {
     expectSameState(before, after);
     expectPicture(readWindow(), cpuCoverage(pressText, 15, 15), {255, 255, 255}, {0, 0, 0},
                   colourTolerance);
+}
+
+// Run in a child, which may leave its own GL contexts as it likes: the same text drawn
+// into the window of the first context and into that of a second one made after it, and
+// the number of window bytes in which the two differ, or where either differs from the
+// font table, on standard output.
+std::vector<unsigned char> drawPressTextInto(ofAppHeadlessWindow& window) {
+    ofSetupOpenGL(&window, windowWidth, windowHeight, 0);
+    ofSetupScreen();
+    ofClear(0, 255);
+    ofSetColor(255);
+    ofDrawBitmapString(pressText, 15, 15);
+    std::vector<unsigned char> rgba;
+    window.readPixels(rgba);
+    return rgba;
+}
+
+int countUnlikeTheFont(const std::vector<unsigned char>& window) {
+    const std::vector<bool> covered = cpuCoverage(pressText, 15, 15);
+    int unlike = 0;
+    for (size_t i = 0; i < covered.size(); ++i) unlike += window[i * 4] != (covered[i] ? 255 : 0);
+    return unlike;
+}
+
+int drawTextInTwoContexts() {
+    const std::vector<unsigned char> first = drawPressTextInto(headlessWindow());
+    ofAppHeadlessWindow second;
+    const std::vector<unsigned char> inSecond = drawPressTextInto(second);
+    int differing = 0;
+    for (size_t i = 0; i < first.size() && i < inSecond.size(); ++i) {
+        differing += first[i] != inSecond[i];
+    }
+    std::printf("%zu %zu bytes, %d differing, %d and %d unlike the font\n", first.size(),
+                inSecond.size(), differing, countUnlikeTheFont(first),
+                countUnlikeTheFont(inSecond));
+    return 0;
+}
+const ChildRole twoContextsRole("text-in-two-contexts", drawTextInTwoContexts);
+
+TEST(BitmapFontContexts, TextInASecondContextIsTheSameAsInTheFirst) {
+    const ChildResult child = runChildRole("text-in-two-contexts");
+    ASSERT_TRUE(child.exitedNormally);
+    EXPECT_EQ(child.exitStatus, 0);
+    const std::string bytes = std::to_string(windowWidth * windowHeight * 4);
+    EXPECT_EQ(child.output, bytes + " " + bytes + " bytes, 0 differing, 0 and 0 unlike the font\n");
 }
 
 }  // namespace

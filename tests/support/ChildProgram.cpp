@@ -130,5 +130,6 @@ ChildResult runChildRole(const std::string& role, const std::vector<std::string>
     result.exitedNormally = WIFEXITED(child.waitStatus());
     if (result.exitedNormally) result.exitStatus = WEXITSTATUS(child.waitStatus());
     result.output = child.standardOutput();
+    result.errors = child.standardError();
     return result;
 }

@@ -49,6 +49,7 @@ struct ChildResult {
     bool exitedNormally = false;
     int exitStatus = -1;
     std::string output;  // what the child wrote to standard output
+    std::string errors;  // and to standard error
 };
 
 // Runs the role in a copy of this program, with `environment` as for ChildProgram.

@@ -1,0 +1,8 @@
+#include "ofAppBaseWindow.h"
+
+#include "ofKitState.h"
+
+ofAppBaseWindow::~ofAppBaseWindow() {
+    ofRunnerState& runner = ofKit().runner;
+    if (runner.window == this) runner.window = nullptr;
+}

@@ -1,0 +1,25 @@
+#include "ofContextResources.h"
+
+#include "../graphics/ofBitmapFontAtlas.h"
+#include "ofKitState.h"
+
+ofContextResources::ofContextResources() {
+    makeCurrent();
+}
+
+void ofContextResources::makeCurrent() {
+    ofKit().contextResources = this;
+}
+
+ofContextResources::~ofContextResources() {
+    if (ofKit().contextResources == this) ofKit().contextResources = nullptr;
+}
+
+const ofBitmapFontAtlas& ofContextResources::bitmapFontAtlas() {
+    if (!fontAtlas) fontAtlas = std::make_unique<ofBitmapFontAtlas>();
+    return *fontAtlas;
+}
+
+ofContextResources* ofCurrentContextResources() {
+    return ofKit().contextResources;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+class ofBitmapFontAtlas;
+
+// What the kit itself keeps in GL objects, for one GL context: GL names mean nothing in
+// another context, so every context has its own. A window makes one right after its
+// context (which makes it the kit's current one) and destroys it, with the context
+// current, before the context goes.
+class ofContextResources {
+public:
+    ofContextResources();
+    ~ofContextResources();
+    ofContextResources(const ofContextResources&) = delete;
+    ofContextResources& operator=(const ofContextResources&) = delete;
+
+    // Makes these the kit's current resources (as the window's context becomes current).
+    void makeCurrent();
+    // The bitmap font's glyphs, uploaded on first use.
+    const ofBitmapFontAtlas& bitmapFontAtlas();
+
+private:
+    std::unique_ptr<ofBitmapFontAtlas> fontAtlas;
+};
+
+// The resources of the context the kit draws in; null while no window has one.
+ofContextResources* ofCurrentContextResources();

@@ -1,0 +1,10 @@
+#include "ofStartUpFailure.h"
+
+#include <cstdlib>
+
+#include "../utils/ofLog.h"
+
+void ofFailStartUp(const std::string& reason) {
+    ofLog(OF_LOG_FATAL_ERROR, reason);
+    std::exit(1);
+}

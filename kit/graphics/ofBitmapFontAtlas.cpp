@@ -1,0 +1,51 @@
+#include "ofBitmapFontAtlas.h"
+
+#include <vector>
+
+#include "../gl/ofGLDebug.h"
+#include "../utils/ofLog.h"
+
+namespace {
+
+namespace font = ofBitmapFontData;
+using Atlas = ofBitmapFontAtlas;
+
+static_assert((font::glyphCount + Atlas::columns - 1) / Atlas::columns * Atlas::cellHeight <=
+                  Atlas::size,
+              "every glyph needs a cell in the atlas");
+
+std::vector<unsigned char> atlasPixels() {
+    std::vector<unsigned char> rgba(Atlas::size * Atlas::size * 4, 0);
+    for (int glyph = 0; glyph < font::glyphCount; ++glyph) {
+        const int left = glyph % Atlas::columns * font::glyphWidth;
+        const int top = glyph / Atlas::columns * Atlas::cellHeight;
+        for (int row = 0; row < font::glyphHeight; ++row) {
+            for (int column = 0; column < font::glyphWidth; ++column) {
+                const bool opaque = (font::glyphRows[glyph][row] >> (7 - column)) & 1;
+                unsigned char* texel = &rgba[((top + row) * Atlas::size + left + column) * 4];
+                texel[0] = texel[1] = texel[2] = 255;
+                texel[3] = opaque ? 255 : 0;
+            }
+        }
+    }
+    return rgba;
+}
+
+}  // namespace
+
+ofBitmapFontAtlas::ofBitmapFontAtlas() : texture_(ofCreateTexture()) {
+    glBindTexture(GL_TEXTURE_2D, texture_.get());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 atlasPixels().data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (!ofBoundTextureHasStorage(GL_TEXTURE_2D, size, size)) {
+        ofLog(OF_LOG_ERROR,
+              "ofDrawBitmapString: the GL could not create the font texture; its error flag "
+              "is left pending for the caller");
+    }
+}
