@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -156,25 +158,160 @@ bool decodeJpeg(const unsigned char* data, size_t size, const ofDecodeLimits& li
     return true;
 }
 
-// png_image_finish_read frees on its own; on every other path the guard does (freeing
-// twice is harmless).
-struct PngImageGuard {
-    png_image image;
-    PngImageGuard() {
-        std::memset(&image, 0, sizeof(image));
-        image.version = PNG_IMAGE_VERSION;
-    }
-    ~PngImageGuard() { png_image_free(&image); }
-    PngImageGuard(const PngImageGuard&) = delete;
-    PngImageGuard& operator=(const PngImageGuard&) = delete;
+// What libpng reads from, and where its error handler leaves the message before it jumps
+// back: the message must outlive the jump, so it lives here rather than in a string.
+struct PngSource {
+    const unsigned char* data;
+    size_t size;
+    size_t at;
+    // Rows libpng has still to decode, counting each interlace pass's rows apart.
+    size_t rowsLeft;
+    bool lastRowDecoded;
+    size_t readLimit;  // once the last row is decoded
+    char message[160];
 };
 
-bool pngFailed(const png_image& image, int result) {
-    return result == 0 || (image.warning_or_error & PNG_IMAGE_ERROR) != 0;
+// Once the last row is decoded the picture is complete. What libpng still reads is the
+// end of the compressed stream and the checksums, a few bytes in a sound file, which are
+// worth checking; in a file with surplus image data it would be all of that data, which
+// may be gigabytes. So the reading goes on only this far past the last row.
+constexpr size_t pngBytesAfterTheLastRow = 16 << 10;
+// How the reading jumps back: an error, or the stop after the last row.
+constexpr int pngFailed = 1;
+constexpr int pngStoppedAfterTheLastRow = 2;
+
+void readPngBytes(png_structp png, png_bytep out, size_t length) {
+    PngSource& source = *static_cast<PngSource*>(png_get_io_ptr(png));
+    if (source.lastRowDecoded && length > source.readLimit - source.at) {
+        png_longjmp(png, pngStoppedAfterTheLastRow);
+    }
+    if (length > source.size - source.at) {
+        png_error(png, "the data ends before the picture does");
+    }
+    std::memcpy(out, source.data + source.at, length);
+    source.at += length;
 }
 
-std::string pngFailure(const png_image& image) {
-    return kBadPng + std::string(image.message);
+// Called once for every row libpng decodes, before it moves the row into the picture.
+void noteDecodedRow(png_structp png, png_row_infop, png_bytep) {
+    PngSource& source = *static_cast<PngSource*>(png_get_io_ptr(png));
+    if (source.rowsLeft > 0 && --source.rowsLeft == 0) {
+        source.lastRowDecoded = true;
+        source.readLimit = std::min(source.size, source.at + pngBytesAfterTheLastRow);
+    }
+}
+
+// An interlaced picture comes in seven passes, each a smaller picture of its own; on
+// small pictures some passes hold no pixels and no rows.
+size_t rowsToDecode(png_structp png, png_infop info) {
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    if (png_get_interlace_type(png, info) == PNG_INTERLACE_NONE) {
+        return height;
+    }
+    size_t rows = 0;
+    for (int pass = 0; pass < 7; ++pass) {
+        if (PNG_PASS_COLS(width, pass) > 0) rows += PNG_PASS_ROWS(height, pass);
+    }
+    return rows;
+}
+
+[[noreturn]] void keepPngError(png_structp png, png_const_charp message) {
+    PngSource& source = *static_cast<PngSource*>(png_get_error_ptr(png));
+    std::snprintf(source.message, sizeof(source.message), "%s", message);
+    png_longjmp(png, pngFailed);
+}
+
+// Warnings (a damaged text chunk, an odd colour profile) leave the pixels intact.
+void ignorePngWarning(png_structp, png_const_charp) {}
+
+class PngReader {
+public:
+    explicit PngReader(PngSource& source)
+        : png(png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, keepPngError,
+                                     ignorePngWarning)),
+          info(png ? png_create_info_struct(png) : nullptr) {
+        if (png) png_set_read_fn(png, &source, readPngBytes);
+    }
+    ~PngReader() { png_destroy_read_struct(&png, &info, nullptr); }
+    PngReader(const PngReader&) = delete;
+    PngReader& operator=(const PngReader&) = delete;
+
+    png_structp png;
+    png_infop info;
+};
+
+// Chunks other than those that make the pixels (text, profiles, unknown chunks, ...) are
+// skipped without being decompressed, so thousands of compressed text chunks cost no
+// more than reading past them. libpng's own bounds on how many ancillary chunks it keeps
+// and how large one may grow when decompressed stay as a second line for whatever it
+// still processes.
+constexpr png_uint_32 pngAncillaryChunkLimit = 64;
+constexpr png_alloc_size_t pngChunkByteLimit = png_alloc_size_t(1) << 20;
+constexpr png_byte pngGammaChunks[] = "gAMA\0sRGB";
+
+void boundAncillaryChunks(png_structp png) {
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, pngGammaChunks, 2);
+    png_set_chunk_cache_max(png, pngAncillaryChunkLimit);
+    png_set_chunk_malloc_max(png, pngChunkByteLimit);
+}
+
+// Every colour type and depth becomes 8-bit RGBA: palettes and low depths expanded,
+// palette and single-colour transparency turned into alpha, 16-bit samples rounded,
+// grey copied into red, green and blue, and opaque alpha added where there is none. A
+// file that states its gamma is brought to sRGB, as viewers show it; a file that does
+// not is taken as sRGB, 16-bit files included (photo editors write them that way).
+void transformToRgba(png_structp png, png_infop info) {
+    png_set_expand(png);
+    png_set_scale_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    int intent = 0;
+    png_fixed_point fileGamma = 0;
+    if (!png_get_sRGB(png, info, &intent) && png_get_gAMA_fixed(png, info, &fileGamma)) {
+        png_set_gamma_fixed(png, PNG_DEFAULT_sRGB, fileGamma);
+    }
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+}
+
+// libpng reports errors by jumping back to the setjmp here, so this frame holds nothing
+// that needs destroying: the pixels and row pointers belong to the caller. Reading stops
+// shortly after the last row (pngBytesAfterTheLastRow): surplus image data, later chunks
+// and the end chunk are never read.
+bool readPngRows(PngReader& reader, PngSource& source, const ofDecodeLimits& limits,
+                 ofDecodedImage& image, std::vector<png_bytep>& rows, std::string& reason) {
+    png_structp png = reader.png;
+    png_infop info = reader.info;
+    switch (setjmp(png_jmpbuf(png))) {
+        case 0:
+            break;
+        case pngStoppedAfterTheLastRow:
+            return true;
+        default:
+            return false;
+    }
+    boundAncillaryChunks(png);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    if (!fitsLimits(width, height, limits, reason)) {
+        return false;
+    }
+    source.rowsLeft = rowsToDecode(png, info);
+    png_set_read_user_transform_fn(png, noteDecodedRow);
+    transformToRgba(png, info);
+    if (png_get_rowbytes(png, info) != size_t(width) * kRgbaBytes) {
+        png_error(png, "cannot convert this colour type to RGBA");
+    }
+    allocateRgba(static_cast<int>(width), static_cast<int>(height), image);
+    rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y) {
+        rows[y] = image.rgba.data() + size_t(y) * width * kRgbaBytes;
+    }
+    png_read_image(png, rows.data());
+    return true;
 }
 
 std::uint32_t readBigEndian32(const unsigned char* bytes) {
@@ -218,24 +355,11 @@ bool decodePng(const unsigned char* data, size_t size, const ofDecodeLimits& lim
     if (!pngChunksFitInData(data, size, reason)) {
         return false;
     }
-    PngImageGuard guard;
-    png_image& png = guard.image;
-    if (pngFailed(png, png_image_begin_read_from_memory(&png, data, size))) {
-        reason = pngFailure(png);
-        return false;
-    }
-    if (!fitsLimits(png.width, png.height, limits, reason)) {
-        return false;
-    }
-    png.format = PNG_FORMAT_RGBA;
-    // 16-bit files without gamma information come from photo editors that write sRGB;
-    // libpng would otherwise take them as linear and brighten them.
-    png.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
-    allocateRgba(static_cast<int>(png.width), static_cast<int>(png.height), image);
-    const auto rowStride = static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(png));
-    if (pngFailed(png,
-                  png_image_finish_read(&png, nullptr, image.rgba.data(), rowStride, nullptr))) {
-        reason = pngFailure(png);
+    PngSource source{data, size, 0, 0, false, 0, "libpng could not start"};
+    PngReader reader(source);
+    std::vector<png_bytep> rows;
+    if (!reader.png || !reader.info || !readPngRows(reader, source, limits, image, rows, reason)) {
+        if (reason.empty()) reason = kBadPng + std::string(source.message);
         return false;
     }
     return true;

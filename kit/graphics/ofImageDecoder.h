@@ -32,8 +32,11 @@ size_t ofLargestPictureFile(const ofDecodeLimits& limits);
 // On failure `out` is empty (0 x 0, no pixels); on success `reason` is empty.
 //
 // Reads JPEG (baseline and progressive; grey, YCbCr and CMYK/YCCK, the inks taken as Adobe
-// stores them) and PNG (every colour type and depth, palette transparency, interlacing;
-// 16-bit files without gamma information taken as sRGB). A JPEG that libjpeg can only
-// read with a warning, such as a truncated one, is refused rather than padded with grey.
+// stores them) and PNG (every colour type and depth, palette transparency, interlacing; a
+// stated gamma brought to sRGB, files without one, 16-bit ones included, taken as sRGB).
+// A JPEG that libjpeg can only read with a warning, such as a truncated one, is refused
+// rather than padded with grey. A PNG is read only as far as its image data: text and
+// other chunks that make no pixels are skipped without being decompressed, and reading
+// stops a few kilobytes after the last row, so surplus image data costs nothing.
 bool ofDecodeImage(const unsigned char* data, size_t size, const std::string& nameHint,
                    const ofDecodeLimits& limits, ofDecodedImage& out, std::string& reason);

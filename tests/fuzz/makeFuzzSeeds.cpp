@@ -24,6 +24,14 @@ const Seed kSeeds[] = {
     {"palette-alpha.png", [] { return makePng(PngLayout::PaletteWithAlpha, 5, 4); }},
     {"rgba16.png", [] { return makePng(PngLayout::Rgba16, 5, 4); }},
     {"interlaced.png", [] { return makePng(PngLayout::InterlacedRgba, 9, 9); }},
+    // A stated gamma (1.0) takes the decoder through its conversion to sRGB.
+    {"linear-gamma.png",
+     [] {
+         testpictures::TestPicture picture = makePng(PngLayout::Rgb, 5, 4);
+         picture.file = testpictures::withPngChunksBefore(
+             picture.file, "IDAT", testpictures::pngChunk("gAMA", {0, 1, 0x86, 0xA0}));
+         return picture;
+     }},
     {"rgb444.jpg", [] { return makeJpeg(JpegLayout::Rgb444, 16, 16); }},
     {"rgb420.jpg", [] { return makeJpeg(JpegLayout::Rgb420, 17, 9); }},
     {"gray.jpg", [] { return makeJpeg(JpegLayout::Gray, 8, 8); }},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -64,6 +65,13 @@ void expectEmptyFailure(const DecodeResult& result) {
 constexpr int kExact = 0;
 constexpr int kJpegRounding = 2;
 
+Bytes manyTextChunks(int count, size_t textBytes) {
+    const Bytes one = testpictures::compressedTextChunk(textBytes);
+    Bytes chunks;
+    for (int i = 0; i < count; ++i) chunks.insert(chunks.end(), one.begin(), one.end());
+    return chunks;
+}
+
 struct GoodCase {
     const char* label;
     std::function<TestPicture()> make;
@@ -105,6 +113,12 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"PngRgba16", [] { return makePng(PngLayout::Rgba16, 13, 9); }, "a.png", kExact},
         GoodCase{"PngInterlaced", [] { return makePng(PngLayout::InterlacedRgba, 13, 9); }, "a.png",
                  kExact},
+        // Stored uncompressed, the rows span many chunks and far more bytes than the
+        // decoder reads past what it takes for the last row, so stopping early would show.
+        GoodCase{"PngStored", [] { return makePng(PngLayout::Rgba, 300, 200, 0); }, "a.png",
+                 kExact},
+        GoodCase{"PngInterlacedStored",
+                 [] { return makePng(PngLayout::InterlacedRgba, 300, 200, 0); }, "a.png", kExact},
         GoodCase{"PngOnePixel", [] { return makePng(PngLayout::Rgba, 1, 1); }, "a.png", kExact},
         GoodCase{"PngNamedJpg", [] { return makePng(PngLayout::Rgba, 13, 9); }, "fondo.jpg",
                  kExact},
@@ -113,6 +127,48 @@ INSTANTIATE_TEST_SUITE_P(
                  [] {
                      TestPicture p = makePng(PngLayout::Rgba, 13, 9);
                      p.file = testpictures::withBadPngChecksum(p.file, "tEXt");
+                     return p;
+                 },
+                 "a.png", kExact},
+        // Libpng's own limits on ancillary chunks (how many, how large decompressed) are
+        // far below this, and the text is not decompressed at all.
+        GoodCase{"PngWithManyLargeCompressedTextChunksBeforeItsImageData",
+                 [] {
+                     TestPicture p = makePng(PngLayout::Rgba, 13, 9);
+                     p.file = testpictures::withPngChunksBefore(p.file, "IDAT",
+                                                                manyTextChunks(100, 2 << 20));
+                     return p;
+                 },
+                 "a.png", kExact},
+        GoodCase{"PngClaimingFewerRowsThanItsDataHolds",
+                 [] {
+                     TestPicture p = makePng(PngLayout::Rgba, 13, 9);
+                     p.file =
+                         testpictures::withPngSize(makePng(PngLayout::Rgba, 13, 400).file, 13, 9);
+                     return p;
+                 },
+                 "a.png", kExact},
+        // Reading stops once the image data is complete: what follows is never read, so
+        // even damage there does not stop the picture from loading.
+        GoodCase{"PngWithDamagedDataAfterItsImageData",
+                 [] {
+                     TestPicture p = makePng(PngLayout::Rgba, 13, 9);
+                     Bytes surplus = testpictures::pngChunk("IDAT", Bytes(4096, 0x5A));
+                     surplus.back() ^= 0x01;  // its checksum
+                     p.file = testpictures::withPngChunksBefore(p.file, "IEND", surplus);
+                     return p;
+                 },
+                 "a.png", kExact},
+        // The same with far more surplus, stored uncompressed over many chunks: the
+        // checksum of the last chunk, which comes just before the 12-byte end chunk, is
+        // damaged, and the reading stops long before it.
+        GoodCase{"PngWithManySurplusRowsAndADamagedLastChunk",
+                 [] {
+                     TestPicture p = makePng(PngLayout::Rgba, 13, 9);
+                     const int storeUncompressed = 0;
+                     p.file = testpictures::withPngSize(
+                         makePng(PngLayout::Rgba, 13, 4000, storeUncompressed).file, 13, 9);
+                     p.file[p.file.size() - 12 - 1] ^= 0x01;
                      return p;
                  },
                  "a.png", kExact},
@@ -131,6 +187,27 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"JpegNamedInCapitals", [] { return makeJpeg(JpegLayout::Gray, 40, 37); },
                  "FONDO.JPEG", kJpegRounding}),
     [](const testing::TestParamInfo<GoodCase>& info) { return std::string(info.param.label); });
+
+// A file that states its gamma is brought to sRGB, as viewers show it. Libpng takes sRGB
+// as the 2.2 power and converts through 8-bit tables, so each level may round one step
+// either way from the exact power; a picture taken as sRGB would be tens of levels off
+// in the mid-tones (level 37 becomes 106).
+TEST(OfDecodeImage, BringsAPngStatingLinearGammaToSrgb) {
+    const TestPicture picture = makePng(PngLayout::Rgb, 13, 9);
+    const Bytes linearGamma{0, 1, 0x86, 0xA0};  // 1.0, in units of 1/100000
+    const Bytes file = testpictures::withPngChunksBefore(
+        picture.file, "IDAT", testpictures::pngChunk("gAMA", linearGamma));
+    const DecodeResult result = decode(file, "a.png");
+    ASSERT_TRUE(result.ok) << result.reason;
+    ASSERT_EQ(result.image.rgba.size(), picture.pixels.rgba.size());
+    Bytes expected = picture.pixels.rgba;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        if (i % 4 == 3) continue;  // alpha is not gamma-encoded
+        expected[i] =
+            static_cast<unsigned char>(std::lround(255.0 * std::pow(expected[i] / 255.0, 1 / 2.2)));
+    }
+    EXPECT_LE(largestChannelError(expected, result.image.rgba), 1);
+}
 
 Bytes textFile() {
     const std::string text = "This is not a picture.\n";

@@ -138,12 +138,14 @@ void setComment(png_structp png, png_infop info) {
 
 // No error handler is set: the helper only writes valid pictures, so libpng's default of
 // aborting on an error is the right reaction to a broken helper.
-Bytes writePng(PngLayout layout, int width, int height, std::vector<Bytes>& rows) {
+Bytes writePng(PngLayout layout, int width, int height, int compressionLevel,
+               std::vector<Bytes>& rows) {
     const PngFormat format = pngFormatOf(layout);
     Bytes file;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &file, appendToBytes, flushNothing);
+    png_set_compression_level(png, compressionLevel);
     png_set_IHDR(png, info, width, height, format.bitDepth, format.colorType, format.interlace,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (format.colorType == PNG_COLOR_TYPE_PALETTE) {
@@ -292,7 +294,7 @@ size_t findJpegSegment(const Bytes& jpeg, CodeTest wanted) {
 
 }  // namespace
 
-TestPicture makePng(PngLayout layout, int width, int height) {
+TestPicture makePng(PngLayout layout, int width, int height, int compressionLevel) {
     const int bitDepth = pngFormatOf(layout).bitDepth;
     TestPicture picture;
     picture.pixels.width = width;
@@ -307,7 +309,7 @@ TestPicture makePng(PngLayout layout, int width, int height) {
             appendRgba(picture.pixels.rgba, pixel.expected);
         }
     }
-    picture.file = writePng(layout, width, height, rows);
+    picture.file = writePng(layout, width, height, compressionLevel, rows);
     return picture;
 }
 
@@ -359,6 +361,44 @@ Bytes withJpegSize(Bytes jpeg, std::uint16_t width, std::uint16_t height) {
 size_t jpegScanDataStart(const Bytes& jpeg) {
     const size_t scan = findJpegSegment(jpeg, [](unsigned char code) { return code == 0xDA; });
     return scan + 2 + jpegSegmentLength(jpeg, scan);
+}
+
+Bytes pngChunk(const std::string& type, const Bytes& data) {
+    const auto appendBigEndian32 = [](Bytes& bytes, std::uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            bytes.push_back(static_cast<unsigned char>(value >> shift));
+        }
+    };
+    Bytes chunk;
+    appendBigEndian32(chunk, static_cast<std::uint32_t>(data.size()));
+    chunk.insert(chunk.end(), type.begin(), type.end());
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    appendBigEndian32(chunk, static_cast<std::uint32_t>(
+                                 crc32(0, chunk.data() + 4, static_cast<uInt>(chunk.size() - 4))));
+    return chunk;
+}
+
+Bytes compressedTextChunk(size_t textBytes) {
+    const Bytes text(textBytes, 'a');
+    uLongf packedSize = compressBound(static_cast<uLong>(text.size()));
+    Bytes packed(packedSize);
+    if (compress2(packed.data(), &packedSize, text.data(), static_cast<uLong>(text.size()), 9) !=
+        Z_OK) {
+        throw std::runtime_error("zlib could not compress the text");
+    }
+    packed.resize(packedSize);
+    const std::string keyword = "Comment";
+    Bytes data(keyword.begin(), keyword.end());
+    data.insert(data.end(), {0, 0});  // keyword terminator, compression method 0 (zlib)
+    data.insert(data.end(), packed.begin(), packed.end());
+    return pngChunk("zTXt", data);
+}
+
+Bytes withPngChunksBefore(Bytes png, const std::string& chunkType, const Bytes& chunks) {
+    const PngChunk before = findPngChunk(png, chunkType);
+    png.insert(png.begin() + static_cast<std::ptrdiff_t>(before.start), chunks.begin(),
+               chunks.end());
+    return png;
 }
 
 Bytes firstBytes(const Bytes& file, size_t count) {

@@ -36,8 +36,9 @@ enum class PngLayout {
 };
 
 // Every pixel differs from its neighbours in every channel, so a swapped channel, a
-// flipped row or a shifted column shows.
-TestPicture makePng(PngLayout layout, int width, int height);
+// flipped row or a shifted column shows. Compression level 0 stores the rows as they
+// are, so the file's size follows the pixels'; -1 is zlib's default.
+TestPicture makePng(PngLayout layout, int width, int height, int compressionLevel = -1);
 
 enum class JpegLayout {
     Rgb444,
@@ -63,6 +64,13 @@ Bytes withPngChunkLength(Bytes png, const std::string& chunkType, std::uint32_t 
 Bytes withJpegSize(Bytes jpeg, std::uint16_t width, std::uint16_t height);
 // Where the coded pixels of the first scan begin.
 size_t jpegScanDataStart(const Bytes& jpeg);
+// One PNG chunk: length, type, data and a valid checksum.
+Bytes pngChunk(const std::string& type, const Bytes& data);
+// A compressed text chunk whose text is `textBytes` bytes of one letter.
+Bytes compressedTextChunk(size_t textBytes);
+// The same PNG with `chunks` (whole chunks, one after another) inserted before its first
+// chunk of this type.
+Bytes withPngChunksBefore(Bytes png, const std::string& chunkType, const Bytes& chunks);
 // The first `count` bytes.
 Bytes firstBytes(const Bytes& file, size_t count);
 
