@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"MissingPicture", {"@good.frag", "@none.png"}, "none.png"},
         BadInput{"BrokenPicture", {"@good.frag", "@broken.png"}, "broken.png"},
         BadInput{"NoFile", {}, "no fragment program"},
-        BadInput{"UnknownOption", {"@good.frag", "--colour", "red"}, "unknown option --colour"},
+        BadInput{"UnknownOption", {"@good.frag", "--colour", "red"}, "unknown option"},
         BadInput{"BadSize", {"@good.frag", "--size", "0x10"}, "--size 0x10"},
         BadInput{"BadFormat", {"@good.frag", "--format", "rgb8"}, "--format rgb8"},
         BadInput{"BadPasses", {"@good.frag", "--passes", "0"}, "--passes 0"},

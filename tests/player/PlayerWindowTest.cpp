@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "MessageOverlay.h"
 #include "PlayerTestSupport.h"
 #include "XSession.h"
+#include "graphics/ofImageDecoder.h"
 
 namespace {
 
@@ -171,6 +174,42 @@ TEST_F(PlayerWindowTest, SpacePausesTheClockAndTheFramesAndRRestartsThem) {
     EXPECT_TRUE(waitUntil([](const Screenshot& shot) { return shot.at(0, 0)[0] > 10; }));
     EXPECT_TRUE(waitForTitle(
         [](const std::string& title) { return title.find("(paused)") == std::string::npos; }));
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(PlayerWindowTest, SSavesNumberedPicturesBesideTheFileAndNeverReplacesOne) {
+    folder.write("live-0001.png", "kept");
+    start(solidProgram(0, 1, 0));
+    if (IsSkipped() || HasFatalFailure()) return;
+    EXPECT_TRUE(
+        waitUntil([](const Screenshot& shot) { return pixelsNotOfColour(shot, 0, 255, 0) == 0; }));
+    key("s");
+    key("s");
+    const auto deadline = deadlineIn(kWaitSeconds);
+    while (fileText(folder.path("live-0003.png")).empty() &&
+           std::chrono::steady_clock::now() < deadline) {
+        pause(0.02);
+    }
+    EXPECT_EQ(fileText(folder.path("live-0001.png")), "kept");
+    for (const char* name : {"live-0002.png", "live-0003.png"}) {
+        const std::string bytes = fileText(folder.path(name));
+        ofDecodedImage saved;
+        std::string reason;
+        ASSERT_TRUE(ofDecodeImage(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                  bytes.size(), name, ofDecodeLimits(), saved, reason))
+            << name << ": " << reason;
+        EXPECT_EQ(saved.width, kDemoWidth);
+        EXPECT_EQ(saved.height, kDemoHeight);
+        int notGreen = 0;
+        for (size_t i = 0; i < saved.rgba.size(); i += 4) {
+            notGreen += saved.rgba[i] != 0 || saved.rgba[i + 1] != 255 || saved.rgba[i + 2] != 0;
+        }
+        EXPECT_EQ(notGreen, 0) << name;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "NumberedFile.h"
 #include "ProgramFile.h"
 
 namespace {
@@ -41,7 +42,15 @@ void PlayerApp::setup() {
 void PlayerApp::loadPictures() {
     for (const std::string& path : options.picturePaths) {
         pictures.push_back(std::make_unique<ofImage>());
-        pictures.back()->loadImage(path);
+        layouts.emplace_back();
+        // At its own size the picture goes in as its file has it, every channel exact, even
+        // where it is transparent; the input cuts off what overhangs.
+        if (options.fit == ofFitMode::None) {
+            pictures.back()->loadImage(path);
+        } else {
+            ofLoadFittedImage(path, options.fit, options.width, options.height,
+                              *pictures.back(), layouts.back());
+        }
     }
 }
 
@@ -53,7 +62,10 @@ void PlayerApp::fillInputsIfNew() {
     filledInputs = inputs;
     const int pictureCount = static_cast<int>(pictures.size());
     for (int n = 0; n < effect.inputCount && n < pictureCount; ++n) {
-        effect.setTexture(pictures[n]->getTextureReference(), n);
+        effect.begin(n);
+        ofSetColor(255);
+        pictures[n]->draw(static_cast<float>(layouts[n].x), static_cast<float>(layouts[n].y));
+        effect.end(n);
     }
     if (effect.inputCount > pictureCount) {
         std::fprintf(stderr,
@@ -65,6 +77,7 @@ void PlayerApp::fillInputsIfNew() {
 
 void PlayerApp::build(const std::string& text) {
     if (report.build(effect, text, fileName)) {
+        fileRuns = true;
         overlay.clear();
         stepWhilePaused = true;
     } else {
@@ -127,7 +140,18 @@ void PlayerApp::showTitle() {
 void PlayerApp::draw() {
     ofSetColor(255);
     effect.draw(0, 0);
+    if (savePending) savePicture();
     overlay.draw();
+}
+
+void PlayerApp::savePicture() {
+    savePending = false;
+    const std::string stem = fileName.substr(0, fileName.find_last_of('.'));
+    const std::string path =
+        nextFreeNumberedPath(folderOf(options.programPath), stem, ".png", nextPictureNumber);
+    ofImage picture;
+    picture.grabScreen(0, 0, options.width, options.height);
+    if (picture.saveImage(path)) std::fprintf(stderr, "effectPlayer: saved %s\n", path.c_str());
 }
 
 void PlayerApp::restart() {
@@ -148,6 +172,9 @@ void PlayerApp::keyPressed(int key) {
             break;
         case 'r':
             restart();
+            break;
+        case 's':
+            savePending = true;
             break;
         default:
             break;

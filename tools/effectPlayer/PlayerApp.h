@@ -29,6 +29,10 @@ public:
     void keyPressed(int key) override;
 
     FeedbackEffect& getEffect() { return effect; }
+    const std::string& getFileName() const { return fileName; }
+    // Whether the file's text (some version of it) is what runs, rather than the
+    // framework's default program.
+    bool runsTheFile() const { return fileRuns; }
     const MessageOverlay& getOverlay() const { return overlay; }
     bool isPaused() const { return clock.isPaused(); }
 
@@ -39,6 +43,7 @@ private:
     void reload();
     void restart();
     void showTitle();
+    void savePicture();
 
     PlayerOptions options;
     std::string fileName;
@@ -50,10 +55,16 @@ private:
     FileWatcher watcher;
     MessageOverlay overlay;
     PlayerClock clock;
+    // Each picture as it lands in its input, and where.
     std::vector<std::unique_ptr<ofImage>> pictures;
+    std::vector<ofPictureLayout> layouts;
     const ofFbo* filledInputs = nullptr;
     // A paused player still shows the first frame after a restart or a new program.
     bool stepWhilePaused = false;
+    bool fileRuns = false;
+    // The s key asks; the next draw saves, once the output is in the window.
+    bool savePending = false;
+    int nextPictureNumber = 1;
     float titleShownAt = -1;
     std::string title;
 };

@@ -5,9 +5,14 @@
 #include <cstdlib>
 #include <regex>
 
+#include "CommandLine.h"
+
 namespace {
 
 constexpr int kLargestSide = 16384;
+constexpr double kFastestFrameRate = 1000;
+// Far more than any effect needs per frame, few enough that a frame still ends.
+constexpr int kMostPasses = 1000;
 
 bool parseFloat(const std::string& text, float& value) {
     if (text.empty()) return false;
@@ -17,17 +22,53 @@ bool parseFloat(const std::string& text, float& value) {
     return errno == 0 && end == text.c_str() + text.size() && std::isfinite(value);
 }
 
-std::string parseCount(const std::string& name, const std::string& text, int least, int& value) {
-    char* end = nullptr;
-    errno = 0;
-    const long number = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || errno != 0 || end != text.c_str() + text.size() || number < least ||
-        number > 1000000) {
-        return name + " " + text + ": not a whole number from " + std::to_string(least) +
-               " to 1000000";
+void addPlayerOptions(CommandLine& commandLine, PlayerOptions& options) {
+    addRecordingOptions(commandLine, options);
+    commandLine.setPositional([&options](const std::string& value) {
+        if (options.programPath.empty()) {
+            options.programPath = value;
+        } else {
+            options.picturePaths.push_back(value);
+        }
+        return std::string();
+    });
+    commandLine.addValue("--size", [&options](const std::string& value) {
+        return parseSize(value, options.width, options.height);
+    });
+    commandLine.addValue("--fit", [&options](const std::string& value) {
+        return ofParseFitMode(value, options.fit)
+                   ? std::string()
+                   : "--fit " + value + ": not none, contain or cover";
+    });
+    commandLine.addValue("--passes", [&options](const std::string& value) {
+        const std::string why = parseWholeNumber(value, 1, options.passes);
+        if (why.empty() && options.passes <= kMostPasses) return why;
+        return "--passes " + value + ": not a whole number from 1 to " +
+               std::to_string(kMostPasses);
+    });
+    commandLine.addValue("--format", [&options](const std::string& value) {
+        return parseFormat(value, options.internalFormat);
+    });
+    commandLine.addValue("--uniform", [&options](const std::string& value) {
+        options.uniforms.emplace_back();
+        return parseUniform(value, options.uniforms.back());
+    });
+    commandLine.addValue("--fps", [&options](const std::string& value) {
+        return parseFrameRate(value, options.fps);
+    });
+}
+
+// Options that only a recording uses, so that giving one without an output is a mistake
+// worth a line rather than a window that ignores it.
+bool asksForARecording(const std::vector<std::string>& arguments) {
+    static const char* const recordingOnly[] = {"--frames", "--pointer",   "--key",
+                                                "--fps",    "--gif-scale", "--gif-every"};
+    for (const std::string& argument : arguments) {
+        for (const char* name : recordingOnly) {
+            if (argument == name) return true;
+        }
     }
-    value = static_cast<int>(number);
-    return "";
+    return false;
 }
 
 }  // namespace
@@ -59,77 +100,69 @@ std::string parseFormat(const std::string& text, int& internalFormat) {
 std::string parseUniform(const std::string& text, UniformValue& value) {
     static const std::regex uniform(
         R"(([A-Za-z_][A-Za-z0-9_]*)=([^,]+)(?:,([^,]+))?(?:,([^,]+))?(?:,([^,]+))?)");
-    std::smatch match;
     const std::string refused =
         "--uniform " + text + ": not NAME=V or NAME=V,V[,V[,V]] with numbers V";
+    std::smatch match;
     if (!std::regex_match(text, match, uniform)) return refused;
     value.name = match[1].str();
     value.componentCount = 0;
     for (size_t group = 2; group < match.size() && match[group].matched; ++group) {
-        if (!parseFloat(match[group].str(), value.components[value.componentCount])) return refused;
+        if (!parseFloat(match[group].str(), value.components[value.componentCount])) {
+            return refused;
+        }
         ++value.componentCount;
     }
+    return "";
+}
+
+std::string parseFrameRate(const std::string& text, double& fps) {
+    float value = 0;
+    if (!parseFloat(text, value) || value <= 0 || value > kFastestFrameRate) {
+        return "--fps " + text + ": not a frame rate above 0 and at most 1000";
+    }
+    fps = value;
     return "";
 }
 
 PlayerOptionsResult parsePlayerOptions(const std::vector<std::string>& arguments) {
     PlayerOptionsResult result;
     PlayerOptions& options = result.options;
-    std::string& error = result.error;
-    for (size_t i = 0; i < arguments.size() && error.empty(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "--help" || argument == "-h") {
-            options.help = true;
-            return result;
-        }
-        if (argument.rfind("--", 0) != 0) {
-            if (options.programPath.empty()) {
-                options.programPath = argument;
-            } else {
-                options.picturePaths.push_back(argument);
-            }
-            continue;
-        }
-        if (i + 1 == arguments.size()) {
-            error = argument == "--size" || argument == "--passes" || argument == "--format" ||
-                            argument == "--uniform" || argument == "--fps"
-                        ? argument + " needs a value"
-                        : "unknown option " + argument;
-            break;
-        }
-        const std::string& value = arguments[++i];
-        if (argument == "--size") {
-            error = parseSize(value, options.width, options.height);
-        } else if (argument == "--passes") {
-            error = parseCount("--passes", value, 1, options.passes);
-        } else if (argument == "--format") {
-            error = parseFormat(value, options.internalFormat);
-        } else if (argument == "--uniform") {
-            options.uniforms.emplace_back();
-            error = parseUniform(value, options.uniforms.back());
-        } else if (argument == "--fps") {
-            float fps = 0;
-            if (!parseFloat(value, fps) || fps <= 0 || fps > 1000) {
-                error = "--fps " + value + ": not a frame rate above 0 and at most 1000";
-            }
-            options.fps = fps;
-        } else {
-            error = "unknown option " + argument;
-        }
+    CommandLine commandLine;
+    addPlayerOptions(commandLine, options);
+    result.error = commandLine.parse(arguments);
+    options.help = commandLine.helpAsked();
+    if (!result.error.empty() || options.help) return result;
+    if (options.programPath.empty()) {
+        result.error = "no fragment program file given";
+        return result;
     }
-    if (error.empty() && options.programPath.empty()) error = "no fragment program file given";
+    options.recording = !options.out.empty() || !options.framesDir.empty() || !options.gif.empty();
+    if (!options.recording && asksForARecording(arguments)) {
+        result.error = "a recording needs --out, --every with --frames-dir, or --gif";
+        return result;
+    }
+    result.error = checkRecordingOptions(options);
     return result;
 }
 
-const char* playerUsage() {
-    return "usage: effectPlayer FILE.frag [PICTURE ...] [options]\n"
-           "Runs the fragment program on the effect framework in a window and shows each\n"
-           "save of the file; pictures go to the inputs tex0, tex1, ... in order.\n"
-           "  --size WxH           window and effect size (default: the first picture's,\n"
-           "                       else 640x480)\n"
-           "  --passes N           passes per frame (default 1)\n"
-           "  --format F           rgba8 (default), rgba16f or rgba32f for every framebuffer\n"
-           "  --uniform NAME=V[,V,V,V]  a float or vector uniform; repeatable\n"
-           "  --fps F              the fixed clock of a headless run (default 60)\n"
-           "Keys: Escape quits, space pauses and resumes, r restarts, s saves a PNG.\n";
+std::string playerUsage() {
+    return std::string(
+               "usage: effectPlayer FILE.frag [PICTURE ...] [options]\n"
+               "Runs the fragment program on the effect framework in a window and shows each\n"
+               "save of the file; pictures go to the inputs tex0, tex1, ... in order.\n"
+               "  --size WxH            window and effect size (default: the first picture's,\n"
+               "                        else 640x480)\n"
+               "  --fit MODE            pictures in their inputs: none (own size, top-left;\n"
+               "                        the default), contain or cover\n"
+               "  --passes N            passes per frame (default 1)\n"
+               "  --format F            rgba8 (default), rgba16f or rgba32f for every\n"
+               "                        framebuffer\n"
+               "  --uniform NAME=V[,V,V,V]  a float or vector uniform (repeatable)\n"
+               "Keys: Escape quits, space pauses and resumes, r restarts, s saves a PNG beside\n"
+               "the file.\n"
+               "With --out, --frames-dir or --gif it records headless instead, on a fixed\n"
+               "clock (space is the key that --key holds):\n") +
+           recordingOptionsUsage() +
+           "  --fps F               frames per second of the recording's clock (default 60)\n"
+           "  --help                this text\n";
 }

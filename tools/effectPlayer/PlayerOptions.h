@@ -4,19 +4,25 @@
 #include <vector>
 
 #include "FeedbackEffect.h"
+#include "RecordingOptions.h"
 #include "gl/ofGL.h"
+#include "graphics/ofPictureFit.h"
 
-// What effectPlayer's command line asks for.
-struct PlayerOptions {
+// What effectPlayer's command line asks for: the player's own options beside the shared
+// recording ones, which make it a headless recording.
+struct PlayerOptions : RecordingOptions {
     std::string programPath;
     std::vector<std::string> picturePaths;
     // 0 x 0: the first picture's size, else 640 x 480.
     int width = 0, height = 0;
+    ofFitMode fit = ofFitMode::None;
     int passes = 1;
     int internalFormat = GL_RGBA8;
     std::vector<UniformValue> uniforms;
-    // The fixed clock of a headless run, in frames per second.
+    // The fixed clock of a recording, in frames per second.
     double fps = 60;
+    // A headless recording rather than a live window: --out, --frames-dir or --gif.
+    bool recording = false;
     bool help = false;
 };
 
@@ -27,9 +33,11 @@ struct PlayerOptionsResult {
 };
 
 PlayerOptionsResult parsePlayerOptions(const std::vector<std::string>& arguments);
-const char* playerUsage();
+std::string playerUsage();
 
-// The option parsers, each giving "" or why the value is refused (naming the option).
+// The player's own value parsers, each giving "" or why the value is refused, naming the
+// option.
 std::string parseSize(const std::string& text, int& width, int& height);
 std::string parseFormat(const std::string& text, int& internalFormat);
 std::string parseUniform(const std::string& text, UniformValue& value);
+std::string parseFrameRate(const std::string& text, double& fps);

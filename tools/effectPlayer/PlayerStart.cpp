@@ -44,6 +44,9 @@ bool checkPicture(const std::string& path, ofDecodedImage& decoded, std::string&
 
 bool preparePlayer(PlayerOptions& options, std::string& programText, std::string& reason) {
     if (!readProgramText(options.programPath, programText, reason)) return false;
+    // Saved pictures go beside it, and the kit would put a relative path into its data
+    // folder.
+    options.programPath = absolutePath(options.programPath);
     for (size_t i = 0; i < options.picturePaths.size(); ++i) {
         std::string& path = options.picturePaths[i];
         ofDecodedImage decoded;

@@ -4,6 +4,7 @@
 
 #include "PlayerApp.h"
 #include "PlayerOptions.h"
+#include "PlayerRecording.h"
 #include "PlayerStart.h"
 #include "ofMain.h"
 
@@ -16,7 +17,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (parsed.options.help) {
-        std::fputs(playerUsage(), stdout);
+        std::fputs(playerUsage().c_str(), stdout);
         return 0;
     }
     PlayerOptions& options = parsed.options;
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "effectPlayer: %s\n", reason.c_str());
         return 2;
     }
+    if (options.recording) return recordPlayer(options, text);
     ofAppGlutWindow window;
     ofSetupOpenGL(&window, options.width, options.height, 0);
     // The kit owns the application from here on; Escape or closing the window ends it.

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ChildProgram.h"
+#include "PlayerTestSupport.h"
+#include "TestPictures.h"
+#include "graphics/ofImageDecoder.h"
+
+namespace {
+
+std::vector<unsigned char> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string exampleText(const std::string& name) {
+    std::ifstream file(std::string(EXAMPLE_EFFECTS_FOLDER) + "/" + name);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Runs the real player; gives its exit status (-1 when it did not exit by itself).
+int runPlayer(const std::vector<std::string>& arguments, std::string* said = nullptr) {
+    ChildProgram player(EFFECT_PLAYER_PATH, {"DISPLAY"}, arguments);
+    if (!player.waitForEnd(120)) return -1;
+    if (said != nullptr) *said = player.standardError();
+    return WIFEXITED(player.waitStatus()) ? WEXITSTATUS(player.waitStatus()) : -1;
+}
+
+class PlayerRecordingTest : public PlayerRunTest {};
+
+// A feedback program under a moving pointer, time-dependent and fed by a picture: every
+// part of the state that could make two runs differ.
+TEST_F(PlayerRecordingTest, TwoRecordingsOfTheSameCommandAreIdentical) {
+    const std::string program = folder.write("trail.frag", exampleText("trail.frag"));
+    const testpictures::TestPicture picture =
+        testpictures::makePng(testpictures::PngLayout::Rgb, 96, 64);
+    const std::string picturePath = folder.write("picture.png", picture.file);
+    for (const char* run : {"first", "second"}) {
+        EXPECT_EQ(
+            runPlayer({program, picturePath, "--frames", "24", "--pointer",
+                       "10,10@1;80,50@12;20,40@24", "--out", folder.path(std::string(run) + ".png"),
+                       "--gif", folder.path(std::string(run) + ".gif")}),
+            0);
+    }
+    const std::vector<unsigned char> firstPicture = fileBytes(folder.path("first.png"));
+    ASSERT_FALSE(firstPicture.empty());
+    EXPECT_EQ(firstPicture, fileBytes(folder.path("second.png")));
+    const std::vector<unsigned char> firstGif = fileBytes(folder.path("first.gif"));
+    ASSERT_FALSE(firstGif.empty());
+    EXPECT_EQ(firstGif, fileBytes(folder.path("second.gif")));
+}
+
+// The recording is what the player shows: the same frames run here give the same window.
+TEST_F(PlayerRecordingTest, TheRecordedPictureIsTheWindowOfTheSameRun) {
+    const std::string program = folder.write("kaleidoscope.frag", exampleText("kaleidoscope.frag"));
+    const testpictures::TestPicture picture =
+        testpictures::makePng(testpictures::PngLayout::Rgb, 80, 60);
+    const std::string picturePath = folder.write("picture.png", picture.file);
+    constexpr int kFrames = 10;
+    ASSERT_EQ(runPlayer({program, picturePath, "--frames", std::to_string(kFrames), "--fps", "30",
+                         "--out", folder.path("out.png")}),
+              0);
+    const std::vector<unsigned char> bytes = fileBytes(folder.path("out.png"));
+    ofDecodedImage recorded;
+    std::string reason;
+    ASSERT_TRUE(
+        ofDecodeImage(bytes.data(), bytes.size(), "out.png", ofDecodeLimits(), recorded, reason))
+        << reason;
+    EXPECT_EQ(recorded.width, 80);
+    EXPECT_EQ(recorded.height, 60);
+    window().setFixedTimeStep(1.0 / 30);
+    run({program, picturePath}, PlayerApp::Mode::Recording, kFrames, [&](int frame, PlayerApp&) {
+        if (frame == kFrames - 1) {
+            EXPECT_EQ(readWindow(), recorded.rgba);
+        }
+    });
+}
+
+TEST_F(PlayerRecordingTest, AProgramThatDoesNotBuildRecordsNothingAndFails) {
+    const std::string program = folder.write("broken.frag", "void main() { oops; }\n");
+    std::string said;
+    EXPECT_EQ(runPlayer({program, "--frames", "3", "--out", folder.path("out.png")}, &said), 1);
+    EXPECT_NE(said.find("broken.frag:1: error:"), std::string::npos) << said;
+    EXPECT_NE(said.find("nothing recorded"), std::string::npos) << said;
+    for (const std::string& name : folder.fileNames()) EXPECT_EQ(name, "broken.frag");
+}
+
+TEST(PlayerRecordingOptionsTest, RecordingOptionsWithoutAnOutputAreRefused) {
+    ScratchFolder folder;
+    const std::string program = folder.write("a.frag", solidProgram(1, 0, 0));
+    std::string said;
+    EXPECT_EQ(runPlayer({program, "--frames", "3"}, &said), 2);
+    EXPECT_NE(said.find("a recording needs --out"), std::string::npos) << said;
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+#include "PlayerRecording.h"
+
+#include "FrameRecorder.h"
+#include "PlayerApp.h"
+#include "app/ofAppHeadlessWindow.h"
+#include "ofMain.h"
+
+int recordPlayer(const PlayerOptions& options, const std::string& programText) {
+    FrameRecorder recorder("effectPlayer", options);
+    if (!recorder.prepare()) return 1;
+    ofAppHeadlessWindow window;
+    ofSetupOpenGL(&window, options.width, options.height, 0);
+    // The kit owns the application and destroys it when the run returns; the hook only
+    // uses it while it is alive.
+    auto* app = new PlayerApp(options, programText, PlayerApp::Mode::Recording);
+    recorder.attach(window, 1.0 / options.fps, ' ');
+    recorder.setFrameHook([app](int) {
+        return app->runsTheFile() ? std::string()
+                                  : app->getFileName() + " does not build; nothing recorded";
+    });
+    ofRunApp(app);
+    return recorder.finish();
+}
