@@ -1,4 +1,5 @@
-# Builds the consumer program outside the tree and runs it on a picture (cmake -P).
+# Builds the consumer program and the examples outside the tree, and runs the program on a
+# picture (cmake -P).
 #   MODE=package       installs BUILD_DIR into a fresh prefix and uses find_package
 #   MODE=subdirectory  builds SOURCE_DIR inside the program's own build (add_subdirectory)
 # Also: SOURCE_DIR, BUILD_DIR, WORK_DIR, PICTURE, and the build's GENERATOR, MAKE_PROGRAM,
@@ -13,7 +14,8 @@ endfunction()
 
 file(REMOVE_RECURSE ${WORK_DIR})
 set(options -G ${GENERATOR} -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM} -DCMAKE_C_COMPILER=${C_COMPILER}
-  -DCMAKE_CXX_COMPILER=${CXX_COMPILER} -DCMAKE_BUILD_TYPE=${BUILD_TYPE})
+  -DCMAKE_CXX_COMPILER=${CXX_COMPILER} -DCMAKE_BUILD_TYPE=${BUILD_TYPE}
+  -DKELVRA_EXAMPLES_DIR=${SOURCE_DIR}/examples)
 if(MODE STREQUAL "package")
   run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/prefix)
   list(APPEND options -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix)

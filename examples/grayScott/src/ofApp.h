@@ -1,0 +1,28 @@
+#pragma once
+
+#include "KelvraObject.h"
+#include "ofMain.h"
+
+// Gray-Scott reaction-diffusion written as a plain effect: one program that reads its own
+// last output through "backbuffer", run with several passes per update. Red is the
+// substance U that feeds the reaction, green the substance V that it makes.
+class ofApp : public ofBaseApp {
+public:
+    ofApp(int width, int height);
+
+    void setup() override;
+    void update() override;
+    void draw() override;
+
+    // The field as the effect holds it: U in red, V in green.
+    ofTexture& getField() { return reaction.getOutputTexture(); }
+
+    // Passes per update. Under the pair's role table the first pass of an update reads
+    // what the first pass of the update before wrote, so an update advances passCount - 1
+    // steps (and with one pass the field would never move on).
+    static constexpr int passes = 8;
+
+private:
+    int fieldWidth, fieldHeight;
+    KelvraObject reaction;
+};
