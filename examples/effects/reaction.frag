@@ -31,6 +31,8 @@ void main() {
     float reaction = here.x * here.y * here.y;
     float a = here.x + 1.0 * laplacian.x - reaction + feed * (1.0 - here.x);
     float b = here.y + 0.5 * laplacian.y + reaction - (kill + feed) * here.y;
-    if (distance(p, mouse * resolution) < 6.0) b = 1.0;
+    // The kit keeps the pointer at (0, 0) until it first moves over the window.
+    bool pointed = mouse.x > 0.0 || mouse.y > 0.0;
+    if (pointed && distance(p, mouse * resolution) < 6.0) b = 1.0;
     gl_FragColor = vec4(clamp(vec2(a, b), 0.0, 1.0), 0.0, 1.0);
 }

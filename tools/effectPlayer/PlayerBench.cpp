@@ -1,0 +1,132 @@
+// effectPlayerBench: what the player costs per frame beyond the framework itself. Two
+// paths run the same program at the same size on the headless window, in turns over
+// several rounds so that drift on the machine hits both alike:
+//   framework  a plain KelvraObject: its generic update() and its output drawn into the
+//              window, the least any application that shows an effect does;
+//   player     the player's whole frame: the file watcher's look, the feedback effect's
+//              passes with its own uniforms, the title, the output and the overlay drawn.
+// Every frame ends with glFinish; a frame's time is the span between two displayed frames,
+// the kit's own loop included, as a person sees it.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "CommandLine.h"
+#include "KelvraObject.h"
+#include "PlayerApp.h"
+#include "PlayerOptions.h"
+#include "PlayerStart.h"
+#include "app/ofAppHeadlessWindow.h"
+#include "ofMain.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWarmUpFrames = 5;
+
+class FrameworkApp : public ofBaseApp {
+public:
+    FrameworkApp(const PlayerOptions& options, std::string text)
+        : options(options), text(std::move(text)) {}
+
+    void setup() override {
+        ofDisableAlphaBlending();
+        effect.passCount = options.passes;
+        effect.allocate(options.width, options.height, options.internalFormat);
+        effect.setCode(text);
+        if (!options.picturePaths.empty() && picture.loadImage(options.picturePaths[0])) {
+            effect.setTexture(picture.getTextureReference(), 0);
+        }
+    }
+    void update() override { effect.update(); }
+    void draw() override {
+        ofSetColor(255);
+        effect.draw(0, 0);
+    }
+
+private:
+    const PlayerOptions& options;
+    std::string text;
+    KelvraObject effect;
+    ofImage picture;
+};
+
+// Milliseconds of every frame after the warm-up, for one run of the app.
+std::vector<double> timeFrames(ofAppHeadlessWindow& window, ofBaseApp* app, int frames) {
+    std::vector<double> milliseconds;
+    milliseconds.reserve(static_cast<size_t>(frames));
+    Clock::time_point previous{};
+    window.setFrameCount(frames + kWarmUpFrames);
+    window.setAfterDisplay([&](int frame) {
+        glFinish();
+        const Clock::time_point now = Clock::now();
+        if (frame > kWarmUpFrames) {
+            milliseconds.push_back(
+                std::chrono::duration<double, std::milli>(now - previous).count());
+        }
+        previous = now;
+    });
+    ofRunApp(app);
+    window.setAfterDisplay(nullptr);
+    return milliseconds;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    PlayerOptions options;
+    int frames = 200, rounds = 3;
+    CommandLine commandLine;
+    commandLine.setPositional([&options](const std::string& value) {
+        (options.programPath.empty() ? options.programPath : options.picturePaths.emplace_back()) =
+            value;
+        return std::string();
+    });
+    commandLine.addValue("--size", [&options](const std::string& value) {
+        return parseSize(value, options.width, options.height);
+    });
+    commandLine.addValue("--passes", storeWholeNumber("--passes", options.passes));
+    commandLine.addValue("--frames", storeWholeNumber("--frames", frames));
+    commandLine.addValue("--rounds", storeWholeNumber("--rounds", rounds));
+    std::string error = commandLine.parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (error.empty() && options.programPath.empty()) error = "no fragment program file given";
+    std::string text;
+    if (error.empty()) preparePlayer(options, text, error);
+    if (commandLine.helpAsked() || !error.empty()) {
+        if (!error.empty()) std::fprintf(stderr, "effectPlayerBench: %s\n", error.c_str());
+        std::fputs(
+            "usage: effectPlayerBench FILE.frag [PICTURE] [--size WxH] [--passes N]\n"
+            "                         [--frames N] [--rounds R]\n",
+            error.empty() ? stdout : stderr);
+        return error.empty() ? 0 : 2;
+    }
+
+    ofAppHeadlessWindow window;
+    ofSetupOpenGL(&window, options.width, options.height, 0);
+    std::vector<double> framework, player;
+    for (int round = 0; round < rounds; ++round) {
+        const std::vector<double> f = timeFrames(window, new FrameworkApp(options, text), frames);
+        framework.insert(framework.end(), f.begin(), f.end());
+        const std::vector<double> p =
+            timeFrames(window, new PlayerApp(options, text, PlayerApp::Mode::Live), frames);
+        player.insert(player.end(), p.begin(), p.end());
+    }
+    const double frameworkMedian = median(framework), playerMedian = median(player);
+    std::printf("| size | passes | path | median ms | min ms |\n|---|---:|---|---:|---:|\n");
+    for (const auto& [name, times, middle] :
+         {std::make_tuple("framework", &framework, frameworkMedian),
+          std::make_tuple("player", &player, playerMedian)}) {
+        std::printf("| %dx%d | %d | %s | %.3f | %.3f |\n", options.width, options.height,
+                    options.passes, name, middle, *std::min_element(times->begin(), times->end()));
+    }
+    std::printf("\nplayer / framework (median frame): %.3f\n", playerMedian / frameworkMedian);
+    return 0;
+}
