@@ -65,6 +65,12 @@ void drawIntoPictureInput(ofxWater& water, const ofImage& image) {
     picture.end();
 }
 
+void observed(ofxWater& water, ofxWater::Pass pass, void (*step)(ofxWater&)) {
+    if (water.passObserver) water.passObserver(pass, false);
+    step(water);
+    if (water.passObserver) water.passObserver(pass, true);
+}
+
 }  // namespace
 
 ofxWater::ofxWater() {
@@ -120,9 +126,9 @@ void ofxWater::end() {
 
 void ofxWater::update() {
     if (!hasFramebuffers(*this)) return;
-    simulate(*this);
-    keepNewField(*this);
-    render(*this);
+    observed(*this, Pass::simulation, simulate);
+    observed(*this, Pass::copy, keepNewField);
+    observed(*this, Pass::render, render);
     setOutput(inputBuffers[kRenderedInput]);
     bufferPair.swap();
 }

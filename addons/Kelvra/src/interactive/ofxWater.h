@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "KelvraObject.h"
@@ -34,4 +35,10 @@ public:
 
     ofShader renderProgram;
     float damping = 0.995f;
+
+    // The passes of update(), in the order it runs them.
+    enum class Pass { simulation, copy, render };
+    // Unset by default. When set, update() calls it right before (finished false) and right
+    // after (finished true) each pass, so that a profiler can time the passes one by one.
+    std::function<void(Pass pass, bool finished)> passObserver;
 };
