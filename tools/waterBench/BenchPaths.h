@@ -4,11 +4,29 @@
 #include <vector>
 
 #include "BenchOptions.h"
+#include "BenchPathList.h"
 
-// Milliseconds of each timed frame of one path at one size, after a few untimed frames
-// that let llvmpipe build its code and the caches settle. Empty when the path could not
-// run (the reason is on standard error).
-std::vector<double> measurePath(const std::string& path, const BenchSize& size, int frames);
+// What a measuring child needs to know.
+struct PathContext {
+    BenchSize size;
+    int frames = 0;
+    unsigned threads = 1;  // for the CPU model and the floor; the GL has its own setting
+    std::string scratch;   // a folder for the files a path needs
+};
+
+// Each row's milliseconds per timed frame, in the order of the path's rows, or the reason
+// the path could not be measured.
+struct PathMeasurement {
+    std::vector<std::vector<double>> rows;
+    std::string failure;
+    int glThreads = -1;  // llvmpipe's threads while the GL ran; -1 for a path without GL
+};
+
+inline PathMeasurement failedPath(const std::string& reason) {
+    return {{}, reason, -1};
+}
+
+PathMeasurement measurePath(const BenchPathInfo& path, const PathContext& context);
 
 // Bytes the three passes of one update read and write per pixel (16 bytes a texel): the
 // simulation reads two fields and writes one, the copy reads one and writes one, the render

@@ -1,33 +1,29 @@
 #include "RawGlWater.h"
 
 #include <cstdio>
+#include <string>
 #include <utility>
 
+#include "GlRunCheck.h"
 #include "ofxWaterPrograms.h"
+
+namespace {
+
+std::string hex(unsigned value) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "0x%04x", value);
+    return text;
+}
+
+}  // namespace
 
 RawGlWater::RawGlWater(int w, int h) : width(w), height(h) {
     if (!createContext()) return;
-    for (Target* target : {&pair[0], &pair[1], &picture, &bounceMap, &rendered}) {
-        createTarget(*target);
-    }
-    simulation = buildProgram(ofxWaterSimulationText);
-    refraction = buildProgram(ofxWaterRenderText);
-    backbufferAt = glGetUniformLocation(simulation, "backbuffer");
-    currentAt = glGetUniformLocation(simulation, "tex0");
-    dampingAt = glGetUniformLocation(simulation, "damping");
-    pictureAt = glGetUniformLocation(refraction, "tex0");
-    bounceAt = glGetUniformLocation(refraction, "tex1");
-
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, width, 0, height, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(1, 1, 1, 1);
-    isReady = simulation != 0 && refraction != 0;
+    failure = sizeRefusal({width, height}, currentGlLimits());
+    if (!failure.empty() || !createTargets() || !buildPrograms()) return;
+    setUpState();
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR) failure = "raw GL: GL error " + hex(error) + " during set-up";
 }
 
 RawGlWater::~RawGlWater() {
@@ -48,7 +44,7 @@ bool RawGlWater::createContext() {
     EGLint major = 0, minor = 0;
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor) ||
         !eglBindAPI(EGL_OPENGL_API)) {
-        std::fprintf(stderr, "raw GL: no EGL display (0x%x)\n", eglGetError());
+        failure = "raw GL: no EGL display (EGL error " + hex(eglGetError()) + ")";
         return false;
     }
     const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
@@ -61,14 +57,23 @@ bool RawGlWater::createContext() {
     context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
     if (context == EGL_NO_CONTEXT ||
         !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
-        std::fprintf(stderr, "raw GL: no 4.5 compatibility context (0x%x)\n", eglGetError());
+        failure = "raw GL: no 4.5 compatibility context (EGL error " + hex(eglGetError()) + ")";
+        if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
+        context = EGL_NO_CONTEXT;
         return false;
     }
     return true;
 }
 
+bool RawGlWater::createTargets() {
+    for (Target* target : {&pair[0], &pair[1], &picture, &bounceMap, &rendered}) {
+        if (!createTarget(*target)) return false;
+    }
+    return true;
+}
+
 // Opaque black, as the effect clears every framebuffer it creates.
-void RawGlWater::createTarget(Target& target) {
+bool RawGlWater::createTarget(Target& target) {
     glGenTextures(1, &target.texture);
     glBindTexture(GL_TEXTURE_RECTANGLE, target.texture);
     glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -80,8 +85,42 @@ void RawGlWater::createTarget(Target& target) {
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_RECTANGLE,
                            target.texture, 0);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        failure = "raw GL: a " + std::to_string(width) + "x" + std::to_string(height) +
+                  " float framebuffer is incomplete (status " + hex(status) + ")";
+        return false;
+    }
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
+    return true;
+}
+
+bool RawGlWater::buildPrograms() {
+    simulation = buildProgram(ofxWaterSimulationText);
+    refraction = buildProgram(ofxWaterRenderText);
+    if (simulation == 0 || refraction == 0) {
+        failure = "raw GL: a water program did not build";
+        return false;
+    }
+    backbufferAt = glGetUniformLocation(simulation, "backbuffer");
+    currentAt = glGetUniformLocation(simulation, "tex0");
+    dampingAt = glGetUniformLocation(simulation, "damping");
+    pictureAt = glGetUniformLocation(refraction, "tex0");
+    bounceAt = glGetUniformLocation(refraction, "tex1");
+    return true;
+}
+
+void RawGlWater::setUpState() {
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, width, 0, height, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(1, 1, 1, 1);
 }
 
 GLuint RawGlWater::buildProgram(const char* text) {
@@ -95,7 +134,6 @@ GLuint RawGlWater::buildProgram(const char* text) {
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (linked == GL_TRUE) return program;
-    std::fprintf(stderr, "raw GL: a water program did not build\n");
     glDeleteProgram(program);
     return 0;
 }

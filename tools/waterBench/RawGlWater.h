@@ -3,11 +3,15 @@
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
+#include <string>
+
 // The water update written by hand straight against EGL and GL, with nothing of the kit:
 // the reference for what the kit's own layers cost. It runs the same three passes with the
 // same programs and the same GL state the demo leaves (blending on): simulation into the
 // bounce map, copy into the pair's destination, render of the picture, and a swap of the
-// pair by pointers. Uniform locations are looked up once.
+// pair by pointers. Uniform locations are looked up once. Its set-up checks what a careful
+// user's would: the size against the GL's limits, every framebuffer's completeness, the
+// programs' links and the GL's error flag.
 class RawGlWater {
 public:
     RawGlWater(int width, int height);
@@ -15,7 +19,9 @@ public:
     RawGlWater(const RawGlWater&) = delete;
     RawGlWater& operator=(const RawGlWater&) = delete;
 
-    bool ready() const { return isReady; }
+    bool ready() const { return failure.empty(); }
+    // Why the set-up failed, or "".
+    const std::string& failureReason() const { return failure; }
     void update();
 
 private:
@@ -24,8 +30,11 @@ private:
     };
 
     bool createContext();
-    void createTarget(Target& target);
+    bool createTargets();
+    bool createTarget(Target& target);
+    bool buildPrograms();
     GLuint buildProgram(const char* text);
+    void setUpState();
     void bind(const Target& target);
     void drawQuad();
     void simulate();
@@ -40,5 +49,5 @@ private:
     Target* destination = &pair[1];
     GLuint simulation = 0, refraction = 0;
     GLint backbufferAt = -1, currentAt = -1, dampingAt = -1, pictureAt = -1, bounceAt = -1;
-    bool isReady = false;
+    std::string failure = "not set up";
 };

@@ -1,167 +1,274 @@
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "BenchChild.h"
 #include "BenchOptions.h"
-#include "BenchPaths.h"
+#include "BenchPathList.h"
+#include "BenchPlot.h"
+#include "BenchReport.h"
+#include "BenchResults.h"
+#include "ChildProcess.h"
+#include "GlLimits.h"
+#include "ScratchFolder.h"
+#include "utils/ofOutputFile.h"
 
 namespace {
 
-struct Figures {
-    double median = 0, min = 0, max = 0;
-    double peakRssMiB = 0;
-    bool measured = false;
-};
-
-Figures summarise(std::vector<double> times) {
-    Figures figures;
-    if (times.empty()) return figures;
-    std::sort(times.begin(), times.end());
-    const size_t n = times.size();
-    figures.median = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
-    figures.min = times.front();
-    figures.max = times.back();
-    figures.measured = true;
-    return figures;
-}
-
-int runChild(const BenchOptions& options) {
-    const Figures figures =
-        summarise(measurePath(options.childPath, options.sizes.front(), options.frames));
-    if (!figures.measured) return 1;
-    std::printf("RESULT %.6f %.6f %.6f\n", figures.median, figures.min, figures.max);
-    return 0;
-}
-
-// One path at one size in a fresh copy of this program: its peak resident memory is then
-// that path's alone, as the kernel counts it for the child.
-Figures measureInChild(const std::string& path, const BenchSize& size, int frames) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return {};
-    const std::string sizeText = size.name(), framesText = std::to_string(frames);
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(pipeEnds[1], STDOUT_FILENO);
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-        execl("/proc/self/exe", "waterBench", "--child", path.c_str(), "--sizes", sizeText.c_str(),
-              "--frames", framesText.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipeEnds[1]);
-    std::string output;
-    char buffer[256];
-    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0;) {
-        output.append(buffer, static_cast<size_t>(got));
-    }
-    close(pipeEnds[0]);
-    int status = 0;
-    rusage usage{};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child) return {};
-    Figures figures;
-    const size_t at = output.find("RESULT ");
-    figures.measured = WIFEXITED(status) && WEXITSTATUS(status) == 0 && at != std::string::npos &&
-                       std::sscanf(output.c_str() + at, "RESULT %lf %lf %lf", &figures.median,
-                                   &figures.min, &figures.max) == 3;
-    figures.peakRssMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
-    return figures;
-}
-
-using SizeFigures = std::map<std::string, Figures>;
-
 constexpr int kRounds = 3;
 
-// The median of the rounds' medians, the extremes of all frames, the largest peak.
-Figures combineRounds(const std::vector<Figures>& rounds) {
-    std::vector<double> medians;
-    Figures combined;
-    for (const Figures& round : rounds) {
-        combined.peakRssMiB = std::max(combined.peakRssMiB, round.peakRssMiB);
-        if (!round.measured) return combined;
-        medians.push_back(round.median);
-        combined.min = medians.size() == 1 ? round.min : std::min(combined.min, round.min);
-        combined.max = std::max(combined.max, round.max);
-    }
-    std::sort(medians.begin(), medians.end());
-    combined.median = medians[medians.size() / 2];
-    combined.measured = !medians.empty();
-    return combined;
+void complain(const std::string& message) {
+    std::fprintf(stderr, "waterBench: %s\n", message.c_str());
 }
 
-std::string ratio(double a, double b) {
-    if (b <= 0) return "-";
+// What a measuring child reported.
+struct ChildReport {
+    std::map<std::string, Figures> rows;
+    std::string failure;
+    int glThreads = -1;
+    std::vector<int> limits;
+};
+
+ChildReport readReport(const ChildOutcome& outcome) {
+    ChildReport report;
+    std::istringstream lines(outcome.output);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string kind, name;
+        words >> kind;
+        Figures figures;
+        if (kind == "ROW" && words >> name >> figures.median >> figures.min >> figures.max) {
+            figures.measured = true;
+            figures.peakRssMiB = outcome.peakRssMiB;
+            report.rows[name] = figures;
+        } else if (kind == "GLTHREADS") {
+            words >> report.glThreads;
+        } else if (kind == "LIMITS") {
+            for (int limit = 0; words >> limit;) report.limits.push_back(limit);
+        } else if (kind == "FAILED") {
+            std::getline(words >> std::ws, report.failure);
+        }
+    }
+    if (report.failure.empty()) report.failure = outcome.ending;
+    return report;
+}
+
+unsigned resolvedThreads(unsigned threads) {
+    if (threads != kAllThreads) return threads;
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// The thread counts the run takes turns with; a single 0 when it chose none.
+std::vector<unsigned> threadCounts(const BenchOptions& options) {
+    if (options.threads.empty()) return {0};
+    std::vector<unsigned> counts;
+    for (const unsigned threads : options.threads) counts.push_back(resolvedThreads(threads));
+    return counts;
+}
+
+// One round of one path at one size and thread count, in a child of its own; a figure for
+// each of the path's rows, failed ones with the reason.
+std::map<std::string, Figures> measureInChild(const BenchPathInfo& path, const BenchSize& size,
+                                              unsigned threads, const BenchOptions& options,
+                                              const std::string& scratch) {
+    std::vector<std::string> arguments = {"--child",   path.name,  "--sizes",
+                                          size.name(), "--frames", std::to_string(options.frames),
+                                          "--scratch", scratch};
+    std::vector<std::string> environment;
+    if (threads != 0) {
+        arguments.insert(arguments.end(), {"--threads", std::to_string(threads)});
+        // llvmpipe reads its thread count once, when the GL loads in the child.
+        environment.push_back("LP_NUM_THREADS=" + std::to_string(threads));
+    }
+    const ChildOutcome outcome = runThisProgram(arguments, environment);
+    ChildReport report = readReport(outcome);
+    if (report.failure.empty() && threads != 0 && report.glThreads > 0 &&
+        report.glThreads != static_cast<int>(threads)) {
+        report.failure = "llvmpipe ran " + std::to_string(report.glThreads) + " threads, not the " +
+                         std::to_string(threads) + " asked for";
+    }
+    std::map<std::string, Figures> figures;
+    for (const std::string& row : path.rows) {
+        Figures& f = figures[row];
+        const auto found = report.rows.find(row);
+        if (report.failure.empty() && found != report.rows.end()) {
+            f = found->second;
+        } else {
+            f.failure = report.failure.empty() ? "no figures for " + row : report.failure;
+        }
+        f.peakRssMiB = outcome.peakRssMiB;
+    }
+    return figures;
+}
+
+bool pathRuns(const BenchPathInfo& path, const BenchOptions& options) {
+    if (!options.paths.empty()) {
+        return std::find(options.paths.begin(), options.paths.end(), path.name) !=
+               options.paths.end();
+    }
+    return options.passes || !path.withPassesOnly;
+}
+
+std::string progressLine(const BenchSize& size, const BenchPathInfo& path, unsigned threads,
+                         int round) {
+    const std::string on = threads != 0 ? " on " + std::to_string(threads) + " threads" : "";
+    return size.name() + " " + path.name + on + ", round " + std::to_string(round) + " of " +
+           std::to_string(kRounds) + " ...";
+}
+
+// Every path at every size and thread count. The paths take turns, round after round, so
+// that a change in what else the machine is doing lands on all of them alike instead of on
+// whichever ran then. Stops early when an end signal came.
+BenchResults measureAll(const BenchOptions& options, const std::string& scratch) {
+    BenchResults results;
+    results.threadsChosen = !options.threads.empty();
+    const std::vector<unsigned> counts = threadCounts(options);
+    for (const BenchSize& size : options.sizes) {
+        std::map<std::pair<unsigned, std::string>, std::vector<Figures>> rounds;
+        for (int round = 1; round <= kRounds; ++round) {
+            for (const unsigned threads : counts) {
+                for (const BenchPathInfo& path : benchPaths()) {
+                    if (!pathRuns(path, options)) continue;
+                    complain(progressLine(size, path, threads, round));
+                    for (auto& [row, figures] :
+                         measureInChild(path, size, threads, options, scratch)) {
+                        rounds[{threads, row}].push_back(figures);
+                    }
+                    if (endSignal()) return results;
+                }
+            }
+        }
+        for (const unsigned threads : counts) {
+            for (const BenchPathInfo& path : benchPaths()) {
+                if (!pathRuns(path, options)) continue;
+                for (const std::string& row : path.rows) {
+                    results.rows.push_back(
+                        {size, threads, row, combineRounds(rounds[{threads, row}])});
+                }
+            }
+        }
+    }
+    return results;
+}
+
+// The sizes the GL cannot hold, refused before anything is measured. A GL that does not
+// even start refuses nothing here: its paths then fail one by one, each with the reason.
+std::string refusedSizes(const BenchOptions& options) {
+    const ChildReport probe = readReport(runThisProgram({"--child", kGlLimitsProbe}, {}));
+    if (probe.limits.size() != 5) return "";
+    const GlLimits limits{probe.limits[0], probe.limits[1], probe.limits[2], probe.limits[3],
+                          probe.limits[4]};
+    std::string refused;
+    for (const BenchSize& size : options.sizes) {
+        const std::string refusal = sizeRefusal(size, limits);
+        if (!refusal.empty()) refused += (refused.empty() ? "" : "; ") + refusal;
+    }
+    return refused;
+}
+
+// The files the run writes at its end, each made ready before anything is measured.
+struct Outputs {
+    ofOutputFile json, plot, markdown;
+
+    bool open(const BenchOptions& options, std::string& reason) {
+        const std::pair<const std::string&, ofOutputFile&> wanted[] = {
+            {options.json, json}, {options.plot, plot}, {options.markdown, markdown}};
+        for (const auto& [path, output] : wanted) {
+            if (!path.empty() && !output.open(path, reason)) return false;
+        }
+        return true;
+    }
+};
+
+double loadAverage() {
+    double load = 0;
+    return getloadavg(&load, 1) == 1 ? load : -1;
+}
+
+std::string utcNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
     char text[32];
-    std::snprintf(text, sizeof(text), "%.2f", a / b);
+    std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M UTC", &utc);
     return text;
 }
 
-void printFigures(const BenchOptions& options, const std::vector<SizeFigures>& all) {
-    std::printf("| size | path | median ms | min ms | max ms | peak RSS MiB |\n");
-    std::printf("|---|---|---:|---:|---:|---:|\n");
-    for (size_t s = 0; s < all.size(); ++s) {
-        for (const std::string& path : benchPaths()) {
-            const Figures& f = all[s].at(path);
-            if (!f.measured) {
-                std::printf("| %s | %s | failed | | | %.1f |\n", options.sizes[s].name().c_str(),
-                            path.c_str(), f.peakRssMiB);
-                continue;
-            }
-            std::printf("| %s | %s | %.3f | %.3f | %.3f | %.1f |\n",
-                        options.sizes[s].name().c_str(), path.c_str(), f.median, f.min, f.max,
-                        f.peakRssMiB);
-        }
+// What a reader needs to judge the figures: the command, when, and how busy the machine was.
+std::string markdownPreface(const std::vector<std::string>& arguments, const std::string& started,
+                            double loadAtStart) {
+    std::string command = "waterBench";
+    for (const std::string& argument : arguments) command += " " + argument;
+    char load[96];
+    std::snprintf(load, sizeof(load), "load average %.1f at the start, %.1f at the end",
+                  loadAtStart, loadAverage());
+    return "Made by `" + command + "`, started " + started + ", on " +
+           std::to_string(std::max(1u, std::thread::hardware_concurrency())) + " threads (" + load +
+           ").\n\n";
+}
+
+// Writes what the run produced; false when any of it could not be written.
+bool writeOutputs(Outputs& outputs, const BenchResults& results, const std::string& preface) {
+    const std::pair<ofOutputFile&, std::string> contents[] = {
+        {outputs.json, outputs.json.isOpen() ? benchJson(results) : ""},
+        {outputs.plot, outputs.plot.isOpen() ? benchPlot(results) : ""},
+        {outputs.markdown, outputs.markdown.isOpen() ? preface + benchTables(results) : ""}};
+    bool written = true;
+    for (const auto& [output, content] : contents) {
+        if (!output.isOpen()) continue;
+        std::string reason;
+        std::fputs(content.c_str(), output.file());
+        if (output.commit(reason)) continue;
+        complain(reason);
+        written = false;
     }
-    std::printf(
-        "\n| size | kit / raw GL (update) | kit update / best CPU | kit frame / best CPU "
-        "| kit update / floor | kit update ns per pixel | RSS budget MiB |\n");
-    std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
-    for (size_t s = 0; s < all.size(); ++s) {
-        const SizeFigures& f = all[s];
-        const double pixels = static_cast<double>(options.sizes[s].width) * options.sizes[s].height;
-        const double bestCpu = std::min(f.at("cpu-1").median, f.at("cpu-all").median);
-        const double update = f.at("kit-update").median;
-        // Five float framebuffers, the window's RGBA8 colour, and 64 MiB for everything else.
-        const double budget = (5 * 16 * pixels + 4 * pixels) / (1 << 20) + 64;
-        std::printf("| %s | %s | %s | %s | %s | %.2f | %.0f |\n", options.sizes[s].name().c_str(),
-                    ratio(update, f.at("raw-gl-update").median).c_str(),
-                    ratio(update, bestCpu).c_str(),
-                    ratio(f.at("kit-frame").median, bestCpu).c_str(),
-                    ratio(update, f.at("floor").median).c_str(), update * 1e6 / pixels, budget);
+    return written;
+}
+
+void reportFailures(const BenchResults& results) {
+    for (const ResultRow& row : results.rows) {
+        if (row.figures.measured) continue;
+        const std::string on = row.threads ? " on " + std::to_string(row.threads) + " threads" : "";
+        complain(row.size.name() + " " + row.path + on + " failed: " + row.figures.failure);
     }
 }
 
-bool writeJson(const BenchOptions& options, const std::vector<SizeFigures>& all) {
-    FILE* file = std::fopen(options.json.c_str(), "w");
-    if (!file) return false;
-    std::fprintf(file, "[");
-    const char* separator = "\n";
-    for (size_t s = 0; s < all.size(); ++s) {
-        for (const std::string& path : benchPaths()) {
-            const Figures& f = all[s].at(path);
-            if (!f.measured) continue;
-            std::fprintf(file,
-                         "%s  {\"size\": \"%s\", \"path\": \"%s\", \"median_ms\": %.6f, "
-                         "\"min_ms\": %.6f, \"max_ms\": %.6f, \"peak_rss_mib\": %.3f}",
-                         separator, options.sizes[s].name().c_str(), path.c_str(), f.median, f.min,
-                         f.max, f.peakRssMiB);
-            separator = ",\n";
-        }
+int runBench(const BenchOptions& options, const std::vector<std::string>& arguments) {
+    const std::string started = utcNow();
+    const double loadAtStart = loadAverage();
+    Outputs outputs;
+    ScratchFolder scratch;
+    std::string reason;
+    if (!outputs.open(options, reason) || !scratch.create(reason)) {
+        complain(reason);
+        return 1;
     }
-    std::fprintf(file, "\n]\n");
-    return std::fclose(file) == 0;
+    const std::string refused = refusedSizes(options);
+    if (!refused.empty()) {
+        complain(refused);
+        return 1;
+    }
+    const BenchResults results = measureAll(options, scratch.path());
+    if (endSignal()) return 128 + endSignal();
+    std::fputs(benchTables(results).c_str(), stdout);
+    reportFailures(results);
+    const bool written =
+        writeOutputs(outputs, results, markdownPreface(arguments, started, loadAtStart));
+    return written && !results.anyFailed() ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const BenchOptionsResult parsed =
-        parseBenchOptions(std::vector<std::string>(argv + 1, argv + argc));
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const BenchOptionsResult parsed = parseBenchOptions(arguments);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "waterBench: %s\n(waterBench --help lists the options)\n",
                      parsed.error.c_str());
@@ -172,28 +279,7 @@ int main(int argc, char** argv) {
         std::fputs(benchUsage(), stdout);
         return 0;
     }
-    if (!options.childPath.empty()) return runChild(options);
-
-    std::vector<SizeFigures> all;
-    for (const BenchSize& size : options.sizes) {
-        // The paths take turns, round after round, so that a change in what else the
-        // machine is doing lands on all of them alike instead of on whichever ran then.
-        std::map<std::string, std::vector<Figures>> rounds;
-        for (int round = 1; round <= kRounds; ++round) {
-            for (const std::string& path : benchPaths()) {
-                std::fprintf(stderr, "waterBench: %s %s, round %d of %d ...\n", size.name().c_str(),
-                             path.c_str(), round, kRounds);
-                rounds[path].push_back(measureInChild(path, size, options.frames));
-            }
-        }
-        SizeFigures figures;
-        for (const auto& [path, measured] : rounds) figures[path] = combineRounds(measured);
-        all.push_back(figures);
-    }
-    printFigures(options, all);
-    if (!options.json.empty() && !writeJson(options, all)) {
-        std::fprintf(stderr, "waterBench: cannot write %s\n", options.json.c_str());
-        return 1;
-    }
-    return 0;
+    if (!options.childPath.empty()) return runBenchChild(options);
+    stopOnEndSignals();
+    return runBench(options, arguments);
 }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "BenchPaths.h"
+
+// The water effect's update() through the kit, the brush painted untimed between updates.
+PathMeasurement kitUpdate(const PathContext& context);
+
+// The demo's whole frame at the bench's size: events, update, draw, present.
+PathMeasurement kitFrame(const PathContext& context);
+
+// The demo's frame with each pass timed on its own between two glFinish calls: the
+// effect's simulation, copy and render passes, and the demo's draw into the window.
+PathMeasurement kitPasses(const PathContext& context);
