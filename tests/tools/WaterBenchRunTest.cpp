@@ -145,7 +145,8 @@ TEST_P(WaterBenchGlPath, RefusesASizeBeyondTheGlWithTheReason) {
     ASSERT_TRUE(child.waitForEnd(kRunSeconds));
     ASSERT_TRUE(WIFEXITED(child.waitStatus()));
     EXPECT_NE(WEXITSTATUS(child.waitStatus()), 0);
-    EXPECT_EQ(child.standardOutput().rfind("FAILED 16385x8 is larger than the GL's largest", 0), 0u)
+    EXPECT_NE(child.standardOutput().find("FAILED 16385x8 is larger than the GL's largest"),
+              std::string::npos)
         << child.standardOutput();
 }
 

@@ -17,9 +17,9 @@ int reportFailure(const std::string& reason) {
 }
 
 int probeGlLimits() {
-    const KitErrorWatch watch;
     ofEglContext context;
-    if (!context.create()) return reportFailure(watch.firstError());
+    std::string reason;
+    if (!context.create(reason)) return reportFailure(reason);
     const GlLimits limits = currentGlLimits();
     std::printf("LIMITS %d %d %d %d %d\n", limits.texture, limits.rectangleTexture,
                 limits.renderbuffer, limits.viewportWidth, limits.viewportHeight);

@@ -156,7 +156,10 @@ std::string benchPlot(const BenchResults& results) {
         body += bar(row, axis, y);
         y += kRowHeight;
     }
-    const double height = y + 40;
+    const double height = y + 56;
+    body += "<text x=\"" + number("%.0f", kLabelsWidth + kAxisWidth / 2) + "\" y=\"" +
+            number("%.0f", y + 40) +
+            "\" text-anchor=\"middle\" fill=\"#444\">milliseconds</text>\n";
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number("%.0f", kWidth) +
            "\" height=\"" + number("%.0f", height) + "\" viewBox=\"0 0 " + number("%.0f", kWidth) +
            " " + number("%.0f", height) +

@@ -20,7 +20,11 @@ KitErrorWatch::KitErrorWatch() {
     keptError().clear();
     ofSetLogSink([](ofLogLevel level, const std::string& message) {
         std::fprintf(stderr, "[ %s ] %s\n", ofLogLevelName(level), message.c_str());
-        if (level >= OF_LOG_ERROR && keptError().empty()) keptError() = message;
+        if (level < OF_LOG_ERROR || !keptError().empty()) return;
+        keptError() = message;
+        // Told to the bench at once: a kit that cannot start ends the process right after.
+        std::printf("ERROR %s\n", message.c_str());
+        std::fflush(stdout);
     });
 }
 

@@ -1,21 +1,17 @@
 #include "KitPaths.h"
 
-#include <epoxy/egl.h>
-
 #include "FrameTimer.h"
 #include "GlRunCheck.h"
-#include "graphics/ofImageEncoder.h"
 #include "app/ofAppHeadlessWindow.h"
+#include "graphics/ofImageEncoder.h"
 #include "ofMain.h"
 #include "testApp.h"
 
 namespace {
 
-// Why the GL just set up cannot measure at this size, or "".
+// Why the GL just set up cannot measure at this size, or "". (A kit that got no GL has
+// ended the process already, its reason logged.)
 std::string setUpProblem(const KitErrorWatch& watch, const BenchSize& size) {
-    if (eglGetCurrentContext() == EGL_NO_CONTEXT) {
-        return watch.firstError().empty() ? "no GL context" : watch.firstError();
-    }
     const std::string refusal = sizeRefusal(size, currentGlLimits());
     return refusal.empty() ? watch.firstError() : refusal;
 }
@@ -24,14 +20,14 @@ std::string setUpProblem(const KitErrorWatch& watch, const BenchSize& size) {
 // to the picture so that draw() covers every pixel.
 class SizedDemo : public testApp {
 public:
-    SizedDemo(int width, int height) : width(width), height(height) {}
+    SizedDemo(int width, int height) : width_(width), height_(height) {}
     void setup() override {
         testApp::setup();
-        ofSetWindowShape(width, height);
+        ofSetWindowShape(width_, height_);
     }
 
 private:
-    int width, height;
+    int width_, height_;
 };
 
 // The demo with the GL finished around each pass, each timed frame's pass times kept in
@@ -39,7 +35,7 @@ private:
 class PassTimedDemo : public SizedDemo {
 public:
     PassTimedDemo(int width, int height, std::vector<std::vector<double>>& rows)
-        : SizedDemo(width, height), rows(rows) {}
+        : SizedDemo(width, height), rows_(rows) {}
     void setup() override {
         SizedDemo::setup();
         water.passObserver = [this](ofxWater::Pass pass, bool finished) {
@@ -58,14 +54,14 @@ private:
     void fence(size_t row, bool finished) {
         glFinish();
         if (!finished) {
-            passStart = BenchClock::now();
+            passStart_ = BenchClock::now();
         } else if (ofGetFrameNum() >= kWarmUpFrames) {
-            rows[row].push_back(millisecondsSince(passStart));
+            rows_[row].push_back(millisecondsSince(passStart_));
         }
     }
 
-    std::vector<std::vector<double>>& rows;
-    BenchClock::time_point passStart;
+    std::vector<std::vector<double>>& rows_;
+    BenchClock::time_point passStart_;
 };
 
 // A picture of the bench's size for the demo to load: tiles of two blues.

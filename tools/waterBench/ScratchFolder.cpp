@@ -9,9 +9,9 @@
 #include <vector>
 
 ScratchFolder::~ScratchFolder() {
-    if (folder.empty()) return;
+    if (folder_.empty()) return;
     std::error_code ignored;  // nothing is left to tell about a folder that will not go
-    std::filesystem::remove_all(folder, ignored);
+    std::filesystem::remove_all(folder_, ignored);
 }
 
 bool ScratchFolder::create(std::string& reason) {
@@ -24,6 +24,6 @@ bool ScratchFolder::create(std::string& reason) {
         reason = "cannot make a folder like " + pattern + ": " + std::strerror(errno);
         return false;
     }
-    folder = name.data();
+    folder_ = name.data();
     return true;
 }

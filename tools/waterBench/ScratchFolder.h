@@ -13,8 +13,8 @@ public:
 
     // False, with the reason, when no folder could be made.
     bool create(std::string& reason);
-    const std::string& path() const { return folder; }
+    const std::string& path() const { return folder_; }
 
 private:
-    std::string folder;
+    std::string folder_;
 };

@@ -38,6 +38,7 @@ struct ChildReport {
 
 ChildReport readReport(const ChildOutcome& outcome) {
     ChildReport report;
+    std::string firstError;
     std::istringstream lines(outcome.output);
     for (std::string line; std::getline(lines, line);) {
         std::istringstream words(line);
@@ -54,7 +55,13 @@ ChildReport readReport(const ChildOutcome& outcome) {
             for (int limit = 0; words >> limit;) report.limits.push_back(limit);
         } else if (kind == "FAILED") {
             std::getline(words >> std::ws, report.failure);
+        } else if (kind == "ERROR") {
+            std::getline(words >> std::ws, firstError);
         }
+    }
+    // A child that ended without saying why most likely ended for its first error.
+    if (report.failure.empty() && !outcome.ending.empty() && !firstError.empty()) {
+        report.failure = firstError + " (" + outcome.ending + ")";
     }
     if (report.failure.empty()) report.failure = outcome.ending;
     return report;
@@ -204,8 +211,16 @@ std::string utcNow() {
 // What a reader needs to judge the figures: the command, when, and how busy the machine was.
 std::string markdownPreface(const std::vector<std::string>& arguments, const std::string& started,
                             double loadAtStart) {
+    // The outputs' names change no figure, and would only show where this file was made.
     std::string command = "waterBench";
-    for (const std::string& argument : arguments) command += " " + argument;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--json" || argument == "--plot" || argument == "--markdown") {
+            ++i;
+        } else {
+            command += " " + argument;
+        }
+    }
     char load[96];
     std::snprintf(load, sizeof(load), "load average %.1f at the start, %.1f at the end",
                   loadAtStart, loadAverage());
