@@ -9,12 +9,12 @@ public:
     LifeModel(int width, int height, std::vector<bool> cells);
 
     void step();
-    bool alive(int x, int y) const { return cells[index(x, y)]; }
+    bool alive(int x, int y) const { return cells_[index(x, y)]; }
     int countAlive() const;
 
 private:
     int index(int x, int y) const;
 
-    int width, height;
-    std::vector<bool> cells, next;
+    int width_, height_;
+    std::vector<bool> cells_, next_;
 };

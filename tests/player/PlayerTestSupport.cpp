@@ -12,12 +12,12 @@
 
 ScratchFolder::ScratchFolder() {
     std::string pattern = testing::TempDir() + "player-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) folder = pattern;
+    if (mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
 }
 
 ScratchFolder::~ScratchFolder() {
     for (const std::string& name : fileNames()) remove(name);
-    rmdir(folder.c_str());
+    rmdir(folder_.c_str());
 }
 
 std::string ScratchFolder::write(const std::string& name, const std::string& contents) const {
@@ -41,7 +41,7 @@ void ScratchFolder::remove(const std::string& name) const {
 
 std::vector<std::string> ScratchFolder::fileNames() const {
     std::vector<std::string> names;
-    if (DIR* directory = opendir(folder.c_str())) {
+    if (DIR* directory = opendir(folder_.c_str())) {
         while (const dirent* entry = readdir(directory)) {
             const std::string name = entry->d_name;
             if (name != "." && name != "..") names.push_back(name);

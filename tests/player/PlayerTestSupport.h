@@ -19,7 +19,7 @@ public:
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-    std::string path(const std::string& name) const { return folder + "/" + name; }
+    std::string path(const std::string& name) const { return folder_ + "/" + name; }
     // Truncates and writes the file in place, as a plain editor does.
     std::string write(const std::string& name, const std::string& contents) const;
     std::string write(const std::string& name, const std::vector<unsigned char>& bytes) const;
@@ -29,7 +29,7 @@ public:
     std::vector<std::string> fileNames() const;
 
 private:
-    std::string folder;
+    std::string folder_;
 };
 
 // A program that paints every pixel one opaque colour, channels 0 or 1 so that an 8-bit

@@ -33,7 +33,7 @@ bool isCompilerMessage(const std::string& line) {
 
 bool BuildReport::build(FeedbackEffect& effect, const std::string& text,
                         const std::string& fileName) {
-    messages.clear();
+    messages_.clear();
     if (text == effect.fragmentCode) return true;
     // The effect takes text that compiles even when it does not link (a missing main, a
     // wrong type across stages), and would run nothing afterwards; a trial build of its
@@ -51,10 +51,10 @@ bool BuildReport::build(FeedbackEffect& effect, const std::string& text,
     for (const std::string& message : logged) {
         std::istringstream lines(message);
         for (std::string line; std::getline(lines, line);) {
-            if (isCompilerMessage(line)) messages.push_back(describe(line, fileName));
+            if (isCompilerMessage(line)) messages_.push_back(describe(line, fileName));
         }
     }
-    if (messages.empty()) messages.push_back(fileName + ": the program does not build");
+    if (messages_.empty()) messages_.push_back(fileName + ": the program does not build");
     return false;
 }
 

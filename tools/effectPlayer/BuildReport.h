@@ -14,12 +14,12 @@ public:
     // standard error too, as the kit logs them). True when the effect runs the text.
     bool build(FeedbackEffect& effect, const std::string& text, const std::string& fileName);
 
-    const std::vector<std::string>& getMessages() const { return messages; }
+    const std::vector<std::string>& getMessages() const { return messages_; }
 
     // One compiler log line as "FILE:LINE: message". Understands Mesa's "0:LINE(COLUMN):"
     // and the "ERROR: 0:LINE:" form of other drivers; any other line is kept as it is.
     static std::string describe(const std::string& logLine, const std::string& fileName);
 
 private:
-    std::vector<std::string> messages;
+    std::vector<std::string> messages_;
 };

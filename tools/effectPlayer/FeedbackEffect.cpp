@@ -5,7 +5,7 @@
 
 void FeedbackEffect::allocate(int newWidth, int newHeight) {
     KelvraObject::allocate(newWidth, newHeight);
-    frame = 0;
+    frame_ = 0;
 }
 
 void FeedbackEffect::update() {
@@ -14,7 +14,7 @@ void FeedbackEffect::update() {
         target.begin();
         ofClear(0, 0);
         program.begin();
-        setPassUniforms(time);
+        setPassUniforms(time_);
         setOwnUniforms();
         renderFrame(-1, -1);
         program.end();
@@ -25,12 +25,12 @@ void FeedbackEffect::update() {
         std::swap(bufferPair.source, bufferPair.destination);
     }
     // Stops at the largest count rather than overflowing, after years of frames.
-    if (frame < std::numeric_limits<int>::max()) ++frame;
+    if (frame_ < std::numeric_limits<int>::max()) ++frame_;
 }
 
 void FeedbackEffect::setOwnUniforms() const {
-    program.setUniform1f("frame", static_cast<float>(frame));
-    for (const UniformValue& value : uniforms) {
+    program.setUniform1f("frame", static_cast<float>(frame_));
+    for (const UniformValue& value : uniforms_) {
         const float* v = value.components;
         const char* name = value.name.c_str();
         switch (value.componentCount) {

@@ -28,14 +28,14 @@ public:
     void update() override;
 
     // What the next updates give as "time".
-    void setTime(float seconds) { time = seconds; }
-    void setUniforms(std::vector<UniformValue> values) { uniforms = std::move(values); }
-    int getFrame() const { return frame; }
+    void setTime(float seconds) { time_ = seconds; }
+    void setUniforms(std::vector<UniformValue> values) { uniforms_ = std::move(values); }
+    int getFrame() const { return frame_; }
 
 private:
     void setOwnUniforms() const;
 
-    std::vector<UniformValue> uniforms;
-    float time = 0;
-    int frame = 0;
+    std::vector<UniformValue> uniforms_;
+    float time_ = 0;
+    int frame_ = 0;
 };

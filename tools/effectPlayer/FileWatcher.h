@@ -25,6 +25,6 @@ public:
     Change look();
 
 private:
-    int descriptor = -1;
-    std::string name;
+    int descriptor_ = -1;
+    std::string name_;
 };

@@ -13,34 +13,34 @@ constexpr unsigned char kPanelCover = 204;
 
 void MessageOverlay::setup() {
     const unsigned char white[4] = {255, 255, 255, 255};
-    panel.loadData(white, 1, 1);
+    panel_.loadData(white, 1, 1);
 }
 
 void MessageOverlay::show(const std::vector<std::string>& lines, int windowWidth) {
-    wrapped.clear();
+    wrapped_.clear();
     const size_t columns =
         static_cast<size_t>(std::max(1, (windowWidth - 2 * kMargin) / kCharacterWidth));
     size_t longest = 0;
     for (const std::string& line : lines) {
         for (size_t at = 0; at < line.size() || at == 0; at += columns) {
-            if (wrapped.size() == kLargestLineCount) break;
-            wrapped.push_back(line.substr(at, columns));
-            longest = std::max(longest, wrapped.back().size());
+            if (wrapped_.size() == kLargestLineCount) break;
+            wrapped_.push_back(line.substr(at, columns));
+            longest = std::max(longest, wrapped_.back().size());
         }
     }
-    panelWidth = static_cast<int>(longest) * kCharacterWidth + 2 * kMargin;
+    panelWidth_ = static_cast<int>(longest) * kCharacterWidth + 2 * kMargin;
 }
 
 void MessageOverlay::draw() const {
-    if (wrapped.empty()) return;
+    if (wrapped_.empty()) return;
     ofPushStyle();
     ofEnableAlphaBlending();
     ofSetColor(0, 0, 0, kPanelCover);
-    const int panelHeight = static_cast<int>(wrapped.size()) * kLineHeight + kMargin;
-    panel.draw(0, 0, static_cast<float>(panelWidth), static_cast<float>(panelHeight));
+    const int panelHeight = static_cast<int>(wrapped_.size()) * kLineHeight + kMargin;
+    panel_.draw(0, 0, static_cast<float>(panelWidth_), static_cast<float>(panelHeight));
     ofSetColor(kTextRed, kTextGreen, kTextBlue);
-    for (size_t line = 0; line < wrapped.size(); ++line) {
-        ofDrawBitmapString(wrapped[line], static_cast<float>(textX()),
+    for (size_t line = 0; line < wrapped_.size(); ++line) {
+        ofDrawBitmapString(wrapped_[line], static_cast<float>(textX()),
                            static_cast<float>(textY(static_cast<int>(line))));
     }
     ofPopStyle();

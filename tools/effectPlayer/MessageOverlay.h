@@ -19,9 +19,9 @@ public:
     void setup();
     // Replaces the lines, wrapped for a window this many pixels wide.
     void show(const std::vector<std::string>& lines, int windowWidth);
-    void clear() { wrapped.clear(); }
-    bool isShowing() const { return !wrapped.empty(); }
-    const std::vector<std::string>& getLines() const { return wrapped; }
+    void clear() { wrapped_.clear(); }
+    bool isShowing() const { return !wrapped_.empty(); }
+    const std::vector<std::string>& getLines() const { return wrapped_; }
 
     void draw() const;
 
@@ -35,7 +35,7 @@ private:
     static constexpr int kLineHeight = 16;
     static constexpr int kCharacterWidth = 8;
 
-    ofTexture panel;
-    std::vector<std::string> wrapped;
-    int panelWidth = 0;
+    ofTexture panel_;
+    std::vector<std::string> wrapped_;
+    int panelWidth_ = 0;
 };

@@ -28,13 +28,13 @@ public:
     void draw() override;
     void keyPressed(int key) override;
 
-    FeedbackEffect& getEffect() { return effect; }
-    const std::string& getFileName() const { return fileName; }
+    FeedbackEffect& getEffect() { return effect_; }
+    const std::string& getFileName() const { return fileName_; }
     // Whether the file's text (some version of it) is what runs, rather than the
     // framework's default program.
-    bool runsTheFile() const { return fileRuns; }
-    const MessageOverlay& getOverlay() const { return overlay; }
-    bool isPaused() const { return clock.isPaused(); }
+    bool runsTheFile() const { return fileRuns_; }
+    const MessageOverlay& getOverlay() const { return overlay_; }
+    bool isPaused() const { return clock_.isPaused(); }
 
 private:
     void loadPictures();
@@ -45,26 +45,26 @@ private:
     void showTitle();
     void savePicture();
 
-    PlayerOptions options;
-    std::string fileName;
-    std::string initialText;
-    Mode mode;
+    PlayerOptions options_;
+    std::string fileName_;
+    std::string initialText_;
+    Mode mode_;
 
-    FeedbackEffect effect;
-    BuildReport report;
-    FileWatcher watcher;
-    MessageOverlay overlay;
-    PlayerClock clock;
+    FeedbackEffect effect_;
+    BuildReport report_;
+    FileWatcher watcher_;
+    MessageOverlay overlay_;
+    PlayerClock clock_;
     // Each picture as it lands in its input, and where.
-    std::vector<std::unique_ptr<ofImage>> pictures;
-    std::vector<ofPictureLayout> layouts;
-    const ofFbo* filledInputs = nullptr;
+    std::vector<std::unique_ptr<ofImage>> pictures_;
+    std::vector<ofPictureLayout> layouts_;
+    const ofFbo* filledInputs_ = nullptr;
     // A paused player still shows the first frame after a restart or a new program.
-    bool stepWhilePaused = false;
-    bool fileRuns = false;
+    bool stepWhilePaused_ = false;
+    bool fileRuns_ = false;
     // The s key asks; the next draw saves, once the output is in the window.
-    bool savePending = false;
-    int nextPictureNumber = 1;
-    float titleShownAt = -1;
-    std::string title;
+    bool savePending_ = false;
+    int nextPictureNumber_ = 1;
+    float titleShownAt_ = -1;
+    std::string title_;
 };

@@ -7,21 +7,21 @@ float PlayerClock::kitNow() const {
 }
 
 float PlayerClock::now() const {
-    return (paused ? pausedAt : kitNow()) - origin;
+    return (paused_ ? pausedAt_ : kitNow()) - origin_;
 }
 
 void PlayerClock::pause() {
-    if (paused) return;
-    pausedAt = kitNow();
-    paused = true;
+    if (paused_) return;
+    pausedAt_ = kitNow();
+    paused_ = true;
 }
 
 void PlayerClock::resume() {
-    if (!paused) return;
-    origin += kitNow() - pausedAt;
-    paused = false;
+    if (!paused_) return;
+    origin_ += kitNow() - pausedAt_;
+    paused_ = false;
 }
 
 void PlayerClock::restart() {
-    origin = paused ? pausedAt : kitNow();
+    origin_ = paused_ ? pausedAt_ : kitNow();
 }

@@ -5,7 +5,7 @@
 class PlayerClock {
 public:
     float now() const;
-    bool isPaused() const { return paused; }
+    bool isPaused() const { return paused_; }
     void pause();
     void resume();
     // Back to 0, keeping whether it is paused.
@@ -14,7 +14,7 @@ public:
 private:
     float kitNow() const;
 
-    float origin = 0;  // the kit's time at which this clock read 0
-    float pausedAt = 0;
-    bool paused = false;
+    float origin_ = 0;  // the kit's time at which this clock read 0
+    float pausedAt_ = 0;
+    bool paused_ = false;
 };
