@@ -18,9 +18,12 @@ public:
     // Connects the window system's events to the kit's input entry points; called by
     // ofRunApp before the application's setup().
     virtual void installCallbacks() {}
-    // Drives the kit's loop (ofMainLoop.h) with the started application until the
-    // program ends or the window is closed.
+    // Drives the kit's loop (ofMainLoop.h) with the started application until an ending
+    // is asked for (or, for a window that runs a set number of frames, they are done).
     virtual void runAppViaInfiniteLoop(ofBaseApp* app) = 0;
+    // Deletes the kit's GL objects in the window's context, making it current; the runner
+    // calls it when the program ends from the loop, after the application is destroyed.
+    virtual void releaseContextResources() {}
     // The idle step asks for the next display step.
     virtual void requestRedisplay() {}
     // Shows the frame that draw() has just made (a buffer swap).

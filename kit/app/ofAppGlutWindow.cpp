@@ -4,25 +4,41 @@
 // freeglut after the loader, which already stands in for GL/gl.h.
 #include <GL/freeglut.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 
+#include "../gl/ofGLCapabilities.h"
 #include "../gl/ofRenderTarget.h"
 #include "../graphics/ofGraphics.h"
+#include "../utils/ofLog.h"
 #include "ofAppRunner.h"
 #include "ofInputHooks.h"
 #include "ofInputState.h"
 #include "ofMainLoop.h"
+#include "ofStartUpFailure.h"
 #include "ofWindowPixels.h"
+
+// Last: GLX brings in Xlib, whose macros clash with other headers.
+#include <epoxy/glx.h>
 
 namespace {
 
 // GLUT's callbacks carry no user pointer; the kit has one window.
 ofAppGlutWindow* activeWindow = nullptr;
 
+// freeglut's own errors end the program as they always did, in one line of the kit's log.
+void onFreeglutError(const char* format, va_list arguments) {
+    char text[256];
+    std::vsnprintf(text, sizeof(text), format, arguments);
+    ofFailStartUp(std::string("freeglut: ") + text);
+}
+
 void initGlut() {
     static char programName[] = "kit";
     static char* arguments[] = {programName, nullptr};
     int argumentCount = 1;
+    glutInitErrorFunc(onFreeglutError);
     glutInit(&argumentCount, arguments);
     glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGBA | GLUT_ALPHA | GLUT_DEPTH);
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
@@ -68,19 +84,27 @@ void mouseDragged(int x, int y) {
     ofNotifyMouseDragged(x, y, ofGetHeldButton());
 }
 
-// The context is still current here: freeglut calls this before it destroys the window,
-// and the context with it.
+// freeglut calls this, with the context current, right before it destroys the window and
+// the context with it, so the application ends here rather than after the loop.
+// The ending is asked for after the application's end, which resets the loop.
 void windowClosed() {
     ofEndApp();
     activeWindow->releaseContextResources();
+    ofMainLoopRequestEnd(0);
 }
 
 }  // namespace
 
 void ofAppGlutWindow::setupOpenGL(int w, int h, int screenMode) {
     activeWindow = this;
+    const std::string noDisplay = watch.connect();
+    if (!noDisplay.empty()) ofFailStartUp(noDisplay);
     initGlut();
     createWindow(w, h, screenMode);
+    const std::string missing = ofMissingGLCapabilities();
+    if (!missing.empty()) ofFailStartUp("GLUT window: " + missing);
+    // freeglut's window is the GLX drawable it made current.
+    watch.watch(glXGetCurrentDrawable());
     resources = std::make_unique<ofContextResources>();
     width = glutGet(GLUT_WINDOW_WIDTH);
     height = glutGet(GLUT_WINDOW_HEIGHT);
@@ -102,8 +126,20 @@ void ofAppGlutWindow::installCallbacks() {
     glutCloseFunc(windowClosed);
 }
 
+// glutMainLoop would destroy the window and its context when it returns, before the
+// application could end; this loop leaves them standing.
 void ofAppGlutWindow::runAppViaInfiniteLoop(ofBaseApp* /*app*/) {
-    glutMainLoop();
+    while (!ofMainLoopEndRequested()) {
+        glutMainLoopEvent();
+        // Closing the window destroys it too, but has asked for the end first.
+        if (ofMainLoopEndRequested()) break;
+        if (watch.windowGone()) {
+            ofLog(OF_LOG_FATAL_ERROR, "the window was destroyed by another program");
+            ofMainLoopRequestEnd(1);
+            break;
+        }
+        ofMainLoopIdle();
+    }
 }
 
 void ofAppGlutWindow::releaseContextResources() {

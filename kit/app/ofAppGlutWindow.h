@@ -7,15 +7,19 @@
 
 #include "ofAppBaseWindow.h"
 #include "ofContextResources.h"
+#include "ofXWindowWatch.h"
 
 // A freeglut window: double-buffered RGBA with alpha and a depth buffer. Its callbacks
 // drive the kit's loop; closing the window ends the application (exit() and destruction
-// while the context is still there) and returns from the loop.
+// while the context is still there) and the program with status 0. Without a display, or
+// with a GL that lacks what the kit needs, set-up ends the program with one line and
+// status 1; so does the window's destruction by another program, or a lost X connection.
 class ofAppGlutWindow : public ofAppBaseWindow {
 public:
     void setupOpenGL(int width, int height, int screenMode) override;
     void installCallbacks() override;
     void runAppViaInfiniteLoop(ofBaseApp* app) override;
+    void releaseContextResources() override;
     void requestRedisplay() override;
     void presentFrame() override;
 
@@ -28,13 +32,12 @@ public:
     void setBeforeSwap(std::function<void()> hook) { beforeSwap = std::move(hook); }
     // The back buffer as 8-bit RGBA, top row first.
     void readPixels(std::vector<unsigned char>& rgba) const;
-    // The kit's GL objects in the window's context, deleted while it is current.
-    void releaseContextResources();
 
 private:
     static void reshaped(int width, int height);
 
     int width = 0, height = 0;
+    ofXWindowWatch watch;
     std::unique_ptr<ofContextResources> resources;
     std::function<void()> beforeSwap;
 };

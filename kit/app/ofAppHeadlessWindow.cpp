@@ -28,6 +28,11 @@ void ofAppHeadlessWindow::setupOpenGL(int w, int h, int /*screenMode*/) {
     ofClearToBackground();
 }
 
+void ofAppHeadlessWindow::releaseContextResources() {
+    context.makeCurrent();
+    resources.reset();
+}
+
 void ofAppHeadlessWindow::createContext() {
     std::string reason;
     if (!context.create(reason)) ofFailStartUp(reason);
@@ -44,13 +49,13 @@ void ofAppHeadlessWindow::installCallbacks() {
 }
 
 void ofAppHeadlessWindow::runAppViaInfiniteLoop(ofBaseApp* /*app*/) {
-    for (int frame = 0; frame < frameCount; ++frame) {
+    for (int frame = 0; frame < frameCount && !ofMainLoopEndRequested(); ++frame) {
         ++clockTicks;
         deliverEvents(frame);
         if (beforeUpdate) beforeUpdate(frame);
         ofMainLoopIdle();
         ofMainLoopDisplay();
-        if (afterDisplay) afterDisplay(frame);
+        if (afterDisplay && !ofMainLoopEndRequested()) afterDisplay(frame);
     }
     ofSetClock({});
 }

@@ -32,6 +32,7 @@ public:
     void setupOpenGL(int width, int height, int screenMode) override;
     void installCallbacks() override;
     void runAppViaInfiniteLoop(ofBaseApp* app) override;
+    void releaseContextResources() override;
 
     void setWindowShape(int width, int height) override;
     void setWindowTitle(const std::string& title) override;

@@ -50,7 +50,12 @@ void ofRunApp(std::shared_ptr<ofBaseApp> app) {
     s.window->installCallbacks();
     ofMainLoopStart();
     s.window->runAppViaInfiniteLoop(s.app.get());
+    // Read before the application's end resets the loop.
+    const std::optional<int> exitStatus = ofMainLoopEndStatus();
     ofEndApp();
+    if (!exitStatus) return;
+    if (ofAppBaseWindow* window = state().window) window->releaseContextResources();
+    std::exit(*exitStatus);
 }
 
 void ofEndApp() {

@@ -11,9 +11,13 @@
 void ofSetupOpenGL(ofAppBaseWindow* window, int width, int height, int screenMode);
 
 // Takes ownership of the application, starts it (setup() and one update()) and runs the
-// window's loop. At process exit, or when the loop returns, the application's exit() is
-// called and the application destroyed, while the GL context still exists. A window loop
-// that returns (the headless window after its frames) leaves the kit ready for another run.
+// window's loop. When the loop ends, the application's exit() is called and the
+// application destroyed, while the kit's state and the GL context still exist. An ending
+// asked for in the loop (Escape: status 0, closing the window: 0, SIGINT and SIGTERM:
+// 128 + the signal) then ends the process with its status; a window loop that simply
+// returns (the headless window after its frames) leaves the kit ready for another run.
+// Should the process end some other way (exit() called by the application), the same
+// exit() and destruction run from an exit callback.
 void ofRunApp(ofBaseApp* app);
 void ofRunApp(std::shared_ptr<ofBaseApp> app);
 

@@ -44,6 +44,8 @@ struct ofLoopState {
     bool frameRequested = false;
     bool backgroundAuto = true;
     int requestedWidth = 0, requestedHeight = 0;
+    // The exit status an ending asked for (ofMainLoopRequestEnd).
+    std::optional<int> endStatus;
 };
 
 struct ofClockState {
@@ -88,6 +90,14 @@ struct ofSettingsState {
     ofLogSink logSink;
 };
 
+// What the X error handlers, which carry no user pointer, report to the GLUT window.
+struct ofWindowSystemState {
+    unsigned long watchedWindow = 0;
+    bool watchedWindowGone = false;
+    // Only the first X error is logged.
+    bool errorReported = false;
+};
+
 struct ofKitState {
     ofRunnerState runner;
     ofLoopState loop;
@@ -96,6 +106,7 @@ struct ofKitState {
     ofGraphicsState graphics;
     ofTargetState targets;
     ofSettingsState settings;
+    ofWindowSystemState windowSystem;
     // Those of the context the kit draws in (the newest window's).
     ofContextResources* contextResources = nullptr;
     // Headless contexts alive on EGL's one surfaceless display, which may only be

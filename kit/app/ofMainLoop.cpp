@@ -1,6 +1,5 @@
 #include "ofMainLoop.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "../gl/ofGLDebug.h"
@@ -22,11 +21,17 @@ ofLoopState& state() {
     return ofKit().loop;
 }
 
+// Attached and not asked to end: once an ending is asked for, the application sees no
+// more frames or events before its exit().
+bool running(const ofLoopState& s) {
+    return s.app && !s.endStatus;
+}
+
 // The pointer is not counted before the first frame: until then the application sees
 // (0, 0) whatever the window system reports.
 ofBaseApp* pointerReceiver(int x, int y) {
     ofLoopState& s = state();
-    if (!s.app || !s.frameDisplayed) return nullptr;
+    if (!running(s) || !s.frameDisplayed) return nullptr;
     s.app->mouseX = x;
     s.app->mouseY = y;
     ofSetMousePosition(x, y);
@@ -67,9 +72,11 @@ void ofMainLoopStart() {
 
 void ofMainLoopIdle() {
     ofLoopState& s = state();
-    if (!s.app) return;
-    // Between frames no GL call is under way, and the context is current for exit().
-    if (const int signal = ofPendingEndSignal()) std::exit(128 + signal);
+    if (!running(s)) return;
+    if (const int signal = ofPendingEndSignal()) {
+        ofMainLoopRequestEnd(128 + signal);
+        return;
+    }
     if (s.frameRequested) return;
     ofUpdateFrameRate();
     s.app->update();
@@ -79,7 +86,7 @@ void ofMainLoopIdle() {
 
 void ofMainLoopDisplay() {
     ofLoopState& s = state();
-    if (!s.app) return;
+    if (!running(s)) return;
     if (!s.frameDisplayed) applyRequestedShape();
     setWindowViewport();
     if (s.backgroundAuto) ofClearToBackground();
@@ -98,6 +105,19 @@ void ofMainLoopDetach() {
     ofResetInputState();
     ofResetRenderTargets();
     ofResetGraphicsState();
+}
+
+void ofMainLoopRequestEnd(int exitStatus) {
+    ofLoopState& s = state();
+    if (!s.endStatus) s.endStatus = exitStatus;
+}
+
+bool ofMainLoopEndRequested() {
+    return state().endStatus.has_value();
+}
+
+std::optional<int> ofMainLoopEndStatus() {
+    return state().endStatus;
 }
 
 void ofMainLoopRequestShape(int width, int height) {
@@ -131,18 +151,20 @@ void ofNotifyMouseReleased(int x, int y, int button) {
 
 void ofNotifyKeyPressed(int key) {
     ofLoopState& s = state();
+    if (s.endStatus) return;
     ofSetKeyHeld(key, true);
     if (s.app) s.app->keyPressed(key);
-    if (key == OF_KEY_ESC) std::exit(0);
+    if (key == OF_KEY_ESC) ofMainLoopRequestEnd(0);
 }
 
 void ofNotifyKeyReleased(int key) {
     ofLoopState& s = state();
+    if (s.endStatus) return;
     ofSetKeyHeld(key, false);
     if (s.app) s.app->keyReleased(key);
 }
 
 void ofNotifyWindowResized(int width, int height) {
     ofLoopState& s = state();
-    if (s.app) s.app->windowResized(width, height);
+    if (running(s)) s.app->windowResized(width, height);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 class ofAppBaseWindow;
 class ofBaseApp;
 
@@ -13,9 +15,8 @@ void ofMainLoopAttach(ofBaseApp& app, ofAppBaseWindow& window);
 // Elapsed-time reset, setup() and the one update() before any frame is displayed.
 void ofMainLoopStart();
 // Frame-rate estimate, update(), and a request to display the frame; nothing while the
-// frame asked for last has not been displayed yet. After SIGINT or
-// SIGTERM it ends the process instead, with status 128 + the signal's number, through
-// the same exit path as Escape: the application's exit() and destruction first.
+// frame asked for last has not been displayed yet. After SIGINT or SIGTERM it asks for
+// the end instead, with status 128 + the signal's number.
 void ofMainLoopIdle();
 // Requested shape (first frame only), viewport, automatic clear, screen set-up, draw(),
 // presentation and the frame counter.
@@ -25,13 +26,22 @@ void ofMainLoopDisplay();
 // the window, the starting style and background (ofResetGraphicsState).
 void ofMainLoopDetach();
 
+// Endings. Escape, a signal or the window system ask for the end with the process's
+// exit status; from then on the loop's steps and input entry points do nothing, and the
+// backend's loop returns at its next turn. The runner then ends the application (its
+// exit() and destruction, with the kit's state and the GL context still there) and ends
+// the process with that status. The first request wins.
+void ofMainLoopRequestEnd(int exitStatus);
+bool ofMainLoopEndRequested();
+std::optional<int> ofMainLoopEndStatus();
+
 // Remembered so that the first displayed frame has this size even when the window
 // system was still busy with an earlier size.
 void ofMainLoopRequestShape(int width, int height);
 
 // Input entry points. Pointer events are ignored until the first frame has been
 // displayed; after that they set the application's mouseX and mouseY and call its
-// handler. Escape ends the process with status 0 once keyPressed has seen it.
+// handler. Escape asks for the end with status 0 once keyPressed has seen it.
 void ofNotifyMouseMoved(int x, int y);
 void ofNotifyMouseDragged(int x, int y, int button);
 void ofNotifyMousePressed(int x, int y, int button);

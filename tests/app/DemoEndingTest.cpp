@@ -2,6 +2,7 @@
 #include <signal.h>
 
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,22 @@ TEST_F(DemoEnding, AnIconifiedWindowRunsOnAndShowsThePictureAgainWhenRestored) {
     EXPECT_GT(restored.litInsidePicture, kLitShare * kDemoWidth * kDemoHeight);
     pressEscape();
     expectCleanEndWithStatus(0);
+}
+
+// Another program (or a window manager gone wrong) destroys the window: the demo has
+// nothing left to draw into and must end rather than run on without a window.
+TEST_F(DemoEnding, AWindowDestroyedByAnotherProgramEndsItWithOneLineAndStatus1) {
+    ASSERT_TRUE(server->xdotool("windowclose " + windowId()));
+    expectEndWithStatus(1);
+    EXPECT_EQ(demo->standardError(), "[ fatal ] the window was destroyed by another program\n");
+}
+
+TEST_F(DemoEnding, ALostXServerEndsItWithOneLineAndStatus1) {
+    const std::string display = server->name();
+    server.reset();
+    expectEndWithStatus(1);
+    EXPECT_EQ(demo->standardError(),
+              "[ fatal ] the connection to the X server " + display + " was lost\n");
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+#include "ofXWindowWatch.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "../utils/ofLog.h"
+#include "ofKitState.h"
+
+// After the kit's headers: Xlib's macros (None, Status, ...) clash with other headers.
+#include <X11/Xlib.h>
+
+namespace {
+
+ofWindowSystemState& state() {
+    return ofKit().windowSystem;
+}
+
+// Xlib calls these on whichever connection meets the error, freeglut's included.
+int onXError(Display* display, XErrorEvent* error) {
+    ofWindowSystemState& s = state();
+    // The window is gone or going (DestroyNotify tells which); what was still asked of it
+    // fails, and says nothing new.
+    if (s.watchedWindow != 0 && error->resourceid == s.watchedWindow) return 0;
+    if (s.errorReported) return 0;
+    s.errorReported = true;
+    char text[160] = "";
+    XGetErrorText(display, error->error_code, text, sizeof(text));
+    char line[256];
+    std::snprintf(line, sizeof(line), "X error: %s (request %d.%d, resource 0x%lx)", text,
+                  error->request_code, error->minor_code, error->resourceid);
+    ofLog(OF_LOG_ERROR, line);
+    return 0;
+}
+
+// Nothing can be drawn, shown or cleaned up without the server, so the program ends here.
+int onConnectionLost(Display* display) {
+    ofLog(OF_LOG_FATAL_ERROR,
+          "the connection to the X server " + std::string(DisplayString(display)) + " was lost");
+    std::_Exit(1);
+}
+
+}  // namespace
+
+ofXWindowWatch::~ofXWindowWatch() {
+    if (connection) XCloseDisplay(connection);
+}
+
+std::string ofXWindowWatch::connect() {
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name) {
+        return "no X display (DISPLAY is not set): a window needs one; without a display, "
+               "use a headless window (as waterRender does)";
+    }
+    connection = XOpenDisplay(name);
+    if (!connection) return "the X display " + std::string(name) + " cannot be opened";
+    XSetErrorHandler(onXError);
+    XSetIOErrorHandler(onConnectionLost);
+    return "";
+}
+
+void ofXWindowWatch::watch(unsigned long window) {
+    state() = ofWindowSystemState{};
+    state().watchedWindow = window;
+    XSelectInput(connection, window, StructureNotifyMask);
+    XFlush(connection);
+}
+
+bool ofXWindowWatch::windowGone() {
+    ofWindowSystemState& s = state();
+    while (s.watchedWindow != 0 && XPending(connection) > 0) {
+        XEvent event;
+        XNextEvent(connection, &event);
+        if (event.type == DestroyNotify && event.xdestroywindow.window == s.watchedWindow) {
+            s.watchedWindowGone = true;
+        }
+    }
+    return s.watchedWindowGone;
+}
