@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "ofPictureSignature.h"
+
 namespace {
 
 enum class PictureFormat { Jpeg, Png, Unknown };
@@ -48,7 +50,7 @@ PictureFormat formatFromName(const std::string& name) {
 }
 
 // The content decides; a misnamed file still loads. The name only speaks for bytes that
-// carry neither signature, and then the decoder it names gives the reason.
+// carry no signature the kit knows, and then the decoder it names gives the reason.
 PictureFormat detectFormat(const unsigned char* data, size_t size, const std::string& name) {
     if (startsWith(data, size, kJpegMagic)) {
         return PictureFormat::Jpeg;
@@ -56,7 +58,18 @@ PictureFormat detectFormat(const unsigned char* data, size_t size, const std::st
     if (startsWith(data, size, kPngMagic)) {
         return PictureFormat::Png;
     }
+    if (ofUnreadPictureFormat(data, size) != nullptr) {
+        return PictureFormat::Unknown;
+    }
     return formatFromName(name);
+}
+
+std::string notReadable(const unsigned char* data, size_t size) {
+    std::string reason = "not a JPEG or PNG picture";
+    if (const char* format = ofUnreadPictureFormat(data, size)) {
+        reason += std::string(" (looks like ") + format + ")";
+    }
+    return reason;
 }
 
 std::string sizeText(long long width, long long height) {
@@ -114,6 +127,32 @@ void cmykToRgbaInPlace(std::vector<unsigned char>& pixels) {
     }
 }
 
+// The frame header gives the bits per sample. TurboJPEG reads only 8, and would report
+// any other depth as damage.
+int jpegSamplePrecision(const unsigned char* data, size_t size) {
+    for (size_t at = 2; at + 4 < size && data[at] == 0xFF;) {
+        const unsigned char code = data[at + 1];
+        if (code == 0xFF) {  // fill byte before a marker
+            ++at;
+            continue;
+        }
+        if (code == 0x01 || (code >= 0xD0 && code <= 0xD7)) {  // markers without a length
+            at += 2;
+            continue;
+        }
+        const bool startOfFrame =
+            code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+        if (startOfFrame) {
+            return data[at + 4];
+        }
+        if (code == 0xDA || code == 0xD9) {  // the scan or the end came first
+            return 0;
+        }
+        at += 2 + (size_t(data[at + 2]) << 8 | data[at + 3]);
+    }
+    return 0;
+}
+
 std::string jpegFailure(void* handle) {
     return kBadJpeg + std::string(tjGetErrorStr2(handle));
 }
@@ -126,6 +165,11 @@ bool decodeJpeg(const unsigned char* data, size_t size, const ofDecodeLimits& li
     const TurboJpegHandle handle(tjInitDecompress());
     if (!handle) {
         reason = std::string("cannot start the JPEG decoder: ") + tjGetErrorStr2(nullptr);
+        return false;
+    }
+    const int precision = jpegSamplePrecision(data, size);
+    if (precision != 0 && precision != 8) {
+        reason = std::to_string(precision) + "-bit JPEG is not supported";
         return false;
     }
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
@@ -375,7 +419,7 @@ bool decodeByFormat(PictureFormat format, const unsigned char* data, size_t size
         case PictureFormat::Unknown:
             break;
     }
-    reason = "not a JPEG or PNG picture";
+    reason = notReadable(data, size);
     return false;
 }
 

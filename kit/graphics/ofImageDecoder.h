@@ -29,6 +29,8 @@ size_t ofLargestPictureFile(const ofDecodeLimits& limits);
 // Gives false and a one-line reason when the bytes are not a picture it can read or the
 // picture is beyond the limits; nothing large is allocated before the size is checked.
 // The name only breaks a tie when the content says nothing (it is never trusted over it).
+// A file of another format is refused as "not a JPEG or PNG picture (looks like BMP)",
+// a JPEG of more than 8 bits per sample as "12-bit JPEG is not supported".
 // On failure `out` is empty (0 x 0, no pixels); on success `reason` is empty.
 //
 // Reads JPEG (baseline and progressive; grey, YCbCr and CMYK/YCCK, the inks taken as Adobe

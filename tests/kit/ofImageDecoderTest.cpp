@@ -217,6 +217,21 @@ Bytes textFile() {
 Bytes smallPng() {
     return makePng(PngLayout::Rgba, 13, 9).file;
 }
+
+// The first bytes of a file of another format, then filler.
+Bytes startingWith(const std::string& start) {
+    Bytes file(start.begin(), start.end());
+    file.resize(64, 0x20);
+    return file;
+}
+
+// A file header, then the size of the common 40-byte header layout.
+Bytes bmpStart() {
+    Bytes file = startingWith("BM");
+    file[14] = 40;
+    for (size_t i = 15; i < 18; ++i) file[i] = 0;
+    return file;
+}
 Bytes smallJpeg() {
     return makeJpeg(JpegLayout::Rgb444, 40, 37).file;
 }
@@ -273,6 +288,35 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"TextFileWithoutName", textFile, "", kNotAPicture},
         BadCase{"TextFileNamedJpg", textFile, "fondo.jpg", kBadJpeg},
         BadCase{"TextFileNamedPng", textFile, "fondo.png", kBadPng},
+        // Files of other formats named as the demo's picture is: the reason says what
+        // they look like rather than calling them a corrupt JPEG.
+        BadCase{"BmpNamedJpg", bmpStart, "fondo.jpg", kNotAPicture + " (looks like BMP)"},
+        BadCase{"GifNamedJpg", [] { return startingWith("GIF89a"); }, "fondo.jpg",
+                kNotAPicture + " (looks like GIF)"},
+        BadCase{"TiffNamedJpg", [] { return startingWith(std::string("II*\0", 4)); }, "fondo.jpg",
+                kNotAPicture + " (looks like TIFF)"},
+        BadCase{"BigEndianTiffNamedPng", [] { return startingWith(std::string("MM\0*", 4)); },
+                "fondo.png", kNotAPicture + " (looks like TIFF)"},
+        BadCase{"WebpNamedJpg",
+                [] { return startingWith(std::string("RIFF\x10\0\0\0WEBPVP8 ", 16)); }, "fondo.jpg",
+                kNotAPicture + " (looks like WebP)"},
+        BadCase{"PpmNamedJpg", [] { return startingWith("P6\n13 9\n255\n"); }, "fondo.jpg",
+                kNotAPicture + " (looks like PPM)"},
+        BadCase{"PgmWithoutName", [] { return startingWith("P5 13 9 255\n"); }, "",
+                kNotAPicture + " (looks like PGM)"},
+        BadCase{"AvifNamedJpg",
+                [] {
+                    return startingWith(
+                        std::string("\0\0\0\x1C"
+                                    "ftypavif",
+                                    12));
+                },
+                "fondo.jpg", kNotAPicture + " (looks like AVIF)"},
+        // Text that merely starts with the letters of a signature is still just text.
+        BadCase{"TextStartingWithBmNamedJpg", [] { return startingWith("BMW service notes"); },
+                "fondo.jpg", kBadJpeg},
+        BadCase{"TwelveBitJpeg", [] { return testpictures::withJpegPrecision(smallJpeg(), 12); },
+                "fondo.jpg", "12-bit JPEG is not supported"},
         BadCase{"ThreeBytesNamedPng",
                 [] {
                     return Bytes{1, 2, 3};

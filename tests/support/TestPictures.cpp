@@ -292,6 +292,11 @@ size_t findJpegSegment(const Bytes& jpeg, CodeTest wanted) {
     throw std::logic_error("no such segment in the JPEG");
 }
 
+// Baseline, extended or progressive frame header: precision, height, width.
+size_t jpegFrameHeader(const Bytes& jpeg) {
+    return findJpegSegment(jpeg, [](unsigned char code) { return code >= 0xC0 && code <= 0xC2; });
+}
+
 }  // namespace
 
 TestPicture makePng(PngLayout layout, int width, int height, int compressionLevel) {
@@ -350,11 +355,14 @@ Bytes withPngChunkLength(Bytes png, const std::string& chunkType, std::uint32_t 
 }
 
 Bytes withJpegSize(Bytes jpeg, std::uint16_t width, std::uint16_t height) {
-    // Baseline, extended or progressive frame header: precision, height, width.
-    const size_t frame =
-        findJpegSegment(jpeg, [](unsigned char code) { return code >= 0xC0 && code <= 0xC2; });
+    const size_t frame = jpegFrameHeader(jpeg);
     writeBigEndian(jpeg, frame + 5, height, 2);
     writeBigEndian(jpeg, frame + 7, width, 2);
+    return jpeg;
+}
+
+Bytes withJpegPrecision(Bytes jpeg, unsigned char bitsPerSample) {
+    jpeg.at(jpegFrameHeader(jpeg) + 4) = bitsPerSample;
     return jpeg;
 }
 

@@ -62,6 +62,8 @@ Bytes withBadPngChecksum(Bytes png, const std::string& chunkType);
 Bytes withPngChunkLength(Bytes png, const std::string& chunkType, std::uint32_t length);
 // The same JPEG with its frame header claiming another size.
 Bytes withJpegSize(Bytes jpeg, std::uint16_t width, std::uint16_t height);
+// The same JPEG with its frame header claiming another number of bits per sample.
+Bytes withJpegPrecision(Bytes jpeg, unsigned char bitsPerSample);
 // Where the coded pixels of the first scan begin.
 size_t jpegScanDataStart(const Bytes& jpeg);
 // One PNG chunk: length, type, data and a valid checksum.

@@ -177,6 +177,20 @@ INSTANTIATE_TEST_SUITE_P(
                         return testpictures::withJpegSize(jpeg, 12000, 12000);
                     }),
                     {"pixels allowed"}},
+        // The reason says what the file is.
+        RefusedCase{"GifNamedJpg",
+                    fileOf([] {
+                        const std::string gif("GIF89a\x0D\0\x09\0", 10);  // 13 x 9
+                        return Bytes(gif.begin(), gif.end());
+                    }),
+                    {"not a JPEG or PNG picture (looks like GIF)"}},
+        RefusedCase{"TwelveBitJpeg",
+                    fileOf([] {
+                        return testpictures::withJpegPrecision(
+                            testpictures::makeJpeg(testpictures::JpegLayout::Gray, 16, 16).file,
+                            12);
+                    }),
+                    {"12-bit JPEG is not supported"}},
         // Only a regular file is read: anything else is refused before reading, and a
         // FIFO without a writer is not waited for.
         RefusedCase{"Directory",
