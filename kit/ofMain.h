@@ -11,6 +11,7 @@
 #include "gl/ofFbo.h"
 #include "gl/ofGL.h"
 #include "gl/ofGLDebug.h"
+#include "gl/ofSampler.h"
 #include "gl/ofShader.h"
 #include "gl/ofTexture.h"
 #include "graphics/ofBitmapFont.h"

@@ -235,4 +235,31 @@ TEST_F(WaterStepTest, FiftyStepsOfADotMatchTheCpuModel) {
     EXPECT_GT(ringRadii[2], 5.0);
 }
 
+GLint textureParameter(const ofFbo& fbo, GLenum parameter) {
+    GLint value = 0;
+    glBindTexture(GL_TEXTURE_RECTANGLE, fbo.getTextureReference().getTextureId());
+    glGetTexParameteriv(GL_TEXTURE_RECTANGLE, parameter, &value);
+    glBindTexture(GL_TEXTURE_RECTANGLE, 0);
+    return value;
+}
+
+// The passes read the heights through a nearest-filtering sampler; whoever reads after a
+// step sees the framebuffers' textures filter linearly through every unit.
+TEST_F(WaterStepTest, AStepLeavesTheTexturesFilteringAndTheUnitsAsItFoundThem) {
+    water.update();
+    const ofFbo* framebuffers[] = {&pair(0), &pair(1), &water.inputBuffers[0],
+                                   &water.inputBuffers[1], &water.inputBuffers[2]};
+    for (const ofFbo* fbo : framebuffers) {
+        EXPECT_EQ(textureParameter(*fbo, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+        EXPECT_EQ(textureParameter(*fbo, GL_TEXTURE_MAG_FILTER), GL_LINEAR);
+    }
+    for (int unit = 0; unit < 2; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        GLint sampler = -1;
+        glGetIntegerv(GL_SAMPLER_BINDING, &sampler);
+        EXPECT_EQ(sampler, 0) << "unit " << unit;
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
 }  // namespace

@@ -22,7 +22,8 @@ void build(ofShader& shader, const std::string& text) {
     shader.linkProgram();
 }
 
-// The new height field from the current one (source) and the previous one (destination).
+// The new height field from the current one (source) and the previous one (destination),
+// both read at texel centres only.
 void simulate(ofxWater& water) {
     ofFbo& bounceMap = water.inputBuffers[kBounceMapInput];
     bounceMap.begin();
@@ -31,7 +32,11 @@ void simulate(ofxWater& water) {
                                     water.bufferPair.destination->getTextureReference(), 0);
     water.program.setUniformTexture("tex0", water.bufferPair.source->getTextureReference(), 1);
     water.program.setUniform1f("damping", water.damping);
+    water.texelCentreReads.bind(0);
+    water.texelCentreReads.bind(1);
     water.renderFrame(-1, -1);
+    ofSampler::unbind(1);
+    ofSampler::unbind(0);
     water.program.end();
     bounceMap.end();
 }
@@ -44,6 +49,8 @@ void keepNewField(ofxWater& water) {
     water.bufferPair.destination->end();
 }
 
+// The picture (unit 0) is read between texels, displaced by the slopes, and keeps its
+// linear filtering; the heights (unit 1) are read at texel centres.
 void render(ofxWater& water) {
     ofFbo& rendered = water.inputBuffers[kRenderedInput];
     rendered.begin();
@@ -53,7 +60,9 @@ void render(ofxWater& water) {
         "tex0", water.inputBuffers[kPictureInput].getTextureReference(), 0);
     water.renderProgram.setUniformTexture(
         "tex1", water.inputBuffers[kBounceMapInput].getTextureReference(), 1);
+    water.texelCentreReads.bind(1);
     water.renderFrame(-1, -1);
+    ofSampler::unbind(1);
     water.renderProgram.end();
     rendered.end();
 }
@@ -81,6 +90,7 @@ ofxWater::ofxWater() {
     fragmentCode = ofxWaterSimulationText;
     build(program, fragmentCode);
     build(renderProgram, ofxWaterRenderText);
+    texelCentreReads.allocate(GL_NEAREST);
 }
 
 // renderProgram goes first, then the effect object with its framebuffers and program.

@@ -35,6 +35,10 @@ public:
 
     ofShader renderProgram;
     float damping = 0.995f;
+    // Every height read of the passes is at a texel centre, where nearest filtering gives
+    // what linear filtering gives, only sooner; the framebuffers keep linear filtering for
+    // every other reader.
+    ofSampler texelCentreReads;
 
     // The passes of update(), in the order it runs them.
     enum class Pass { simulation, copy, render };
