@@ -8,6 +8,7 @@
 #include "app/ofBaseApp.h"
 #include "app/ofInputState.h"
 #include "app/ofTime.h"
+#include "gl/ofDepthTest.h"
 #include "gl/ofFbo.h"
 #include "gl/ofGL.h"
 #include "gl/ofGLDebug.h"

@@ -22,17 +22,11 @@ void ofFbo::allocate(int width, int height, int internalFormat, int numSamples) 
     if (height == 0) height = ofGetWindowTarget().height;
     if (!texture_.allocate(width, height, internalFormat)) return;
 
-    depthStencil_ = ofCreateRenderbuffer();
-    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_.get());
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, 0);
-
     framebuffer_ = ofCreateFramebuffer();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_.get());
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_RECTANGLE,
                            texture_.getTextureId(), 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              depthStencil_.get());
+    depthClearPending_ = false;
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, ofGetCurrentTarget().framebuffer);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
@@ -40,6 +34,45 @@ void ofFbo::allocate(int width, int height, int internalFormat, int numSamples) 
                                 std::to_string(height) + " is incomplete (" +
                                 ofFramebufferStatusName(status) + ")");
     }
+}
+
+// Called with this framebuffer bound.
+void ofFbo::attachDepthStencil() {
+    depthStencil_ = ofCreateRenderbuffer();
+    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_.get());
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<int>(getWidth()),
+                          static_cast<int>(getHeight()));
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              depthStencil_.get());
+}
+
+void ofFbo::useDepthStencil() {
+    if (!isAllocated() || hasDepthStencil()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_.get());
+    attachDepthStencil();
+    // The whole buffer is set, whatever the masks and the scissor: none of it held
+    // anything yet, and a remembered clear is the only value the program gave it.
+    glPushAttrib(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_SCISSOR_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glStencilMask(~0u);
+    if (depthClearPending_) glClearDepth(pendingDepthClear_);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glPopAttrib();
+    depthClearPending_ = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, ofGetCurrentTarget().framebuffer);
+}
+
+void ofFbo::clearColorAndDepth(float r, float g, float b, float a) {
+    glClearColor(r, g, b, a);
+    if (hasDepthStencil()) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    glClear(GL_COLOR_BUFFER_BIT);
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &pendingDepthClear_);
+    depthClearPending_ = true;
 }
 
 void ofFbo::begin(bool setupScreen) {
@@ -50,9 +83,10 @@ void ofFbo::begin(bool setupScreen) {
         ofPushRenderTarget(ofGetCurrentTarget(), setupScreen);
         return;
     }
-    ofPushRenderTarget(
-        {framebuffer_.get(), static_cast<int>(getWidth()), static_cast<int>(getHeight()), false},
-        setupScreen);
+    ofPushRenderTarget({framebuffer_.get(), static_cast<int>(getWidth()),
+                        static_cast<int>(getHeight()), false, false, this},
+                       setupScreen);
+    if (glIsEnabled(GL_DEPTH_TEST) || glIsEnabled(GL_STENCIL_TEST)) useDepthStencil();
 }
 
 void ofFbo::end() {

@@ -4,7 +4,9 @@
 #include "ofGLHandle.h"
 #include "ofTexture.h"
 
-// An off-screen target: one rectangle colour texture and a depth-stencil buffer.
+// An off-screen target: one rectangle colour texture, and a depth-stencil buffer from the
+// time depth or stencil testing is first used on it (ofEnableDepthTest, or either test
+// on when begin() is called); until then depth clears are remembered, not done.
 // Inside it, what is drawn at (x, y) lands on texel (x, y), counted from row 0. Movable
 // (the moved-from framebuffer is empty), not copyable.
 class ofFbo {
@@ -21,6 +23,17 @@ public:
     void begin(bool setupScreen = true);
     void end();
 
+    // What glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) does with (r, g, b, a), in
+    // GL units, as clear colour: ofClear calls it for the framebuffer begun. The scissor
+    // and the colour mask apply; the depth buffer, while there is none, keeps the depth
+    // clear value for when it is made.
+    void clearColorAndDepth(float r, float g, float b, float a);
+    // Makes the depth-stencil buffer if there is none yet, with every depth at the last
+    // remembered clear's value (else the GL's depth clear value) and every stencil value
+    // at the stencil clear value.
+    void useDepthStencil();
+    bool hasDepthStencil() const { return static_cast<bool>(depthStencil_); }
+
     void draw(float x, float y) const;
     void draw(float x, float y, float w, float h) const;
 
@@ -33,8 +46,11 @@ public:
 
 private:
     void release();
+    void attachDepthStencil();
 
     ofFramebufferHandle framebuffer_;
     ofRenderbufferHandle depthStencil_;
     ofTexture texture_;
+    float pendingDepthClear_ = 1.f;
+    bool depthClearPending_ = false;
 };

@@ -2,6 +2,8 @@
 
 #include "ofGL.h"
 
+class ofFbo;
+
 // The kit's render-target stack (a private header: applications draw through ofFbo and
 // ofGraphics.h).
 //
@@ -17,6 +19,8 @@ struct ofRenderTarget {
     // The window's entry stands for whatever the window is when it is bound again: its
     // framebuffer and size may change (a resize) while a framebuffer is begun on top.
     bool isWindow = false;
+    // The framebuffer object drawn into, so that clears and depth testing reach it.
+    ofFbo* fbo = nullptr;
 };
 
 // Window backends call this when the context is created and when the size changes; a

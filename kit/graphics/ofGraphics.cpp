@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "../app/ofKitState.h"
+#include "../gl/ofFbo.h"
 #include "../gl/ofGL.h"
+#include "../gl/ofRenderTarget.h"
 #include "ofGraphicsHooks.h"
 
 namespace {
@@ -33,6 +35,10 @@ void setColor(const ofColor& c) {
 }
 
 void clearTarget(float r, float g, float b, float a) {
+    if (ofFbo* fbo = ofGetCurrentTarget().fbo) {
+        fbo->clearColorAndDepth(r / 255.f, g / 255.f, b / 255.f, a / 255.f);
+        return;
+    }
     glClearColor(r / 255.f, g / 255.f, b / 255.f, a / 255.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }

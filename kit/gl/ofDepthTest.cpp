@@ -1,0 +1,14 @@
+#include "ofDepthTest.h"
+
+#include "ofFbo.h"
+#include "ofGL.h"
+#include "ofRenderTarget.h"
+
+void ofEnableDepthTest() {
+    if (ofFbo* fbo = ofGetCurrentTarget().fbo) fbo->useDepthStencil();
+    glEnable(GL_DEPTH_TEST);
+}
+
+void ofDisableDepthTest() {
+    glDisable(GL_DEPTH_TEST);
+}
