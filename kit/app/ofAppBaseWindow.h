@@ -29,6 +29,10 @@ public:
     // Shows the frame that draw() has just made (a buffer swap).
     virtual void presentFrame() {}
 
+    // Whether each swap waits for the display's vertical refresh, where the window system
+    // lets the program choose; elsewhere nothing changes.
+    virtual void setVerticalSync(bool /*sync*/) {}
+
     virtual void setWindowShape(int width, int height) = 0;
     virtual void setWindowTitle(const std::string& title) = 0;
     virtual int getWidth() const = 0;

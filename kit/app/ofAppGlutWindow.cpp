@@ -93,6 +93,19 @@ void windowClosed() {
     ofMainLoopRequestEnd(0);
 }
 
+enum class SwapControl { Unavailable, Ext, Mesa };
+
+SwapControl swapControl() {
+    Display* display = glXGetCurrentDisplay();
+    if (!display) return SwapControl::Unavailable;
+    const int screen = DefaultScreen(display);
+    if (epoxy_has_glx_extension(display, screen, "GLX_EXT_swap_control")) return SwapControl::Ext;
+    if (epoxy_has_glx_extension(display, screen, "GLX_MESA_swap_control")) {
+        return SwapControl::Mesa;
+    }
+    return SwapControl::Unavailable;
+}
+
 }  // namespace
 
 void ofAppGlutWindow::setupOpenGL(int w, int h, int screenMode) {
@@ -153,6 +166,39 @@ void ofAppGlutWindow::requestRedisplay() {
 void ofAppGlutWindow::presentFrame() {
     if (beforeSwap) beforeSwap();
     glutSwapBuffers();
+}
+
+void ofAppGlutWindow::setVerticalSync(bool sync) {
+    const int interval = sync ? 1 : 0;
+    switch (swapControl()) {
+        case SwapControl::Ext:
+            glXSwapIntervalEXT(glXGetCurrentDisplay(), glXGetCurrentDrawable(), interval);
+            break;
+        case SwapControl::Mesa:
+            glXSwapIntervalMESA(static_cast<unsigned int>(interval));
+            break;
+        case SwapControl::Unavailable:
+            ofLog(OF_LOG_NOTICE,
+                  "ofSetVerticalSync: the window system offers no swap control; swaps stay as "
+                  "it has them");
+            break;
+    }
+}
+
+std::optional<int> ofAppGlutWindow::getSwapInterval() const {
+    switch (swapControl()) {
+        case SwapControl::Ext: {
+            unsigned int interval = 0;
+            glXQueryDrawable(glXGetCurrentDisplay(), glXGetCurrentDrawable(), GLX_SWAP_INTERVAL_EXT,
+                             &interval);
+            return static_cast<int>(interval);
+        }
+        case SwapControl::Mesa:
+            return glXGetSwapIntervalMESA();
+        case SwapControl::Unavailable:
+            break;
+    }
+    return std::nullopt;
 }
 
 void ofAppGlutWindow::setWindowShape(int w, int h) {

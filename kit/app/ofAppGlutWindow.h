@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ public:
     void releaseContextResources() override;
     void requestRedisplay() override;
     void presentFrame() override;
+
+    void setVerticalSync(bool sync) override;
+    // The swap interval the window system has for the window (0: no wait, 1: every
+    // refresh), or nothing when it offers no swap control.
+    std::optional<int> getSwapInterval() const;
 
     void setWindowShape(int width, int height) override;
     void setWindowTitle(const std::string& title) override;

@@ -45,6 +45,7 @@ void ofAppHeadlessWindow::installCallbacks() {
     clockTicks = 0;
     if (fixedTimeStep > 0) {
         ofSetClock([this] { return static_cast<double>(clockTicks) * fixedTimeStep; });
+        ofSetSleeper([](double) {});
     }
 }
 
@@ -58,6 +59,7 @@ void ofAppHeadlessWindow::runAppViaInfiniteLoop(ofBaseApp* /*app*/) {
         if (afterDisplay && !ofMainLoopEndRequested()) afterDisplay(frame);
     }
     ofSetClock({});
+    ofSetSleeper({});
 }
 
 void ofAppHeadlessWindow::addPointerMove(int frame, int x, int y) {

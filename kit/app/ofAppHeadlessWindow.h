@@ -44,7 +44,9 @@ public:
     // run under way: setting it to 0 ends the run after the frame being displayed.
     void setFrameCount(int frames) { frameCount = frames; }
     // A clock that advances by exactly this many seconds before each frame's update(),
-    // driving ofGetElapsedTimef and the frame-rate estimate; 0 keeps the system clock.
+    // driving ofGetElapsedTimef and the frame-rate estimate; 0 keeps the system clock. On
+    // such a clock a frame rate set with ofSetFrameRate waits for nothing: the step is
+    // the time between frames.
     void setFixedTimeStep(double seconds) { fixedTimeStep = seconds; }
 
     void addPointerMove(int frame, int x, int y);

@@ -91,3 +91,7 @@ void ofSetWindowShape(int width, int height) {
 void ofSetWindowTitle(const std::string& title) {
     if (ofAppBaseWindow* window = state().window) window->setWindowTitle(title);
 }
+
+void ofSetVerticalSync(bool sync) {
+    if (ofAppBaseWindow* window = state().window) window->setVerticalSync(sync);
+}

@@ -30,3 +30,7 @@ int ofGetHeight();
 // Reshapes the window now and again before the first frame is displayed.
 void ofSetWindowShape(int width, int height);
 void ofSetWindowTitle(const std::string& title);
+// Swaps wait for the display's vertical refresh (true) or not, where the window system
+// offers the choice (a GLX window with a swap-control extension; the headless window has
+// no display to wait for). Unless asked, the kit leaves the window system's setting.
+void ofSetVerticalSync(bool sync);

@@ -9,6 +9,7 @@
 #include "../gl/ofRenderTarget.h"
 #include "../graphics/ofGraphics.h"
 #include "../utils/ofLog.h"
+#include "ofFramePacer.h"
 #include "ofInputState.h"
 #include "ofTimeHooks.h"
 
@@ -49,8 +50,10 @@ struct ofLoopState {
 };
 
 struct ofClockState {
-    // Empty: the system's monotonic clock.
+    // Empty: the system's monotonic clock, and a sleep of the calling thread.
     ofClock clock;
+    ofSleeper sleeper;
+    ofFramePacer pacer;
     double startTime = ofSystemSeconds();
     double previousStepTime = startTime;
     float frameRate = ofStartFrameRate;

@@ -78,6 +78,7 @@ void ofMainLoopIdle() {
         return;
     }
     if (s.frameRequested) return;
+    ofWaitForFrameStart();
     ofUpdateFrameRate();
     s.app->update();
     s.frameRequested = true;

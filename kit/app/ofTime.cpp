@@ -1,6 +1,7 @@
 #include "ofTime.h"
 
 #include <chrono>
+#include <thread>
 
 #include "ofKitState.h"
 #include "ofTimeHooks.h"
@@ -48,6 +49,25 @@ void ofSetClock(ofClock clock) {
     state().clock = std::move(clock);
 }
 
+void ofSetSleeper(ofSleeper sleeper) {
+    state().sleeper = std::move(sleeper);
+}
+
+void ofSetFrameRate(int framesPerSecond) {
+    state().pacer.setFrameRate(framesPerSecond);
+}
+
+void ofWaitForFrameStart() {
+    ofClockState& s = state();
+    const double wait = s.pacer.waitBeforeFrame(now());
+    if (wait <= 0) return;
+    if (s.sleeper) {
+        s.sleeper(wait);
+    } else {
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+}
+
 void ofUpdateFrameRate() {
     ofClockState& s = state();
     const double time = now();
@@ -66,5 +86,6 @@ void ofResetFrameCounters() {
     ofClockState& s = state();
     s.frameRate = ofStartFrameRate;
     s.frameNum = 0;
+    s.pacer = ofFramePacer{};
     ofResetElapsedTimeCounter();
 }

@@ -8,3 +8,8 @@ void ofResetElapsedTimeCounter();
 float ofGetFrameRate();
 // How many frames have been displayed.
 int ofGetFrameNum();
+
+// The loop holds this many frames per second, waiting before each frame's update() until
+// a period after the previous frame started; 0, the default, runs frames as fast as the
+// window system allows.
+void ofSetFrameRate(int framesPerSecond);

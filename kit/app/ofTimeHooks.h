@@ -9,6 +9,15 @@
 // clock that advances by a fixed step per frame, so runs repeat exactly.
 using ofClock = std::function<double()>;
 void ofSetClock(ofClock clock);
+// How the loop waits when it holds a frame rate: seconds on that clock. An empty sleeper
+// restores sleeping the thread; a clock that is not the system's brings its own (the
+// headless window's fixed step waits for nothing).
+using ofSleeper = std::function<void(double seconds)>;
+void ofSetSleeper(ofSleeper sleeper);
+
+// Waits, before a frame's update(), as long as the frame rate set with ofSetFrameRate
+// asks; nothing at the default rate 0.
+void ofWaitForFrameStart();
 
 // The system's monotonic clock in seconds.
 double ofSystemSeconds();
@@ -17,5 +26,5 @@ constexpr float ofStartFrameRate = 60.f;
 // Folds the time since the previous call (or the reset) into the frame-rate estimate.
 void ofUpdateFrameRate();
 void ofIncrementFrameNum();
-// Back to frame 0, an estimate of 60 and elapsed time 0.
+// Back to frame 0, an estimate of 60, elapsed time 0 and no frame rate held.
 void ofResetFrameCounters();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -142,6 +143,61 @@ TEST_F(GlutWindowTest, TheHeadlessWindowGivesTheSamePixelsForTheSameFrame) {
     int differing = 0;
     for (size_t i = 0; i < glutPixels.size(); ++i) differing += glutPixels[i] != headlessPixels[i];
     EXPECT_EQ(differing, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// In the child: what the window system's swap interval is after asking for vertical sync
+// on and off, and how many notices the kit logged meanwhile.
+int askForVerticalSync() {
+    static ofAppGlutWindow window;
+    ofSetupOpenGL(&window, 64, 48, 0);
+    int notices = 0;
+    ofSetLogSink([&](ofLogLevel, const std::string&) { ++notices; });
+    const auto describe = [](std::optional<int> interval) {
+        return interval ? std::to_string(*interval) : std::string("none");
+    };
+    ofSetVerticalSync(true);
+    const std::string on = describe(window.getSwapInterval());
+    ofSetVerticalSync(false);
+    const std::string off = describe(window.getSwapInterval());
+    std::printf("%s %s, %d notices\n", on.c_str(), off.c_str(), notices);
+    return 0;
+}
+const ChildRole verticalSyncRole("vertical-sync", askForVerticalSync);
+
+// Xvfb's GLX has no swap control, a desktop's usually has; either way the call must do
+// what it says: set the interval where it can, and say that it cannot where it cannot.
+TEST(GlutVerticalSync, SetsTheSwapIntervalWhereOfferedAndSaysSoWhereNot) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (scripts/test provides one)";
+    const ChildResult child = runChildRole("vertical-sync");
+    ASSERT_TRUE(child.exitedNormally);
+    EXPECT_EQ(child.exitStatus, 0);
+    if (child.output.rfind("none", 0) == 0) {
+        EXPECT_EQ(child.output, "none none, 2 notices\n");
+    } else {
+        EXPECT_EQ(child.output, "1 0, 0 notices\n");
+    }
+}
+
+TEST(HeadlessVerticalSync, HasNoDisplayToWaitForAndChangesNothing) {
+    resetKitState();
+    ofSetupOpenGL(&headlessWindow(), 640, 480, 0);
+    int lines = 0;
+    ofSetLogSink([&](ofLogLevel, const std::string&) { ++lines; });
+    ofSetVerticalSync(true);
+    ofSetLogSink({});
+    EXPECT_EQ(lines, 0);
+    // Frames still run and show.
+    std::vector<unsigned char> rgba;
+    headlessWindow().clearRunSettings();
+    headlessWindow().setFrameCount(1);
+    headlessWindow().setAfterDisplay([&](int) { headlessWindow().readPixels(rgba); });
+    ofRunApp(new ofBaseApp);
+    headlessWindow().clearRunSettings();
+    EXPECT_EQ(rgba.size(), 640u * 480u * 4u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "ChildProgram.h"
 #include "HeadlessGL.h"
+#include "app/ofTimeHooks.h"
 #include "gl/ofRenderTarget.h"
 #include "ofMain.h"
 
@@ -303,8 +304,6 @@ TEST(AppRunnerExit, EscapeEndsTheProcessWithStatus0AfterExitAndDestructionWithTh
               "destroyed, context alive\n");
 }
 
-}  // namespace
-
 // Run in a child: an application that keeps settings in its data folder, reading the
 // path in setup() and again in exit() and its destructor, when Escape ends the process.
 // The kit must still hold everything it had while the process ends.
@@ -404,3 +403,73 @@ TEST_F(AppRunnerTest, EveryRunStartsFromTheSameStateWhateverTheRunBeforeLeftBehi
     EXPECT_EQ(std::vector<int>(seen.firstFrame.begin(), seen.firstFrame.begin() + 4),
               (std::vector<int>{200, 200, 200, 255}));
 }
+
+// A kit clock that only the loop's waits and the application's work move, so the loop's
+// pacing is seen on the kit's own clock, exactly, whatever the machine does meanwhile.
+class VirtualClock {
+public:
+    VirtualClock() {
+        ofSetClock([this] { return now; });
+        ofSetSleeper([this](double seconds) {
+            waits.push_back(seconds);
+            now += seconds;
+        });
+    }
+    ~VirtualClock() {
+        ofSetClock({});
+        ofSetSleeper({});
+    }
+    VirtualClock(const VirtualClock&) = delete;
+    VirtualClock& operator=(const VirtualClock&) = delete;
+
+    double now = 500;
+    std::vector<double> waits;
+};
+
+// Asks for a frame rate in setup() (when it is not 0) and takes 10 ms of work per update.
+class PacedApp : public ofBaseApp {
+public:
+    PacedApp(int framesPerSecond, VirtualClock& clock, std::vector<float>& updateTimes)
+        : framesPerSecond(framesPerSecond), clock(clock), updateTimes(updateTimes) {}
+    void setup() override {
+        if (framesPerSecond) ofSetFrameRate(framesPerSecond);
+    }
+    void update() override {
+        updateTimes.push_back(ofGetElapsedTimef());
+        clock.now += 0.01;
+    }
+    int framesPerSecond;
+    VirtualClock& clock;
+    std::vector<float>& updateTimes;
+};
+
+TEST_F(AppRunnerTest, ASetFrameRateStartsEachFrameAPeriodAfterThePreviousOne) {
+    VirtualClock clock;
+    std::vector<float> updateTimes;
+    window().setFrameCount(4);
+    ofRunApp(new PacedApp(25, clock, updateTimes));
+    // The start-up update, then frame 0 right after it, then one frame every 40 ms; the
+    // elapsed time is a float of a few hundredths of a second: within a microsecond.
+    const std::vector<float> expected = {0.f, 0.01f, 0.05f, 0.09f, 0.13f};
+    ASSERT_EQ(updateTimes.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(updateTimes[i], expected[i], 1e-6) << "update " << i;
+    }
+    ASSERT_EQ(clock.waits.size(), 3u);
+    for (const double wait : clock.waits) EXPECT_NEAR(wait, 0.03, 1e-9);
+}
+
+TEST_F(AppRunnerTest, WithoutAFrameRateTheLoopNeverWaitsAndARunEndsWithoutOne) {
+    VirtualClock first;
+    std::vector<float> paced, unpaced;
+    window().setFrameCount(2);
+    ofRunApp(new PacedApp(30, first, paced));
+    VirtualClock second;
+    window().setFrameCount(3);
+    ofRunApp(new PacedApp(0, second, unpaced));
+    EXPECT_TRUE(second.waits.empty());
+    ASSERT_EQ(unpaced.size(), 4u);
+    EXPECT_NEAR(unpaced[3], 0.03f, 1e-6);
+}
+
+}  // namespace
