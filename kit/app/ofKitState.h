@@ -91,6 +91,8 @@ struct ofSettingsState {
     std::optional<std::string> dataRoot;
     ofLogLevel logLevel = OF_LOG_NOTICE;
     ofLogSink logSink;
+    // Unset until first asked for: then KELVRA_GL_DEBUG decides.
+    std::optional<bool> glDebug;
 };
 
 // What the X error handlers, which carry no user pointer, report to the GLUT window.

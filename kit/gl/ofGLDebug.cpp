@@ -3,19 +3,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
+#include "../app/ofKitState.h"
 #include "../utils/ofLog.h"
 #include "ofGL.h"
 
 namespace {
 
+// Read from the environment at the first question, then kept with the kit's settings.
 bool& debugSetting() {
-    static bool on = [] {
+    std::optional<bool>& on = ofKit().settings.glDebug;
+    if (!on) {
         const char* value = std::getenv("KELVRA_GL_DEBUG");
-        return value && std::strcmp(value, "1") == 0;
-    }();
-    return on;
+        on = value && std::strcmp(value, "1") == 0;
+    }
+    return *on;
 }
 
 std::string hexadecimal(GLenum value) {
