@@ -11,6 +11,7 @@
 #include "ofEndSignals.h"
 #include "ofInputHooks.h"
 #include "ofInputState.h"
+#include "ofKeyRelease.h"
 #include "ofKitState.h"
 #include "ofTime.h"
 #include "ofTimeHooks.h"
@@ -158,9 +159,10 @@ void ofNotifyKeyPressed(int key) {
     if (key == OF_KEY_ESC) ofMainLoopRequestEnd(0);
 }
 
-void ofNotifyKeyReleased(int key) {
+void ofNotifyKeyReleased(int releasedKey) {
     ofLoopState& s = state();
     if (s.endStatus) return;
+    const int key = ofKeyReleasedAs(releasedKey);
     ofSetKeyHeld(key, false);
     if (s.app) s.app->keyReleased(key);
 }

@@ -122,6 +122,27 @@ TEST_F(DemoWindowTest, AHeldKeyShowsTheBounceMapAndItsHelpText) {
     }
 }
 
+// A key is released as the key that was pressed, whatever the modifiers did meanwhile:
+// pressed as 'a', it comes back as 'A' once Shift is down, or as Ctrl-A's code with Ctrl.
+// The keys go through the server's own keyboard (XTEST, to the focused window), so the
+// server applies the modifiers as it does when a person types.
+TEST_F(DemoWindowTest, ThePictureComesBackOnceEveryKeyIsUpWhateverTheModifiersDid) {
+    xdotool("windowfocus --sync " + windowId());
+    for (const std::string modifier : {"shift", "ctrl"}) {
+        xdotool("keydown a");
+        xdotool("keydown " + modifier);
+        xdotool("keyup a");
+        xdotool("keyup " + modifier);
+        pause(0.4);
+        const Screenshot shot = screenshot();
+        ASSERT_EQ(shot.width, kDemoWidth);
+        const auto [white, total] = whiteTextPixels(shot, kPictureHelpText);
+        EXPECT_EQ(white, total) << "a, then " << modifier;
+        const auto [longWhite, longTotal] = whiteTextPixels(shot, kBounceMapHelpText);
+        EXPECT_LT(longWhite, longTotal) << "a, then " << modifier;
+    }
+}
+
 TEST_F(DemoWindowTest, EscapeEndsTheProgramWithStatus0) {
     // The demo may end, and its window go, between the key's press and its release, and
     // xdotool then reports the release as failed: the exit status is what counts.
