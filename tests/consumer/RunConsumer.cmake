@@ -4,6 +4,8 @@
 #   MODE=subdirectory  builds SOURCE_DIR inside the program's own build (add_subdirectory)
 # Also: SOURCE_DIR, BUILD_DIR, WORK_DIR, PICTURE, and the build's GENERATOR, MAKE_PROGRAM,
 # C_COMPILER, CXX_COMPILER, BUILD_TYPE and SANITIZE, so the program is built like the tree.
+cmake_minimum_required(VERSION 3.22)
+
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE status)
   if(NOT status EQUAL 0)

@@ -24,7 +24,17 @@ void main() {
 }
 )";
 
-// All U, no V, except a few squares of half U and a quarter V that start the reaction.
+// Shows V, the substance the reaction makes, from deep blue (none) to white (a third).
+const char* const displayProgram = R"(
+uniform sampler2DRect field;
+void main() {
+    float v = texture2DRect(field, gl_TexCoord[0].st).g;
+    gl_FragColor = vec4(mix(vec3(0.03, 0.08, 0.22), vec3(0.92, 0.96, 1.0), clamp(3.0 * v, 0.0, 1.0)), 1.0);
+}
+)";
+
+// All U, no V, except a few spots of half U and a quarter V that start the reaction,
+// placed as fractions of the field.
 void seedField(ofFbo& field, int width, int height) {
     field.begin();
     ofClear(255, 0, 0, 255);
@@ -32,11 +42,9 @@ void seedField(ofFbo& field, int width, int height) {
     ofDisableAlphaBlending();
     ofFill();
     ofSetColor(128, 64, 0, 255);
-    const float side = 8;
-    const float spots[][2] = {{0.5f, 0.5f}, {0.3f, 0.35f}, {0.7f, 0.6f}};
-    for (const auto& spot : spots) {
-        ofDrawRectangle(spot[0] * width - side / 2, spot[1] * height - side / 2, side, side);
-    }
+    const float spots[][2] = {{0.5f, 0.5f},   {0.27f, 0.33f}, {0.71f, 0.62f}, {0.38f, 0.74f},
+                              {0.82f, 0.24f}, {0.15f, 0.8f},  {0.6f, 0.18f}};
+    for (const auto& spot : spots) ofDrawCircle(spot[0] * width, spot[1] * height, 5);
     ofPopStyle();
     field.end();
 }
@@ -51,6 +59,8 @@ void ofApp::setup() {
     reaction.setCode(grayScottProgram);
     reaction.passCount = passes;
     for (ofFbo& buffer : reaction.bufferPair.buffers) seedField(buffer, fieldWidth, fieldHeight);
+    display.setupShaderFromSource(GL_FRAGMENT_SHADER, displayProgram);
+    display.linkProgram();
 }
 
 void ofApp::update() {
@@ -60,5 +70,8 @@ void ofApp::update() {
 void ofApp::draw() {
     ofBackground(0);
     ofSetColor(255);
+    // The field texture is drawn on unit 0, where the display program's sampler reads.
+    display.begin();
     reaction.draw(0, 0);
+    display.end();
 }

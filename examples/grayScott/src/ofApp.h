@@ -4,8 +4,9 @@
 #include "ofMain.h"
 
 // Gray-Scott reaction-diffusion written as a plain effect: one program that reads its own
-// last output through "backbuffer", run with several passes per update. Red is the
-// substance U that feeds the reaction, green the substance V that it makes.
+// last output through "backbuffer", run with several passes per update. The field holds
+// the substance U that feeds the reaction in red and the substance V that it makes in
+// green; a second program shows V.
 class ofApp : public ofBaseApp {
 public:
     ofApp(int width, int height);
@@ -25,4 +26,5 @@ public:
 private:
     int fieldWidth, fieldHeight;
     KelvraObject reaction;
+    ofShader display;
 };

@@ -1,0 +1,28 @@
+#include "KelvraObject.h"
+#include "ofMain.h"
+
+// A picture whose colours turn with time: one input (tex0), no feedback.
+class TurningColoursApp : public ofBaseApp {
+public:
+    void setup() override {
+        picture.loadImage("fondo.jpg");
+        // The size first: setCode makes the inputs, and they take the effect's size.
+        effect.allocate(static_cast<int>(picture.getWidth()),
+                        static_cast<int>(picture.getHeight()));
+        effect.setCode(R"(
+uniform sampler2DRect tex0;
+uniform float time;
+void main() {
+    vec4 c = texture2DRect(tex0, gl_TexCoord[0].st);
+    gl_FragColor = vec4(mix(c.rgb, c.gbr, 0.5 + 0.5 * sin(time)), 1.0);
+}
+)");
+        effect.setTexture(picture.getTextureReference(), 0);
+    }
+    void update() override { effect.update(); }
+    void draw() override { effect.draw(0, 0); }
+
+private:
+    ofImage picture;
+    KelvraObject effect;
+};
