@@ -26,10 +26,11 @@ TEST(RenderOptions, DefaultsWithoutArguments) {
 
 TEST(RenderOptions, EveryOptionLandsInItsField) {
     const RenderOptionsResult result =
-        parse({"--frames", "30",    "--data",       "/d",  "--pointer",   "10,20@1;-5,7@9;",
-               "--key",    "3-4",   "--key",        "8-8", "--out",       "o.png",
-               "--every",  "5",     "--frames-dir", "fr",  "--bounce",    "b.pfm",
-               "--gif",    "g.gif", "--gif-scale",  "2",   "--gif-every", "3"});
+        parse({"--frames", "30",    "--data",       "/d",  "--pointer",     "10,20@1;-5,7@9;",
+               "--key",    "3-4",   "--key",        "8-8", "--out",         "o.png",
+               "--every",  "5",     "--frames-dir", "fr",  "--bounce",      "b.pfm",
+               "--gif",    "g.gif", "--gif-scale",  "2",   "--gif-every",   "3",
+               "--video",  "v.mp4", "--crf",        "18",  "--video-scale", "4"});
     ASSERT_EQ(result.error, "");
     const RenderOptions& o = result.options;
     EXPECT_EQ(o.frames, 30);
@@ -51,6 +52,9 @@ TEST(RenderOptions, EveryOptionLandsInItsField) {
     EXPECT_EQ(o.gif, "g.gif");
     EXPECT_EQ(o.gifScale, 2);
     EXPECT_EQ(o.gifEvery, 3);
+    EXPECT_EQ(o.video, "v.mp4");
+    EXPECT_EQ(o.crf, 18);
+    EXPECT_EQ(o.videoScale, 4);
 }
 
 TEST(RenderOptions, HelpWinsOverWhatFollows) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -45,6 +46,7 @@ bool FrameRecorder::prepare() {
         out.open(options.out, reason);
     }
     if (reason.empty() && !options.gif.empty()) gif.create(options.gif, reason);
+    if (reason.empty() && !options.video.empty()) video.create(options.video, options.crf, reason);
     if (reason.empty()) return true;
     std::fprintf(stderr, "%s: %s\n", tool.c_str(), reason.c_str());
     return false;
@@ -101,20 +103,35 @@ std::string FrameRecorder::framePath(int frame) const {
     return options.framesDir + name;
 }
 
+// A scale that leaves no picture is a bad option (status 2); anything else a failed write.
+void FrameRecorder::refuseScale(const char* option, int scale, const ofAppHeadlessWindow& window,
+                                const std::string& reason) {
+    if (reason.find("no pixels") == std::string::npos) return fail(reason, 1);
+    fail(std::string(option) + " " + std::to_string(scale) + " is larger than the window (" +
+             std::to_string(window.getWidth()) + "x" + std::to_string(window.getHeight()) +
+             "): " + reason,
+         2);
+}
+
 bool FrameRecorder::startGif(ofAppHeadlessWindow& window) {
     std::string reason;
     if (gif.start(window.getWidth(), window.getHeight(), options.gifScale,
                   frameSeconds * options.gifEvery, reason)) {
         return true;
     }
-    if (reason.find("no pixels") != std::string::npos) {
-        fail("--gif-scale " + std::to_string(options.gifScale) + " is larger than the window (" +
-                 std::to_string(window.getWidth()) + "x" + std::to_string(window.getHeight()) +
-                 "): " + reason,
-             2);
-    } else {
-        fail(reason, 1);
+    refuseScale("--gif-scale", options.gifScale, window, reason);
+    return false;
+}
+
+// One video frame per displayed frame: the video runs at the simulation's own rate.
+bool FrameRecorder::startVideo(ofAppHeadlessWindow& window) {
+    std::string reason;
+    const int framesPerSecond = static_cast<int>(std::lround(1.0 / frameSeconds));
+    if (video.start(window.getWidth(), window.getHeight(), options.videoScale, framesPerSecond,
+                    reason)) {
+        return true;
     }
+    refuseScale("--video-scale", options.videoScale, window, reason);
     return false;
 }
 
@@ -123,14 +140,17 @@ void FrameRecorder::recordFrame(ofAppHeadlessWindow& window, int frame) {
     const bool toFolder = options.every > 0 && frame % options.every == 0;
     const bool toGif = gif.isCreated() && frame % options.gifEvery == 0;
     const bool toOut = last && out.isOpen();
+    const bool toVideo = video.isCreated();
     if (toGif && !gif.isStarted() && !startGif(window)) return;
-    if (toFolder || toGif || toOut) window.readPixels(pixels);
+    if (toVideo && !video.isStarted() && !startVideo(window)) return;
+    if (toFolder || toGif || toOut || toVideo) window.readPixels(pixels);
     std::string reason;
     const int w = window.getWidth(), h = window.getHeight();
     if (toFolder && !ofWriteImageFile(framePath(frame), pixels.data(), w, h, reason)) {
         return fail(reason, 1);
     }
     if (toGif && !gif.addFrame(pixels, reason)) return fail(reason, 1);
+    if (toVideo && !video.addFrame(pixels, reason)) return fail(reason, 1);
     if (toOut && !ofEncodeImage(out.file(), outFormat, pixels.data(), w, h, reason)) {
         return fail("cannot write " + options.out + ": " + reason, 1);
     }
@@ -151,8 +171,9 @@ int FrameRecorder::finish() {
     }
     if (status != 0) return status;
     std::string reason;
-    const bool committed =
-        (!out.isOpen() || out.commit(reason)) && (!gif.isCreated() || gif.finish(reason));
+    const bool committed = (!out.isOpen() || out.commit(reason)) &&
+                           (!gif.isCreated() || gif.finish(reason)) &&
+                           (!video.isCreated() || video.finish(reason));
     if (!committed) fail(reason, 1);
     return status;
 }

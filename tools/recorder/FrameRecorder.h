@@ -7,6 +7,7 @@
 #include "GifRecorder.h"
 #include "ProgressLine.h"
 #include "RecordingOptions.h"
+#include "VideoWriter.h"
 #include "graphics/ofImageEncoder.h"
 #include "utils/ofOutputFile.h"
 
@@ -48,6 +49,9 @@ private:
     void feedPointer(int frame) const;
     void recordFrame(ofAppHeadlessWindow& window, int frame);
     bool startGif(ofAppHeadlessWindow& window);
+    bool startVideo(ofAppHeadlessWindow& window);
+    void refuseScale(const char* option, int scale, const ofAppHeadlessWindow& window,
+                     const std::string& reason);
     std::string framePath(int frame) const;
 
     std::string tool;
@@ -55,6 +59,7 @@ private:
     ofImageFormat outFormat = ofImageFormat::Png;
     ofOutputFile out;
     GifRecorder gif;
+    VideoWriter video;
     ProgressLine progress;
     std::function<std::string(int)> frameHook;
     double frameSeconds = 0;

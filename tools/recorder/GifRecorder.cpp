@@ -40,8 +40,10 @@ std::unique_ptr<ColorMapObject, ColorMapDeleter> cubePalette() {
     return map;
 }
 
-bool gifFailure(const std::string& what, int code, std::string& reason) {
-    reason = "GIF: " + what + " failed: " + GifErrorString(code);
+bool gifFailure(const ofOutputFile& output, const std::string& what, int code,
+                std::string& reason) {
+    reason = "cannot write " + output.targetPath() + ": GIF: " + what +
+             " failed: " + GifErrorString(code);
     return false;
 }
 
@@ -84,7 +86,7 @@ bool GifRecorder::start(int frameWidth, int frameHeight, int shrink, double seco
     }
     int error = 0;
     gif.reset(EGifOpen(output.file(), writeToStream, &error));
-    if (!gif) return gifFailure("opening " + output.targetPath(), error, reason);
+    if (!gif) return gifFailure(output, "opening", error, reason);
     sourceWidth = frameWidth;
     scale = shrink;
     width = frameWidth / scale;
@@ -95,7 +97,7 @@ bool GifRecorder::start(int frameWidth, int frameHeight, int shrink, double seco
     EGifSetGifVersion(gif.get(), true);
     if (EGifPutScreenDesc(gif.get(), width, height, 8, 0, cubePalette().get()) != GIF_OK ||
         !putLoopExtension(gif.get())) {
-        return gifFailure("writing the header", gif->Error, reason);
+        return gifFailure(output, "writing the header", gif->Error, reason);
     }
     return true;
 }
@@ -139,18 +141,18 @@ bool GifRecorder::addFrame(const std::vector<unsigned char>& rgba, std::string& 
     for (int y = 0; y < height && written; ++y) {
         written = EGifPutLine(gif.get(), &indices[static_cast<size_t>(y) * width], width) == GIF_OK;
     }
-    if (!written) return gifFailure("writing a frame", gif->Error, reason);
+    if (!written) return gifFailure(output, "writing a frame", gif->Error, reason);
     ++framesWritten;
     return true;
 }
 
 bool GifRecorder::finish(std::string& reason) {
-    if (!gif) return gifFailure("closing", E_GIF_ERR_NOT_WRITEABLE, reason);
+    if (!gif) return gifFailure(output, "closing", E_GIF_ERR_NOT_WRITEABLE, reason);
     int error = 0;
     const int status = EGifCloseFile(gif.release(), &error);
     if (status != GIF_OK) {
         output.drop();
-        return gifFailure("closing", error, reason);
+        return gifFailure(output, "closing", error, reason);
     }
     return output.commit(reason);
 }

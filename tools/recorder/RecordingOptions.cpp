@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdlib>
 
+#include "VideoWriter.h"
+
 namespace {
 
 // Two names for one file: the same file when it exists, else the same name in the same
@@ -47,6 +49,9 @@ void addRecordingOptions(CommandLine& commandLine, RecordingOptions& options) {
     commandLine.addValue("--out", storeText("--out", options.out));
     commandLine.addValue("--frames-dir", storeText("--frames-dir", options.framesDir));
     commandLine.addValue("--gif", storeText("--gif", options.gif));
+    commandLine.addValue("--video", storeText("--video", options.video));
+    commandLine.addValue("--crf", storeWholeNumber("--crf", options.crf, 0));
+    commandLine.addValue("--video-scale", storeWholeNumber("--video-scale", options.videoScale));
 }
 
 const char* recordingOptionsUsage() {
@@ -58,7 +63,12 @@ const char* recordingOptionsUsage() {
            "  --every K --frames-dir DIR   every K-th frame as DIR/frame-NNNNN.png\n"
            "  --gif FILE.gif        an animated GIF of the run\n"
            "  --gif-every K         only every K-th frame into the GIF (default 1)\n"
-           "  --gif-scale S         the GIF S times smaller than the window (default 1)\n";
+           "  --gif-scale S         the GIF S times smaller than the window (default 1)\n"
+           "  --video FILE.mp4      a video of the run, 60 frames a second: H.264 in .mp4\n"
+           "                        and .mkv, VP9 in .webm\n"
+           "  --crf N               the video's quality, lower is better (H.264 0-51,\n"
+           "                        default 23; VP9 0-63, default 31)\n"
+           "  --video-scale S       the video S times smaller than the window (default 1)\n";
 }
 
 std::string checkRecordingOptions(
@@ -67,9 +77,19 @@ std::string checkRecordingOptions(
     if ((options.every > 0) != !options.framesDir.empty()) {
         return "--every and --frames-dir go together";
     }
+    if (options.video.empty() && (options.crf >= 0 || options.videoScale != 1)) {
+        return "--crf and --video-scale go with --video";
+    }
+    if (!options.video.empty()) {
+        if (std::string problem = VideoWriter::optionProblem(options.video, options.crf);
+            !problem.empty()) {
+            return problem;
+        }
+    }
     std::vector<std::pair<std::string, std::string>> outputs;
     if (!options.out.empty()) outputs.emplace_back("--out", options.out);
     if (!options.gif.empty()) outputs.emplace_back("--gif", options.gif);
+    if (!options.video.empty()) outputs.emplace_back("--video", options.video);
     outputs.insert(outputs.end(), otherOutputs.begin(), otherOutputs.end());
     return sharedOutput(outputs);
 }

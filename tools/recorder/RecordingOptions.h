@@ -20,10 +20,15 @@ struct RecordingOptions {
     std::string gif;
     int gifScale = 1;
     int gifEvery = 1;
+    std::string video;
+    // The encoder's constant rate factor; -1 keeps its default.
+    int crf = -1;
+    int videoScale = 1;
 };
 
-// Adds --frames, --pointer, --key, --out, --every, --frames-dir, --gif, --gif-scale and
-// --gif-every, storing into `options`, which must outlive the command line's parse.
+// Adds --frames, --pointer, --key, --out, --every, --frames-dir, --gif, --gif-scale,
+// --gif-every, --video, --crf and --video-scale, storing into `options`, which must
+// outlive the command line's parse.
 void addRecordingOptions(CommandLine& commandLine, RecordingOptions& options);
 
 // The help lines of those options, for a tool's usage text.
