@@ -2,8 +2,8 @@
 
 #include "FrameTimer.h"
 #include "GlRunCheck.h"
-#include "app/ofAppHeadlessWindow.h"
-#include "graphics/ofImageEncoder.h"
+#include "ofAppHeadlessWindow.h"
+#include "ofImageEncoder.h"
 #include "ofMain.h"
 #include "testApp.h"
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "GlRunCheck.h"
+#include "ofGLDebug.h"
 #include "ofxWaterPrograms.h"
 
 namespace {
@@ -23,7 +24,7 @@ RawGlWater::RawGlWater(int w, int h) : width(w), height(h) {
     if (!failure.empty() || !createTargets() || !buildPrograms()) return;
     setUpState();
     const GLenum error = glGetError();
-    if (error != GL_NO_ERROR) failure = "raw GL: GL error " + hex(error) + " during set-up";
+    if (error != GL_NO_ERROR) failure = "raw GL: " + ofGLErrorName(error) + " during set-up";
 }
 
 RawGlWater::~RawGlWater() {
@@ -88,7 +89,7 @@ bool RawGlWater::createTarget(Target& target) {
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         failure = "raw GL: a " + std::to_string(width) + "x" + std::to_string(height) +
-                  " float framebuffer is incomplete (status " + hex(status) + ")";
+                  " float framebuffer is incomplete (" + ofFramebufferStatusName(status) + ")";
         return false;
     }
     glClearColor(0, 0, 0, 1);

@@ -11,7 +11,7 @@
 // bounce map, copy into the pair's destination, render of the picture, and a swap of the
 // pair by pointers. Uniform locations are looked up once. Its set-up checks what a careful
 // user's would: the size against the GL's limits, every framebuffer's completeness, the
-// programs' links and the GL's error flag.
+// programs' links and the GL's error flag (its reasons name GL values as the kit does).
 class RawGlWater {
 public:
     RawGlWater(int width, int height);

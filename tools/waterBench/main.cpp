@@ -18,7 +18,7 @@
 #include "ChildProcess.h"
 #include "GlLimits.h"
 #include "ScratchFolder.h"
-#include "utils/ofOutputFile.h"
+#include "ofOutputFile.h"
 
 namespace {
 
