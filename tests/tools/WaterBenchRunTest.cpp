@@ -223,8 +223,9 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{"HangUpTheBench", [](pid_t bench, pid_t) { kill(bench, SIGHUP); }, SIGHUP}),
     [](const testing::TestParamInfo<Ending>& info) { return info.param.name; });
 
-// A measuring process that crashes fails its path with the reason, and the run still
-// ends cleanly.
+// A measuring process that dies fails its path with the reason, and the run still ends
+// cleanly. SIGKILL stands for the crash (or the kernel's out-of-memory killer): unlike
+// SIGSEGV no sanitizer's handler can turn it into an ordinary exit.
 TEST_F(WaterBenchRun, ACrashedMeasuringProcessFailsItsPathAndLeavesNoFolder) {
     const std::string json = folder + "/bench.json";
     ChildProgram bench =
@@ -232,13 +233,13 @@ TEST_F(WaterBenchRun, ACrashedMeasuringProcessFailsItsPathAndLeavesNoFolder) {
     for (int round = 0; round < 3; ++round) {
         const pid_t child = waitForMeasuringChild(bench, temporary);
         ASSERT_NE(child, 0) << bench.standardError();
-        kill(child, SIGSEGV);
+        kill(child, SIGKILL);
         for (int polls = 0; polls < 250 && alive(child); ++polls) pause(0.02);
     }
     ASSERT_TRUE(bench.waitForEnd(kRunSeconds));
     ASSERT_TRUE(WIFEXITED(bench.waitStatus()));
     EXPECT_EQ(WEXITSTATUS(bench.waitStatus()), 1);
-    EXPECT_NE(jsonRowOf(fileText(json), "kit-frame").find("killed by signal 11"), std::string::npos)
+    EXPECT_NE(jsonRowOf(fileText(json), "kit-frame").find("killed by signal 9"), std::string::npos)
         << fileText(json);
     EXPECT_EQ(entriesOf(temporary), std::vector<std::string>{});
 }
