@@ -243,9 +243,10 @@ GLint textureParameter(const ofFbo& fbo, GLenum parameter) {
     return value;
 }
 
-// The passes read the heights through a nearest-filtering sampler; whoever reads after a
-// step sees the framebuffers' textures filter linearly through every unit.
-TEST_F(WaterStepTest, AStepLeavesTheTexturesFilteringAndTheUnitsAsItFoundThem) {
+// The passes read the heights through a nearest-filtering sampler and draw two of them
+// without blending; whoever reads or draws after a step sees the framebuffers' textures
+// filter linearly through every unit, and the caller's blending back on.
+TEST_F(WaterStepTest, AStepLeavesFilteringUnitsAndBlendingAsItFoundThem) {
     water.update();
     const ofFbo* framebuffers[] = {&pair(0), &pair(1), &water.inputBuffers[0],
                                    &water.inputBuffers[1], &water.inputBuffers[2]};
@@ -260,6 +261,8 @@ TEST_F(WaterStepTest, AStepLeavesTheTexturesFilteringAndTheUnitsAsItFoundThem) {
         EXPECT_EQ(sampler, 0) << "unit " << unit;
     }
     glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(ofGetStyle().blendingMode, OF_BLENDMODE_ALPHA);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
 }
 
 }  // namespace

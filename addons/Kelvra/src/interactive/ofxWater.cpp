@@ -16,6 +16,23 @@ bool hasFramebuffers(const ofxWater& water) {
     return water.inputCount >= kInputsUsed && water.bufferPair.source != nullptr;
 }
 
+// The simulation and copy passes write alpha exactly 1 over finite values, so blending
+// them gives the source unchanged: it is off for them, and back as it was afterwards.
+class BlendingOff {
+public:
+    BlendingOff() : wasOn(ofGetStyle().blendingMode == OF_BLENDMODE_ALPHA) {
+        if (wasOn) ofDisableAlphaBlending();
+    }
+    ~BlendingOff() {
+        if (wasOn) ofEnableAlphaBlending();
+    }
+    BlendingOff(const BlendingOff&) = delete;
+    BlendingOff& operator=(const BlendingOff&) = delete;
+
+private:
+    const bool wasOn;
+};
+
 void build(ofShader& shader, const std::string& text) {
     shader.unload();
     shader.setupShaderFromSource(GL_FRAGMENT_SHADER, text);
@@ -26,6 +43,7 @@ void build(ofShader& shader, const std::string& text) {
 // both read at texel centres only.
 void simulate(ofxWater& water) {
     ofFbo& bounceMap = water.inputBuffers[kBounceMapInput];
+    const BlendingOff blendingOff;
     bounceMap.begin();
     water.program.begin();
     water.program.setUniformTexture("backbuffer",
@@ -44,6 +62,7 @@ void simulate(ofxWater& water) {
 // The previous field is no longer needed once the new one exists: the new one takes its
 // place, and after the swap it is what the next step reads as current.
 void keepNewField(ofxWater& water) {
+    const BlendingOff blendingOff;
     water.bufferPair.destination->begin();
     water.inputBuffers[kBounceMapInput].draw(0, 0);
     water.bufferPair.destination->end();
