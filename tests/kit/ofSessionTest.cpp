@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ofSession.h"
+
+namespace {
+
+std::string tempPath(const std::string& name) {
+    return testing::TempDir() + "session-test-" + std::to_string(getpid()) + "-" + name;
+}
+
+TEST(SessionFile, WhatIsWrittenReadsBackAndAppearsOnlyWhenCommitted) {
+    const std::string path = tempPath("round-trip.session");
+    ofSessionWriter writer;
+    std::string reason;
+    ASSERT_TRUE(writer.open(path, {{"picture", "/photos/a b.jpg"}, {"fit", "cover"}}, reason))
+        << reason;
+    writer.addUpdate({0, 0, 0, 1024, 768, {}});
+    writer.addUpdate({1, -3, 470, 640, 480, {32, 97, 356}});
+    writer.addUpdate({3, 12, 40, 800, 600, {}});
+    EXPECT_FALSE(std::filesystem::exists(path));
+    ASSERT_TRUE(writer.commit(reason)) << reason;
+
+    ofSession session;
+    ASSERT_TRUE(ofReadSession(path, session, reason)) << reason;
+    ASSERT_EQ(session.settings.size(), 2u);
+    ASSERT_NE(session.setting("picture"), nullptr);
+    EXPECT_EQ(*session.setting("picture"), "/photos/a b.jpg");
+    EXPECT_EQ(session.setting("size"), nullptr);
+    ASSERT_EQ(session.updates.size(), 3u);
+    const ofSessionUpdate& second = session.updates[1];
+    EXPECT_EQ(second.frame, 1);
+    EXPECT_EQ(second.pointerX, -3);
+    EXPECT_EQ(second.pointerY, 470);
+    EXPECT_EQ(second.windowWidth, 640);
+    EXPECT_EQ(second.windowHeight, 480);
+    EXPECT_EQ(second.keys, (std::vector<int>{32, 97, 356}));
+    EXPECT_EQ(session.updates[2].frame, 3);
+    EXPECT_TRUE(session.updates[2].keys.empty());
+    std::filesystem::remove(path);
+}
+
+TEST(SessionFile, ASettingThatCannotStandOnOneLineIsRefused) {
+    ofSessionWriter writer;
+    std::string reason;
+    EXPECT_FALSE(writer.open(tempPath("refused.session"), {{"picture", "a\nb.jpg"}}, reason));
+    EXPECT_FALSE(writer.open(tempPath("refused.session"), {{"two words", "x"}}, reason));
+    EXPECT_NE(reason.find("one line"), std::string::npos) << reason;
+}
+
+struct DamagedCase {
+    const char* name;
+    const char* text;
+    int line;
+    const char* says;
+};
+
+class DamagedSessionFile : public testing::TestWithParam<DamagedCase> {};
+
+TEST_P(DamagedSessionFile, IsRefusedWithItsLineAndWhatIsWrong) {
+    const DamagedCase& c = GetParam();
+    const std::string path = tempPath(std::string(c.name) + ".session");
+    std::ofstream(path, std::ios::binary) << c.text;
+    ofSession session;
+    std::string reason;
+    EXPECT_FALSE(ofReadSession(path, session, reason));
+    EXPECT_TRUE(session.updates.empty());
+    const std::string where = path + ":" + std::to_string(c.line) + ": ";
+    EXPECT_EQ(reason.rfind(where, 0), 0u) << reason;
+    EXPECT_NE(reason.find(c.says), std::string::npos) << reason;
+    std::filesystem::remove(path);
+}
+
+
+const DamagedCase kDamaged[] = {
+    {"Empty", "", 1, "empty file"},
+    {"APicture", "\x89PNG\r\n\x1a\n", 1, "not a session file"},
+    {"AnotherVersion", "kelvra-session 2\nupdates\nend 0\n", 1, "version \"2\""},
+    {"NoUpdatesLine", "kelvra-session 1\nsetting fit none\n", 2, "cut short before the updates"},
+    {"BadSettingLine", "kelvra-session 1\nfit none\nupdates\nend 0\n", 2, "expected \"setting"},
+    {"SettingTwice", "kelvra-session 1\nsetting fit none\nsetting fit cover\n", 3, "given twice"},
+    {"NoEnd", "kelvra-session 1\nupdates\n0 0,0 640x480 -\n", 3, "no end line"},
+    {"BadPointer", "kelvra-session 1\nupdates\n0 0;0 640x480 -\nend 1\n", 3, "expected \"<frame>"},
+    {"ZeroWindow", "kelvra-session 1\nupdates\n0 0,0 0x480 -\nend 1\n", 3, "expected \"<frame>"},
+    {"KeysUnordered", "kelvra-session 1\nupdates\n0 0,0 640x480 98,97\nend 1\n", 3,
+     "expected \"<frame>"},
+    {"ExtraField", "kelvra-session 1\nupdates\n0 0,0 640x480 - x\nend 1\n", 3,
+     "expected \"<frame>"},
+    {"FirstFrameNotZero", "kelvra-session 1\nupdates\n2 0,0 640x480 -\nend 1\n", 3,
+     "updates begin in frame 0"},
+    {"FramesGoBack",
+     "kelvra-session 1\nupdates\n0 0,0 640x480 -\n3 0,0 640x480 -\n"
+     "2 0,0 640x480 -\nend 3\n",
+     5, "frame 2 after frame 3"},
+    {"WrongCount", "kelvra-session 1\nupdates\n0 0,0 640x480 -\nend 2\n", 4,
+     "does not count the 1 updates"},
+    {"TextAfterEnd", "kelvra-session 1\nupdates\nend 0\nmore\n", 4, "text after the end"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedSessionFile, testing::ValuesIn(kDamaged),
+                         [](const testing::TestParamInfo<DamagedCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(SessionFile, AMissingFileSaysItCannotBeOpened) {
+    ofSession session;
+    std::string reason;
+    EXPECT_FALSE(ofReadSession(tempPath("missing.session"), session, reason));
+    EXPECT_NE(reason.find("cannot open"), std::string::npos) << reason;
+}
+
+}  // namespace
