@@ -16,12 +16,6 @@ bool parseSide(const std::string& text, int& side) {
            side <= kLargestSide;
 }
 
-std::string absolutePicture(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return error ? path : absolute.string();
-}
-
 // Gives the option's value and moves past it, or sets the error.
 bool takeValue(const std::vector<std::string>& arguments, size_t& i, DemoCommandLine& result,
                std::string& value) {
@@ -47,6 +41,8 @@ void parseOption(const std::vector<std::string>& arguments, size_t& i, DemoComma
     } else if (name == "--fit") {
         if (takeValue(arguments, i, result, value))
             result.error = parseFit(name, value, settings.fit);
+    } else if (name == "--record-session") {
+        if (takeValue(arguments, i, result, value)) result.sessionFile = value;
     } else {
         result.error = "unknown option \"" + name + "\"";
     }
@@ -73,6 +69,12 @@ std::string parseFit(const std::string& option, const std::string& text, ofFitMo
     return option + ": \"" + text + "\" is not none, contain or cover";
 }
 
+std::string pictureFromCommandLine(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.string();
+}
+
 DemoCommandLine parseDemoCommandLine(const std::vector<std::string>& arguments) {
     DemoCommandLine result;
     bool pictureGiven = false;
@@ -82,7 +84,7 @@ DemoCommandLine parseDemoCommandLine(const std::vector<std::string>& arguments) 
         } else if (pictureGiven) {
             result.error = "one picture only (\"" + arguments[i] + "\" is a second one)";
         } else {
-            result.settings.picture = absolutePicture(arguments[i]);
+            result.settings.picture = pictureFromCommandLine(arguments[i]);
             pictureGiven = true;
         }
     }
@@ -103,5 +105,7 @@ const char* demoUsage() {
            "                          top-left; contain: scaled whole into the window;\n"
            "                          cover: scaled to fill it. Fitted, the water has the\n"
            "                          window's size and restarts flat when it is resized\n"
+           "  --record-session FILE   write the session (each frame's pointer, keys and\n"
+           "                          window size) for waterRender --replay\n"
            "  --help                  this text\n";
 }

@@ -6,10 +6,12 @@
 #include "testApp.h"
 
 // The demo's command line: waterDemo [PICTURE] [--size WxH] [--fullscreen]
-// [--fit none|contain|cover]. Without arguments it is the demo as
+// [--fit none|contain|cover] [--record-session FILE]. Without arguments it is the demo as
 // it has always run.
 struct DemoCommandLine {
     DemoSettings settings;
+    // Where the live session is written; empty for none.
+    std::string sessionFile;
     bool help = false;
     // Empty when the command line was understood; otherwise one line saying what is wrong.
     std::string error;
@@ -25,3 +27,5 @@ const char* demoUsage();
 std::string parseWindowSize(const std::string& option, const std::string& text, int& width,
                             int& height);
 std::string parseFit(const std::string& option, const std::string& text, ofFitMode& fit);
+// A picture path as typed: relative to the working folder.
+std::string pictureFromCommandLine(const std::string& path);

@@ -24,6 +24,13 @@ int main(int argc, char** argv) {
     // The application compiles its programs while it is built, so it can only be made once
     // the window's GL context exists. The kit owns it from here on and never gives control
     // back; the process ends from inside the kit.
-    ofRunApp(new testApp(commandLine.settings));
+    auto* app = new testApp(commandLine.settings);
+    std::string reason;
+    if (!commandLine.sessionFile.empty() && !app->recordSession(commandLine.sessionFile, reason)) {
+        std::fprintf(stderr, "waterDemo: --record-session: %s\n", reason.c_str());
+        delete app;
+        return 1;
+    }
+    ofRunApp(app);
     return 0;
 }

@@ -1,5 +1,9 @@
 #include "testApp.h"
 
+#include <cstdio>
+
+#include "DemoSession.h"
+
 namespace {
 
 // The noise is exactly one half at every whole frame number, so the brush comes out as
@@ -33,7 +37,12 @@ void testApp::setup() {
 // (the window system answers a reshape later), and fitting to them would be wasted.
 void testApp::update() {
     ofSetWindowTitle(ofToString(ofGetFrameRate()));
-    if (fits()) followWindow();
+    if (session.isOpen()) recordUpdate();
+    // The kit's start-up update, run right after setup(), sees the window before the window
+    // system has answered setup()'s reshape, and a replay cannot feed it input; it fits
+    // nothing.
+    if (fits() && startedFrames) followWindow();
+    startedFrames = true;
     paintBrush();
     water.update();
 }
@@ -64,6 +73,34 @@ void testApp::paintBrush() {
     ofSetColor(brushColor(), 255);
     ofEllipse(static_cast<float>(mouseX - layout.x), static_cast<float>(mouseY - layout.y), 10, 10);
     water.end();
+}
+
+bool testApp::recordSession(const std::string& path, std::string& reason) {
+    return session.open(path, demoSessionSettings(settings), reason);
+}
+
+void testApp::recordUpdate() {
+    sessionUpdate.frame = static_cast<int>(ofGetFrameNum());
+    sessionUpdate.pointerX = mouseX;
+    sessionUpdate.pointerY = mouseY;
+    sessionUpdate.windowWidth = ofGetWidth();
+    sessionUpdate.windowHeight = ofGetHeight();
+    sessionUpdate.keys.clear();
+    if (ofGetKeyPressed(-1)) {
+        for (int key = 0; key < 2 * OF_KEY_SPECIAL_OFFSET; ++key) {
+            if (ofGetKeyPressed(key)) sessionUpdate.keys.push_back(key);
+        }
+    }
+    session.addUpdate(sessionUpdate);
+}
+
+// The demo ends from inside the kit (Escape, a closed window, a signal), which calls this
+// while the application still exists.
+void testApp::exit() {
+    if (!session.isOpen()) return;
+    std::string reason;
+    if (!session.commit(reason))
+        std::fprintf(stderr, "waterDemo: the session: %s\n", reason.c_str());
 }
 
 void testApp::draw() {

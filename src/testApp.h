@@ -30,6 +30,13 @@ public:
     void setup() override;
     void update() override;
     void draw() override;
+    // Completes the session file, when one is being recorded.
+    void exit() override;
+
+    // Writes the session from here on: the settings, then what each update sees (frame,
+    // pointer, held keys, window size). False and a reason when the file cannot be
+    // written. The file appears, complete, when the demo ends.
+    bool recordSession(const std::string& path, std::string& reason);
 
     void keyPressed(int key) override;
     void keyReleased(int key) override;
@@ -53,6 +60,7 @@ private:
     void followWindow();
     void fitPicture(int windowWidth, int windowHeight);
     void paintBrush();
+    void recordUpdate();
 
     DemoSettings settings;
     ofPictureLayout layout;
@@ -60,4 +68,9 @@ private:
     int fittedWidth = 0, fittedHeight = 0;
     // Whether the window has had the size asked for at set-up.
     bool windowSettled = false;
+    // Whether the start-up update is behind.
+    bool startedFrames = false;
+    ofSessionWriter session;
+    // Reused frame by frame, so recording allocates nothing once it runs.
+    ofSessionUpdate sessionUpdate;
 };

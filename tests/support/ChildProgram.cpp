@@ -121,10 +121,16 @@ ChildRole::ChildRole(const char* name, int (*body)()) {
     if (wanted && std::strcmp(wanted, name) == 0) std::exit(body());
 }
 
-ChildResult runChildRole(const std::string& role, const std::vector<std::string>& environment) {
+std::unique_ptr<ChildProgram> startChildRole(const std::string& role,
+                                             const std::vector<std::string>& environment) {
     std::vector<std::string> settings{std::string(kRoleVariable) + "=" + role};
     settings.insert(settings.end(), environment.begin(), environment.end());
-    ChildProgram child(executablePath(), settings);
+    return std::make_unique<ChildProgram>(executablePath(), settings);
+}
+
+ChildResult runChildRole(const std::string& role, const std::vector<std::string>& environment) {
+    const std::unique_ptr<ChildProgram> started = startChildRole(role, environment);
+    ChildProgram& child = *started;
     ChildResult result;
     if (!child.waitForEnd(kRoleSeconds)) return result;
     result.exitedNormally = WIFEXITED(child.waitStatus());

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,9 @@ struct ChildResult {
 
 // Runs the role in a copy of this program, with `environment` as for ChildProgram.
 ChildResult runChildRole(const std::string& role, const std::vector<std::string>& environment = {});
+// Starts the role the same way and leaves it running, for a test that drives it.
+std::unique_ptr<ChildProgram> startChildRole(const std::string& role,
+                                             const std::vector<std::string>& environment);
 
 // Sleeps for the given seconds.
 void pause(double seconds);

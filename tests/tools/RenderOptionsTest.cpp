@@ -108,7 +108,30 @@ INSTANTIATE_TEST_SUITE_P(
         BadCommandLine{{"--out", "a.png", "--gif", "./a.png"},
                        "--out and --gif both write ./a.png"},
         BadCommandLine{{"--gif", "/tmp/../tmp/w.gif", "--bounce", "/tmp/w.gif"},
-                       "--gif and --bounce both write"}));
+                       "--gif and --bounce both write"},
+        BadCommandLine{{"--size", "640"}, "--size: \"640\" is not WxH"},
+        BadCommandLine{{"--fit", "fill"}, "--fit: \"fill\" is not none, contain or cover"},
+        BadCommandLine{{"--bounce-every", "5"}, "--bounce-every and --bounce-dir go together"},
+        BadCommandLine{{"--replay", "s", "--frames", "9"}, "--replay takes --frames"},
+        BadCommandLine{{"--replay", "s", "--pointer", "1,2@3"}, "--replay takes --pointer"},
+        BadCommandLine{{"--fit", "cover", "--replay", "s"}, "--replay takes --fit"}));
+
+TEST(RenderOptions, ThePictureTheWindowTheFitAndTheReplayLandInTheirFields) {
+    const RenderOptionsResult result =
+        parse({"--picture", "/p/sea.jpg", "--size", "800x600", "--fit", "contain", "--bounce-every",
+               "4", "--bounce-dir", "maps"});
+    ASSERT_EQ(result.error, "");
+    EXPECT_EQ(result.options.demo.picture, "/p/sea.jpg");
+    EXPECT_EQ(result.options.demo.width, 800);
+    EXPECT_EQ(result.options.demo.height, 600);
+    EXPECT_EQ(result.options.demo.fit, ofFitMode::Contain);
+    EXPECT_EQ(result.options.bounceEvery, 4);
+    EXPECT_EQ(result.options.bounceDir, "maps");
+    EXPECT_EQ(parse({"--replay", "live.session"}).options.replay, "live.session");
+    // Without them it is the demo as always.
+    EXPECT_EQ(parse({}).options.demo.picture, DemoSettings().picture);
+    EXPECT_EQ(parse({}).options.demo.fit, ofFitMode::None);
+}
 
 TEST(RenderOptions, TheLargestNumbersAndTheRecordAnywayFlagAreTaken) {
     const RenderOptionsResult result =

@@ -1,9 +1,53 @@
 #include "RenderOptions.h"
 
+#include <algorithm>
+
+#include "DemoCommandLine.h"
+
+namespace {
+
+// What a session brings along itself, so it is not also taken from the command line.
+constexpr const char* kFromTheSession[] = {"--frames",  "--pointer", "--key",
+                                           "--picture", "--size",    "--fit"};
+
+std::string checkReplay(const std::vector<std::string>& arguments) {
+    for (const char* name : kFromTheSession) {
+        if (std::find(arguments.begin(), arguments.end(), name) != arguments.end()) {
+            return std::string("--replay takes ") + name + " from the session; leave it out";
+        }
+    }
+    return "";
+}
+
+std::string checkRenderOptions(const RenderOptions& options,
+                               const std::vector<std::string>& arguments) {
+    if ((options.bounceEvery > 0) != !options.bounceDir.empty()) {
+        return "--bounce-every and --bounce-dir go together";
+    }
+    if (!options.replay.empty()) return checkReplay(arguments);
+    return "";
+}
+
+}  // namespace
+
 void addRenderOptions(CommandLine& commandLine, RenderOptions& options) {
     addRecordingOptions(commandLine, options);
     commandLine.addValue("--data", storeText("--data", options.dataDir));
+    commandLine.addValue("--picture", [&options](const std::string& value) {
+        if (value.empty()) return std::string("--picture needs a file");
+        options.demo.picture = pictureFromCommandLine(value);
+        return std::string();
+    });
+    commandLine.addValue("--size", [&options](const std::string& value) {
+        return parseWindowSize("--size", value, options.demo.width, options.demo.height);
+    });
+    commandLine.addValue("--fit", [&options](const std::string& value) {
+        return parseFit("--fit", value, options.demo.fit);
+    });
+    commandLine.addValue("--replay", storeText("--replay", options.replay));
     commandLine.addValue("--bounce", storeText("--bounce", options.bouncePfm));
+    commandLine.addValue("--bounce-every", storeWholeNumber("--bounce-every", options.bounceEvery));
+    commandLine.addValue("--bounce-dir", storeText("--bounce-dir", options.bounceDir));
     commandLine.addFlag("--allow-missing-picture",
                         [&options] { options.allowMissingPicture = true; });
 }
@@ -19,6 +63,7 @@ RenderOptionsResult parseRenderOptions(const std::vector<std::string>& arguments
         if (!result.options.bouncePfm.empty())
             outputs.emplace_back("--bounce", result.options.bouncePfm);
         result.error = checkRecordingOptions(result.options, outputs);
+        if (result.error.empty()) result.error = checkRenderOptions(result.options, arguments);
     }
     return result;
 }
@@ -30,7 +75,14 @@ std::string renderUsage() {
                "what it shows.\n") +
            recordingOptionsUsage() +
            "  --data DIR            data folder holding fondo.jpg\n"
+           "  --picture FILE        this picture instead of the data folder's fondo.jpg\n"
+           "  --size WxH            the window's size (default 640x480)\n"
+           "  --fit none|contain|cover  the picture fitted to the window, as waterDemo does\n"
+           "  --replay FILE         play a session recorded by waterDemo --record-session\n"
+           "                        (its picture, sizes, pointer and keys, frame by frame)\n"
            "  --bounce FILE.pfm     the bounce map after the last frame (float RGB)\n"
+           "  --bounce-every K --bounce-dir DIR   every K-th frame's bounce map as\n"
+           "                        DIR/bounce-NNNNN.pfm\n"
            "  --allow-missing-picture  record even when the picture cannot be loaded or the\n"
            "                        GL has no room for the water (the window stays black)\n"
            "  --help                this text\n";

@@ -5,12 +5,20 @@
 
 #include "CommandLine.h"
 #include "RecordingOptions.h"
+#include "testApp.h"
 
 // What one recording does, as given on waterRender's command line: the options every
 // recording tool shares, and the demo's own.
 struct RenderOptions : RecordingOptions {
     std::string dataDir;
+    // The picture, window size and fit, as the demo's command line takes them.
+    DemoSettings demo;
+    // A session recorded by waterDemo, played again instead of the scripted input.
+    std::string replay;
     std::string bouncePfm;
+    // Every K-th frame's bounce map as DIR/bounce-NNNNN.pfm.
+    int bounceEvery = 0;
+    std::string bounceDir;
     // Records even when the picture or the water's framebuffers could not be set up.
     bool allowMissingPicture = false;
     bool help = false;

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "DemoSession.h"
 #include "FrameRecorder.h"
 #include "PfmFile.h"
+#include "SessionReplay.h"
 #include "app/ofAppHeadlessWindow.h"
 #include "ofMain.h"
 #include "testApp.h"
@@ -71,6 +73,9 @@ public:
             return "the water could not be set up, so the window is black; "
                    "--allow-missing-picture records it anyway";
         }
+        if (options.bounceEvery > 0 && frame % options.bounceEvery == 0) {
+            if (std::string reason = writeFrameBounceMap(frame); !reason.empty()) return reason;
+        }
         if (frame == options.frames - 1 && bounce.isOpen()) return writeBounceMap();
         return "";
     }
@@ -82,6 +87,23 @@ public:
     }
 
 private:
+    // Each file complete under its own name as soon as its frame is done.
+    std::string writeFrameBounceMap(int frame) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/bounce-%05d.pfm", frame);
+        const std::string path = options.bounceDir + name;
+        const ofTexture& texture = app->water.getInputTexture(1);
+        ofOutputFile file;
+        std::string reason;
+        if (!file.open(path, reason) ||
+            !writePfm(file.file(), static_cast<int>(texture.getWidth()),
+                      static_cast<int>(texture.getHeight()), readBounceMap(*app), reason) ||
+            !file.commit(reason)) {
+            return "cannot write " + path + ": " + reason;
+        }
+        return "";
+    }
+
     std::string writeBounceMap() {
         const ofTexture& texture = app->water.getInputTexture(1);
         std::string reason;
@@ -97,12 +119,37 @@ private:
     ofOutputFile bounce;
 };
 
+// The session's settings and frame count in place of the command line's; false after
+// saying why when the session cannot be read or repeated.
+bool loadSession(const RenderOptions& given, ofSession& session, SessionReplay& replay,
+                 RenderOptions& options) {
+    std::string reason;
+    if (!ofReadSession(given.replay, session, reason)) {
+        std::fprintf(stderr, "waterRender: --replay: %s\n", reason.c_str());
+        return false;
+    }
+    reason = demoSettingsFromSession(session, given.replay, options.demo);
+    if (reason.empty() && !replay.prepare(session, reason)) reason = given.replay + ": " + reason;
+    if (!reason.empty()) {
+        std::fprintf(stderr, "waterRender: --replay: %s\n", reason.c_str());
+        return false;
+    }
+    options.frames = replay.frameCount();
+    return true;
+}
+
 }  // namespace
 
-int recordWater(const RenderOptions& options) {
+int recordWater(const RenderOptions& given) {
+    RenderOptions options = given;
+    ofSession session;
+    SessionReplay replay;
+    const bool replaying = !given.replay.empty();
+    if (replaying && !loadSession(given, session, replay, options)) return 2;
     if (!options.dataDir.empty()) {
         ofSetDataPathRoot(options.dataDir);
-        if (!isFile(ofToDataPath("fondo.jpg"))) {
+        // A picture of its own needs no fondo.jpg.
+        if (options.demo.picture == DemoSettings().picture && !isFile(ofToDataPath("fondo.jpg"))) {
             std::fprintf(stderr, "waterRender: --data: there is no fondo.jpg in %s\n",
                          options.dataDir.c_str());
             return 2;
@@ -115,9 +162,10 @@ int recordWater(const RenderOptions& options) {
     ofSetupOpenGL(&window, 1024, 768, 0);
     // The kit owns the application and destroys it when the run returns; the outputs only
     // use it from the hooks, while it is alive.
-    auto* app = new testApp;
+    testApp* app = replaying ? replay.createApp(options.demo) : new testApp(options.demo);
     water.watch(*app);
     recorder.attach(window, kFrameSeconds, kKey);
+    if (replaying) replay.attach(window);
     recorder.setFrameHook([&water](int frame) { return water.afterDisplay(frame); });
     ofRunApp(app);
     int status = recorder.finish();

@@ -1,0 +1,53 @@
+#include "DemoSession.h"
+
+#include "DemoCommandLine.h"
+
+namespace {
+
+// Settings follow the first line, one per line, in the order they were written.
+std::string settingLine(const std::string& path, size_t index) {
+    return path + ":" + std::to_string(index + 2) + ": ";
+}
+
+std::string readSetting(const std::string& name, const std::string& value, DemoSettings& settings) {
+    const std::string option = "setting " + name;
+    if (name == "picture") {
+        if (value.empty()) return option + ": no picture";
+        settings.picture = value;
+        return "";
+    }
+    if (name == "size") return parseWindowSize(option, value, settings.width, settings.height);
+    if (name == "fit") return parseFit(option, value, settings.fit);
+    if (name == "fullscreen") {
+        if (value != "yes" && value != "no") return option + ": \"" + value + "\" is not yes or no";
+        settings.fullscreen = value == "yes";
+        return "";
+    }
+    return "unknown setting \"" + name + "\"";
+}
+
+}  // namespace
+
+ofSessionSettings demoSessionSettings(const DemoSettings& settings) {
+    return {
+        {"picture", settings.picture},
+        {"size", std::to_string(settings.width) + "x" + std::to_string(settings.height)},
+        {"fit", ofFitModeName(settings.fit)},
+        {"fullscreen", settings.fullscreen ? "yes" : "no"},
+    };
+}
+
+std::string demoSettingsFromSession(const ofSession& session, const std::string& path,
+                                    DemoSettings& settings) {
+    settings = {};
+    for (size_t i = 0; i < session.settings.size(); ++i) {
+        const auto& [name, value] = session.settings[i];
+        if (std::string error = readSetting(name, value, settings); !error.empty()) {
+            return settingLine(path, i) + error;
+        }
+    }
+    for (const char* name : {"picture", "size", "fit", "fullscreen"}) {
+        if (!session.setting(name)) return path + ": the session has no setting " + name;
+    }
+    return "";
+}

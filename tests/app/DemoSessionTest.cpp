@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DemoSession.h"
+
+namespace {
+
+TEST(DemoSession, TheSettingsReadBackAsTheyWereWritten) {
+    DemoSettings written;
+    written.picture = "/photos/sea shore.jpg";
+    written.width = 1280;
+    written.height = 720;
+    written.fullscreen = true;
+    written.fit = ofFitMode::Contain;
+    ofSession session;
+    session.settings = demoSessionSettings(written);
+
+    DemoSettings read;
+    EXPECT_EQ(demoSettingsFromSession(session, "s", read), "");
+    EXPECT_EQ(read.picture, written.picture);
+    EXPECT_EQ(read.width, 1280);
+    EXPECT_EQ(read.height, 720);
+    EXPECT_TRUE(read.fullscreen);
+    EXPECT_EQ(read.fit, ofFitMode::Contain);
+}
+
+struct ForeignCase {
+    const char* name;
+    const char* setting;
+    const char* value;
+    const char* error;
+};
+
+class ForeignDemoSession : public testing::TestWithParam<ForeignCase> {};
+
+// The settings stand on lines 2 to 5 of the file, in the order written; the one changed
+// is the last.
+TEST_P(ForeignDemoSession, IsRefusedNamingTheLine) {
+    ofSession session;
+    session.settings = demoSessionSettings({});
+    session.settings.back() = {GetParam().setting, GetParam().value};
+    DemoSettings read;
+    EXPECT_EQ(demoSettingsFromSession(session, "s", read), GetParam().error);
+}
+
+const ForeignCase kForeign[] = {
+    {"UnknownSetting", "colour", "red", "s:5: unknown setting \"colour\""},
+    {"BadFullscreen", "fullscreen", "maybe", "s:5: setting fullscreen: \"maybe\" is not yes or no"},
+    {"BadFit", "fit", "fill", "s:5: setting fit: \"fill\" is not none, contain or cover"},
+    {"MissingFullscreen", "fit", "none", "s: the session has no setting fullscreen"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ForeignDemoSession, testing::ValuesIn(kForeign),
+                         [](const testing::TestParamInfo<ForeignCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace

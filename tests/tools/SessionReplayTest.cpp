@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "BuiltPrograms.h"
+#include "ChildProgram.h"
+#include "HeadlessGL.h"
+#include "PfmFile.h"
+#include "TestPictures.h"
+#include "XSession.h"
+#include "ofMain.h"
+#include "testApp.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every this many frames both runs write the bounce map.
+constexpr int kDumpEvery = 10;
+constexpr double kWaitSeconds = 60;
+
+std::string bouncePath(const std::string& folder, int frame) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "/bounce-%05d.pfm", frame);
+    return folder + name;
+}
+
+// The demo's own testApp in a GLUT window, writing its bounce map after the update of
+// every tenth frame, as waterRender's --bounce-every does after each displayed frame (a
+// frame's draw does not touch the map).
+class DumpingDemo : public testApp {
+public:
+    DumpingDemo(DemoSettings settings, std::string folder)
+        : testApp(std::move(settings)), folder(std::move(folder)) {}
+
+    void update() override {
+        testApp::update();
+        const int frame = static_cast<int>(ofGetFrameNum());
+        if (frame % kDumpEvery != 0) return;
+        ofFbo& map = water.inputBuffers[1];
+        ofOutputFile file;
+        std::string reason;
+        if (!file.open(bouncePath(folder, frame), reason) ||
+            !writePfm(file.file(), static_cast<int>(map.getWidth()),
+                      static_cast<int>(map.getHeight()), readTexels(map), reason) ||
+            !file.commit(reason)) {
+            std::fprintf(stderr, "bounce map of frame %d: %s\n", frame, reason.c_str());
+            std::exit(3);
+        }
+    }
+
+private:
+    std::string folder;
+};
+
+// The live run, as waterDemo PICTURE --fit cover --size 400x300 --record-session FILE
+// starts it, with the bounce maps written beside. It ends on Escape, sent by the test.
+const ChildRole liveDemo("session-live-demo", [] {
+    DemoSettings settings;
+    settings.picture = std::getenv("SESSION_PICTURE");
+    settings.fit = ofFitMode::Cover;
+    settings.width = 400;
+    settings.height = 300;
+    ofAppGlutWindow window;
+    ofSetupOpenGL(&window, 1024, 768, 0);
+    auto* app = new DumpingDemo(settings, std::getenv("SESSION_DUMPS"));
+    std::string reason;
+    if (!app->recordSession(std::getenv("SESSION_FILE"), reason)) {
+        std::fprintf(stderr, "%s\n", reason.c_str());
+        return 3;
+    }
+    ofRunApp(app);
+    return 0;
+});
+
+class SessionReplayTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps)";
+        folder = testing::TempDir() + "session-" + std::to_string(getpid());
+        fs::create_directories(folder + "/live");
+        fs::create_directories(folder + "/replayed");
+        const testpictures::TestPicture picture =
+            testpictures::makePng(testpictures::PngLayout::Rgb, 320, 300);
+        std::ofstream(folder + "/picture.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(picture.file.data()),
+                   static_cast<std::streamsize>(picture.file.size()));
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+
+    // Plays the session in a real window: the pointer moves along a path, a key is held
+    // and the window is resized (the picture is fitted again and the water restarts).
+    void playLiveSession() {
+        PrivateXServer server;
+        ASSERT_TRUE(server.ready());
+        const std::unique_ptr<ChildProgram> demo = startChildRole(
+            "session-live-demo",
+            {"DISPLAY=" + server.name(), "SESSION_PICTURE=" + folder + "/picture.png",
+             "SESSION_DUMPS=" + folder + "/live", "SESSION_FILE=" + folder + "/live.session"});
+        const XWindowId window = server.waitForWindow("[0-9.e+-]+", kWaitSeconds);
+        ASSERT_NE(window, 0u) << demo->standardError();
+        ASSERT_TRUE(waitForFile(bouncePath(folder + "/live", kDumpEvery))) << demo->standardError();
+        const std::string id = std::to_string(window);
+        for (int step = 0; step <= 8; ++step) {
+            EXPECT_TRUE(server.xdotool("mousemove --window " + id + " " +
+                                       std::to_string(60 + 30 * step) + " " +
+                                       std::to_string(80 + 15 * step)));
+            pause(0.08);
+        }
+        EXPECT_TRUE(server.xdotool("keydown --window " + id + " b"));
+        pause(0.2);
+        EXPECT_TRUE(server.xdotool("keyup --window " + id + " b"));
+        EXPECT_TRUE(server.xdotool("windowsize " + id + " 360 320"));
+        ASSERT_TRUE(server.waitForSize(window, 360, 320, kWaitSeconds));
+        pause(0.3);
+        for (int step = 0; step <= 5; ++step) {
+            EXPECT_TRUE(server.xdotool("mousemove --window " + id + " " +
+                                       std::to_string(300 - 40 * step) + " 200"));
+            pause(0.08);
+        }
+        pause(0.3);
+        server.xdotool("key --window " + id + " Escape");
+        ASSERT_TRUE(demo->waitForEnd(kWaitSeconds)) << "the demo did not end";
+        ASSERT_TRUE(WIFEXITED(demo->waitStatus()));
+        ASSERT_EQ(WEXITSTATUS(demo->waitStatus()), 0) << demo->standardError();
+    }
+
+    bool waitForFile(const std::string& path) const {
+        for (const auto deadline = deadlineIn(kWaitSeconds);
+             std::chrono::steady_clock::now() < deadline; pause(0.05)) {
+            if (fs::exists(path)) return true;
+        }
+        return false;
+    }
+
+    std::string folder;
+};
+
+TEST_F(SessionReplayTest, AReplayedSessionGivesTheLiveBounceMapsValueForValue) {
+    playLiveSession();
+    if (HasFatalFailure()) return;
+    const std::string command = builtProgram("waterRender") + " --replay " + folder +
+                                "/live.session" + " --bounce-every " + std::to_string(kDumpEvery) +
+                                " --bounce-dir " + folder + "/replayed 2>/dev/null";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    int compared = 0, rippled = 0;
+    std::vector<int> sizes;
+    for (int frame = 0; fs::exists(bouncePath(folder + "/live", frame)); frame += kDumpEvery) {
+        PfmImage live, replayed;
+        std::string reason;
+        ASSERT_TRUE(readPfm(bouncePath(folder + "/live", frame), live, reason)) << reason;
+        ASSERT_TRUE(readPfm(bouncePath(folder + "/replayed", frame), replayed, reason))
+            << "frame " << frame << ": " << reason;
+        ASSERT_EQ(replayed.width, live.width) << "frame " << frame;
+        ASSERT_EQ(replayed.height, live.height) << "frame " << frame;
+        // Bit for bit: the same program on the same GL with the same input per frame.
+        ASSERT_EQ(replayed.rgb, live.rgb) << "frame " << frame;
+        ++compared;
+        sizes.push_back(live.width);
+        for (size_t i = 0; i < live.rgb.size(); i += 3) {
+            if (live.rgb[i] != 0 && (i / 3) % live.width > 40) {
+                ++rippled;
+                break;
+            }
+        }
+    }
+    // The comparison covered frames with ripples away from the corner, before and after
+    // the resize.
+    EXPECT_GE(compared, 3);
+    EXPECT_GE(rippled, 2);
+    EXPECT_NE(std::find(sizes.begin(), sizes.end(), 400), sizes.end());
+    EXPECT_NE(std::find(sizes.begin(), sizes.end(), 360), sizes.end());
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include "SessionReplay.h"
+
+#include <algorithm>
+
+#include "app/ofAppHeadlessWindow.h"
+#include "app/ofInputState.h"
+#include "app/ofMainLoop.h"
+
+namespace {
+
+bool holds(const std::vector<int>& keys, int key) {
+    return std::binary_search(keys.begin(), keys.end(), key);
+}
+
+}  // namespace
+
+class SessionReplay::ReplayedDemo : public testApp {
+public:
+    ReplayedDemo(const DemoSettings& settings, const SessionReplay& replay)
+        : testApp(settings), replay(replay) {}
+
+    void update() override {
+        const bool startUp = !startedUp;
+        startedUp = true;
+        if (startUp || replay.updatesIn(static_cast<int>(ofGetFrameNum()))) testApp::update();
+    }
+
+private:
+    const SessionReplay& replay;
+    bool startedUp = false;
+};
+
+bool SessionReplay::prepare(const ofSession& recorded, std::string& reason) {
+    session = &recorded;
+    updateOfFrame.clear();
+    if (recorded.updates.empty()) {
+        reason = "the session has no updates";
+        return false;
+    }
+    updateOfFrame.assign(static_cast<size_t>(recorded.updates.back().frame) + 1, -1);
+    for (size_t i = 1; i < recorded.updates.size(); ++i) {
+        int& slot = updateOfFrame[recorded.updates[i].frame];
+        if (slot >= 0) {
+            reason = "frame " + std::to_string(recorded.updates[i].frame) +
+                     " has two updates; the kit runs one per frame";
+            return false;
+        }
+        slot = static_cast<int>(i);
+    }
+    return true;
+}
+
+testApp* SessionReplay::createApp(const DemoSettings& settings) {
+    return new ReplayedDemo(settings, *this);
+}
+
+void SessionReplay::attach(ofAppHeadlessWindow& window) {
+    window.setBeforeUpdate([this, &window](int frame) { feed(window, frame); });
+}
+
+void SessionReplay::feed(ofAppHeadlessWindow& window, int frame) const {
+    if (frame < 0 || frame >= frameCount() || !updatesIn(frame)) return;
+    const size_t index = static_cast<size_t>(updateOfFrame[frame]);
+    const ofSessionUpdate& now = session->updates[index];
+    if (now.windowWidth != window.getWidth() || now.windowHeight != window.getHeight()) {
+        window.setWindowShape(now.windowWidth, now.windowHeight);
+    }
+    ofNotifyMouseMoved(now.pointerX, now.pointerY);
+    const std::vector<int>& before = session->updates[index - 1].keys;
+    for (int key : before) {
+        if (!holds(now.keys, key)) ofNotifyKeyReleased(key);
+    }
+    // Escape ends the demo before any update sees it, so a live session never holds it.
+    for (int key : now.keys) {
+        if (!holds(before, key) && key != OF_KEY_ESC) ofNotifyKeyPressed(key);
+    }
+}

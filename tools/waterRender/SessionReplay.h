@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ofSession.h"
+#include "testApp.h"
+
+class ofAppHeadlessWindow;
+
+// Plays a session recorded by the demo on the headless window, update for update: before
+// each frame's update the window takes the size, and the kit the pointer and keys, that
+// the live update saw, and a frame in which the live window system ran no update runs
+// none. The water depends on updates, not on time, so with the fixed clock the bounce map
+// after each frame is the live run's.
+class SessionReplay {
+public:
+    // False and a reason when the session holds what no headless run can repeat: more
+    // than one update in a frame besides frame 0's start-up one.
+    bool prepare(const ofSession& session, std::string& reason);
+    // Frames to display: up to the last one with an update.
+    int frameCount() const { return static_cast<int>(updateOfFrame.size()); }
+
+    // The demo, with the session's settings, updating only where the live one did.
+    testApp* createApp(const DemoSettings& settings);
+    void attach(ofAppHeadlessWindow& window);
+
+private:
+    class ReplayedDemo;
+
+    void feed(ofAppHeadlessWindow& window, int frame) const;
+    bool updatesIn(int frame) const { return updateOfFrame[frame] >= 0; }
+
+    const ofSession* session = nullptr;
+    // The index of each frame's idle update in the session, -1 for none. The session's
+    // first update is the kit's start-up one, which runs before any input can arrive.
+    std::vector<int> updateOfFrame;
+};
