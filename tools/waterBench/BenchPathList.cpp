@@ -14,6 +14,10 @@ const std::vector<BenchPathInfo>& benchPaths() {
          {"pass:simulation", "pass:copy", "pass:render", "pass:window-draw"},
          true,
          true},
+        // The demo's frame with a 4000 x 3000 photo fitted to cover the window: its cost should
+        // be the plain frame's, since the photo is scaled once at load and the water has the
+        // window's size. Compare with kit-frame at the same size.
+        {"kit-frame-cover", {"kit-frame-cover"}, true, false, true},
     };
     return paths;
 }

@@ -11,6 +11,7 @@ struct BenchPathInfo {
     std::vector<std::string> rows;
     bool usesGl = false;
     bool withPassesOnly = false;  // measured only when the run asks for the per-pass rows
+    bool namedOnly = false;       // measured only when --paths names it
 };
 
 const std::vector<BenchPathInfo>& benchPaths();

@@ -1,5 +1,7 @@
 #include "KitPaths.h"
 
+#include <sys/stat.h>
+
 #include "FrameTimer.h"
 #include "GlRunCheck.h"
 #include "ofAppHeadlessWindow.h"
@@ -110,6 +112,17 @@ PathMeasurement runDemo(const PathContext& context, const std::function<testApp*
     return finishGlRun(watch, std::move(rows));
 }
 
+// A frame is everything from one display to the next.
+PathMeasurement timeDemoFrames(const PathContext& context,
+                               const std::function<testApp*()>& makeDemo) {
+    std::vector<std::vector<double>> rows(1);
+    BenchClock::time_point frameStart = BenchClock::now();
+    return runDemo(context, makeDemo, rows, [&](int frame) {
+        if (frame >= kWarmUpFrames) rows[0].push_back(millisecondsSince(frameStart));
+        frameStart = BenchClock::now();
+    });
+}
+
 }  // namespace
 
 PathMeasurement kitUpdate(const PathContext& context) {
@@ -142,14 +155,22 @@ PathMeasurement kitUpdate(const PathContext& context) {
 }
 
 PathMeasurement kitFrame(const PathContext& context) {
-    // A frame is everything from one display to the next.
-    std::vector<std::vector<double>> rows(1);
-    BenchClock::time_point frameStart = BenchClock::now();
-    const auto makeDemo = [&] { return new SizedDemo(context.size.width, context.size.height); };
-    return runDemo(context, makeDemo, rows, [&](int frame) {
-        if (frame >= kWarmUpFrames) rows[0].push_back(millisecondsSince(frameStart));
-        frameStart = BenchClock::now();
-    });
+    return timeDemoFrames(context,
+                          [&] { return new SizedDemo(context.size.width, context.size.height); });
+}
+
+PathMeasurement kitFrameCover(const PathContext& context) {
+    const BenchSize photoSize{4000, 3000};
+    const std::string photoFolder = context.scratch + "/photo";
+    mkdir(photoFolder.c_str(), 0700);
+    if (const std::string problem = writeBenchPicture(photoFolder, photoSize); !problem.empty())
+        return failedPath(problem);
+    DemoSettings settings;
+    settings.picture = photoFolder + "/fondo.jpg";
+    settings.width = context.size.width;
+    settings.height = context.size.height;
+    settings.fit = ofFitMode::Cover;
+    return timeDemoFrames(context, [&] { return new testApp(settings); });
 }
 
 PathMeasurement kitPasses(const PathContext& context) {

@@ -11,3 +11,7 @@ PathMeasurement kitFrame(const PathContext& context);
 // The demo's frame with each pass timed on its own between two glFinish calls: the
 // effect's simulation, copy and render passes, and the demo's draw into the window.
 PathMeasurement kitPasses(const PathContext& context);
+
+// The demo's whole frame with a 4000 x 3000 photo fitted to cover a window of the bench's
+// size (waterDemo PHOTO --fit cover --size WxH).
+PathMeasurement kitFrameCover(const PathContext& context);

@@ -120,7 +120,7 @@ bool pathRuns(const BenchPathInfo& path, const BenchOptions& options) {
         return std::find(options.paths.begin(), options.paths.end(), path.name) !=
                options.paths.end();
     }
-    return options.passes || !path.withPassesOnly;
+    return (options.passes || !path.withPassesOnly) && !path.namedOnly;
 }
 
 std::string progressLine(const BenchSize& size, const BenchPathInfo& path, unsigned threads,
