@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the objects on the stack: what they were writing must not stay behind.
 const ChildRole exitWhileWriting("output-file-exit", [] {
     static std::string reason;
-    auto* file = new ofOutputFile;  // never destroyed: exit() comes first
+    static auto* file = new ofOutputFile;  // never destroyed: exit() comes first
     if (!file->open(std::getenv("OUTPUT_FILE_TARGET"), reason)) return 1;
     std::fputs("unfinished", file->file());
     std::exit(7);

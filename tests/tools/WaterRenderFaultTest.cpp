@@ -311,10 +311,19 @@ TEST(WaterRenderGif, AScaleThatDoesNotDivideTheWindowAveragesWholeBlocks) {
 
 // Started through a script so that the address-space limit applies to waterRender only:
 // a pointer script expanded into every frame's events up front needs 43 GB for this run.
+// AddressSanitizer reserves terabytes of address space for its shadow memory, so its
+// build runs without the limit.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* kAddressSpaceLimit = "";
+#else
+constexpr const char* kAddressSpaceLimit = "ulimit -v 3000000\n";
+#endif
+
 std::string writeRunScript(const std::string& folder, const std::string& arguments) {
     const std::string script = folder + "run.sh";
-    std::ofstream(script) << "#!/bin/sh\nulimit -v 3000000\nexec " << waterRender() << " "
-                          << arguments << "\n";
+    std::ofstream(script) << "#!/bin/sh\n"
+                          << kAddressSpaceLimit << "exec " << waterRender() << " " << arguments
+                          << "\n";
     chmod(script.c_str(), 0755);
     return script;
 }
