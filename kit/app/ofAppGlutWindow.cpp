@@ -13,6 +13,7 @@
 #include "../graphics/ofGraphics.h"
 #include "../utils/ofLog.h"
 #include "ofAppRunner.h"
+#include "ofContextResources.h"
 #include "ofInputHooks.h"
 #include "ofInputState.h"
 #include "ofMainLoop.h"
@@ -107,6 +108,9 @@ SwapControl swapControl() {
 }
 
 }  // namespace
+
+ofAppGlutWindow::ofAppGlutWindow() = default;
+ofAppGlutWindow::~ofAppGlutWindow() = default;
 
 void ofAppGlutWindow::setupOpenGL(int w, int h, int screenMode) {
     activeWindow = this;

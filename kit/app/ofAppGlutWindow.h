@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "ofAppBaseWindow.h"
-#include "ofContextResources.h"
 #include "ofXWindowWatch.h"
 
+class ofContextResources;
 // A freeglut window: double-buffered RGBA with alpha and a depth buffer. Its callbacks
 // drive the kit's loop; closing the window ends the application (exit() and destruction
 // while the context is still there) and the program with status 0. Without a display, or
@@ -17,6 +17,11 @@
 // status 1; so does the window's destruction by another program, or a lost X connection.
 class ofAppGlutWindow : public ofAppBaseWindow {
 public:
+    ofAppGlutWindow();
+    ~ofAppGlutWindow() override;
+    ofAppGlutWindow(const ofAppGlutWindow&) = delete;
+    ofAppGlutWindow& operator=(const ofAppGlutWindow&) = delete;
+
     void setupOpenGL(int width, int height, int screenMode) override;
     void installCallbacks() override;
     void runAppViaInfiniteLoop(ofBaseApp* app) override;

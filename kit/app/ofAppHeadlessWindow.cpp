@@ -5,10 +5,13 @@
 #include "../gl/ofGLCapabilities.h"
 #include "../gl/ofRenderTarget.h"
 #include "../graphics/ofGraphics.h"
+#include "ofContextResources.h"
 #include "ofMainLoop.h"
 #include "ofStartUpFailure.h"
 #include "ofTimeHooks.h"
 #include "ofWindowPixels.h"
+
+ofAppHeadlessWindow::ofAppHeadlessWindow() = default;
 
 ofAppHeadlessWindow::~ofAppHeadlessWindow() {
     // The window's GL objects go first, in their own context, whichever is current now.

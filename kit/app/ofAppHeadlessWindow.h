@@ -7,9 +7,9 @@
 
 #include "../gl/ofFbo.h"
 #include "ofAppBaseWindow.h"
-#include "ofContextResources.h"
 #include "ofEglContext.h"
 
+class ofContextResources;
 // A window without a display: an EGL surfaceless context whose "window" is an RGBA8
 // framebuffer of the window's size, laid out like a real window's (rows counted from
 // the top) and readable at any time. Tests and tools run the kit's loop on it.
@@ -21,7 +21,7 @@
 // the first frame is displayed and are ignored like any other early pointer event.
 class ofAppHeadlessWindow : public ofAppBaseWindow {
 public:
-    ofAppHeadlessWindow() = default;
+    ofAppHeadlessWindow();
     ~ofAppHeadlessWindow() override;
     ofAppHeadlessWindow(const ofAppHeadlessWindow&) = delete;
     ofAppHeadlessWindow& operator=(const ofAppHeadlessWindow&) = delete;
