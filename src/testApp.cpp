@@ -18,16 +18,16 @@ ofColor brushColor() {
 void testApp::setup() {
     ofEnableAlphaBlending();
     // A full-screen window keeps the screen's size.
-    if (!settings.fullscreen) ofSetWindowShape(settings.width, settings.height);
+    if (!settings_.fullscreen) ofSetWindowShape(settings_.width, settings_.height);
     if (!fits()) {
-        water.loadBackground(settings.picture);
+        water.loadBackground(settings_.picture);
         const int pictureWidth = static_cast<int>(water.width);
         const int pictureHeight = static_cast<int>(water.height);
-        layout = ofLayoutPicture(ofFitMode::None, pictureWidth, pictureHeight, 0, 0);
+        layout_ = ofLayoutPicture(ofFitMode::None, pictureWidth, pictureHeight, 0, 0);
         return;
     }
-    fitPicture(settings.fullscreen ? ofGetWidth() : settings.width,
-               settings.fullscreen ? ofGetHeight() : settings.height);
+    fitPicture(settings_.fullscreen ? ofGetWidth() : settings_.width,
+               settings_.fullscreen ? ofGetHeight() : settings_.height);
 }
 
 // A fitted picture follows the window: the picture is fitted again from its file, and the
@@ -37,69 +37,70 @@ void testApp::setup() {
 // (the window system answers a reshape later), and fitting to them would be wasted.
 void testApp::update() {
     ofSetWindowTitle(ofToString(ofGetFrameRate()));
-    if (session.isOpen()) recordUpdate();
+    if (session_.isOpen()) recordUpdate();
     // The kit's start-up update, run right after setup(), sees the window before the window
     // system has answered setup()'s reshape, and a replay cannot feed it input; it fits
     // nothing.
-    if (fits() && startedFrames) followWindow();
-    startedFrames = true;
+    if (fits() && startedFrames_) followWindow();
+    startedFrames_ = true;
     paintBrush();
     water.update();
 }
 
 void testApp::followWindow() {
     const int windowWidth = ofGetWidth(), windowHeight = ofGetHeight();
-    windowSettled = windowSettled || settings.fullscreen ||
-                    (windowWidth == settings.width && windowHeight == settings.height);
-    if (windowSettled && (windowWidth != fittedWidth || windowHeight != fittedHeight)) {
+    windowSettled_ = windowSettled_ || settings_.fullscreen ||
+                     (windowWidth == settings_.width && windowHeight == settings_.height);
+    if (windowSettled_ && (windowWidth != fittedWidth_ || windowHeight != fittedHeight_)) {
         fitPicture(windowWidth, windowHeight);
     }
 }
 
 void testApp::fitPicture(int windowWidth, int windowHeight) {
-    fittedWidth = windowWidth;
-    fittedHeight = windowHeight;
+    fittedWidth_ = windowWidth;
+    fittedHeight_ = windowHeight;
     ofImage fitted;
-    ofLoadFittedImage(settings.picture, settings.fit, windowWidth, windowHeight, fitted, layout);
+    ofLoadFittedImage(settings_.picture, settings_.fit, windowWidth, windowHeight, fitted, layout_);
     water.loadBackground(fitted);
 }
 
 // The field is addressed like the window, shifted by where the water lies. A fitted
 // picture's bars take no ripples: off the water the brush is not painted at all.
 void testApp::paintBrush() {
-    if (fits() && !layout.contains(mouseX, mouseY)) return;
+    if (fits() && !layout_.contains(mouseX, mouseY)) return;
     water.begin();
     ofFill();
     ofSetColor(brushColor(), 255);
-    ofEllipse(static_cast<float>(mouseX - layout.x), static_cast<float>(mouseY - layout.y), 10, 10);
+    ofEllipse(static_cast<float>(mouseX - layout_.x), static_cast<float>(mouseY - layout_.y), 10,
+              10);
     water.end();
 }
 
 bool testApp::recordSession(const std::string& path, std::string& reason) {
-    return session.open(path, demoSessionSettings(settings), reason);
+    return session_.open(path, demoSessionSettings(settings_), reason);
 }
 
 void testApp::recordUpdate() {
-    sessionUpdate.frame = static_cast<int>(ofGetFrameNum());
-    sessionUpdate.pointerX = mouseX;
-    sessionUpdate.pointerY = mouseY;
-    sessionUpdate.windowWidth = ofGetWidth();
-    sessionUpdate.windowHeight = ofGetHeight();
-    sessionUpdate.keys.clear();
+    sessionUpdate_.frame = static_cast<int>(ofGetFrameNum());
+    sessionUpdate_.pointerX = mouseX;
+    sessionUpdate_.pointerY = mouseY;
+    sessionUpdate_.windowWidth = ofGetWidth();
+    sessionUpdate_.windowHeight = ofGetHeight();
+    sessionUpdate_.keys.clear();
     if (ofGetKeyPressed(-1)) {
         for (int key = 0; key < 2 * OF_KEY_SPECIAL_OFFSET; ++key) {
-            if (ofGetKeyPressed(key)) sessionUpdate.keys.push_back(key);
+            if (ofGetKeyPressed(key)) sessionUpdate_.keys.push_back(key);
         }
     }
-    session.addUpdate(sessionUpdate);
+    session_.addUpdate(sessionUpdate_);
 }
 
 // The demo ends from inside the kit (Escape, a closed window, a signal), which calls this
 // while the application still exists.
 void testApp::exit() {
-    if (!session.isOpen()) return;
+    if (!session_.isOpen()) return;
     std::string reason;
-    if (!session.commit(reason))
+    if (!session_.commit(reason))
         std::fprintf(stderr, "waterDemo: the session: %s\n", reason.c_str());
 }
 
@@ -107,11 +108,11 @@ void testApp::draw() {
     ofBackground(0, 255);
     ofSetColor(ofColor(255, 255), 255);
     if (ofGetKeyPressed(-1)) {
-        water.getInputTexture(1).draw(static_cast<float>(layout.x), static_cast<float>(layout.y));
+        water.getInputTexture(1).draw(static_cast<float>(layout_.x), static_cast<float>(layout_.y));
         ofDrawBitmapString("Release the key to view the mapped background ussing the bouncemap", 15,
                            15);
     } else {
-        water.draw(layout.x, layout.y, -1, -1);
+        water.draw(layout_.x, layout_.y, -1, -1);
         ofDrawBitmapString("Press any key to view the bouncemap", 15, 15);
     }
 }

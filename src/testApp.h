@@ -25,7 +25,7 @@ struct DemoSettings {
 class testApp : public ofBaseApp {
 public:
     testApp() = default;
-    explicit testApp(DemoSettings settings) : settings(std::move(settings)) {}
+    explicit testApp(DemoSettings settings) : settings_(std::move(settings)) {}
 
     void setup() override;
     void update() override;
@@ -49,28 +49,28 @@ public:
     void dragEvent(ofDragInfo dragInfo) override;
     void gotMessage(ofMessage message) override;
 
-    const DemoSettings& getSettings() const { return settings; }
+    const DemoSettings& getSettings() const { return settings_; }
     // Where the water lies in the window.
-    const ofPictureLayout& getLayout() const { return layout; }
+    const ofPictureLayout& getLayout() const { return layout_; }
 
     ofxWater water;
 
 private:
-    bool fits() const { return settings.fit != ofFitMode::None; }
+    bool fits() const { return settings_.fit != ofFitMode::None; }
     void followWindow();
     void fitPicture(int windowWidth, int windowHeight);
     void paintBrush();
     void recordUpdate();
 
-    DemoSettings settings;
-    ofPictureLayout layout;
+    DemoSettings settings_;
+    ofPictureLayout layout_;
     // The window size the picture was last fitted to.
-    int fittedWidth = 0, fittedHeight = 0;
+    int fittedWidth_ = 0, fittedHeight_ = 0;
     // Whether the window has had the size asked for at set-up.
-    bool windowSettled = false;
+    bool windowSettled_ = false;
     // Whether the start-up update is behind.
-    bool startedFrames = false;
-    ofSessionWriter session;
+    bool startedFrames_ = false;
+    ofSessionWriter session_;
     // Reused frame by frame, so recording allocates nothing once it runs.
-    ofSessionUpdate sessionUpdate;
+    ofSessionUpdate sessionUpdate_;
 };

@@ -175,7 +175,7 @@ bool ofReadSession(const std::string& path, ofSession& session, std::string& rea
 
 bool ofSessionWriter::open(const std::string& path, const ofSessionSettings& settings,
                            std::string& reason) {
-    updatesWritten = 0;
+    updatesWritten_ = 0;
     for (const auto& [name, value] : settings) {
         if (name.empty() || name.find_first_of(" \n") != std::string::npos ||
             value.find('\n') != std::string::npos) {
@@ -183,23 +183,23 @@ bool ofSessionWriter::open(const std::string& path, const ofSessionSettings& set
             return false;
         }
     }
-    if (!file.open(path, reason)) return false;
-    std::fprintf(file.file(), "%s %d\n", kMagic, kVersion);
+    if (!file_.open(path, reason)) return false;
+    std::fprintf(file_.file(), "%s %d\n", kMagic, kVersion);
     for (const auto& [name, value] : settings) {
-        std::fprintf(file.file(), "setting %s %s\n", name.c_str(), value.c_str());
+        std::fprintf(file_.file(), "setting %s %s\n", name.c_str(), value.c_str());
     }
-    std::fputs("updates\n", file.file());
+    std::fputs("updates\n", file_.file());
     return true;
 }
 
 void ofSessionWriter::addUpdate(const ofSessionUpdate& update) {
     if (!isOpen()) return;
-    FILE* out = file.file();
+    FILE* out = file_.file();
     std::fprintf(out, "%d %d,%d %dx%d ", update.frame, update.pointerX, update.pointerY,
                  update.windowWidth, update.windowHeight);
     writeKeys(out, update.keys);
     std::fputc('\n', out);
-    ++updatesWritten;
+    ++updatesWritten_;
 }
 
 bool ofSessionWriter::commit(std::string& reason) {
@@ -207,6 +207,6 @@ bool ofSessionWriter::commit(std::string& reason) {
         reason = "no session file is open";
         return false;
     }
-    std::fprintf(file.file(), "end %d\n", updatesWritten);
-    return file.commit(reason);
+    std::fprintf(file_.file(), "end %d\n", updatesWritten_);
+    return file_.commit(reason);
 }

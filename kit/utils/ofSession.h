@@ -54,7 +54,7 @@ public:
     // Names must be single words, values single lines. False and a reason when the file
     // cannot be written.
     bool open(const std::string& path, const ofSessionSettings& settings, std::string& reason);
-    bool isOpen() const { return file.isOpen(); }
+    bool isOpen() const { return file_.isOpen(); }
 
     void addUpdate(const ofSessionUpdate& update);
 
@@ -62,6 +62,6 @@ public:
     bool commit(std::string& reason);
 
 private:
-    ofOutputFile file;
-    int updatesWritten = 0;
+    ofOutputFile file_;
+    int updatesWritten_ = 0;
 };

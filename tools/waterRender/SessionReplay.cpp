@@ -17,29 +17,29 @@ bool holds(const std::vector<int>& keys, int key) {
 class SessionReplay::ReplayedDemo : public testApp {
 public:
     ReplayedDemo(const DemoSettings& settings, const SessionReplay& replay)
-        : testApp(settings), replay(replay) {}
+        : testApp(settings), replay_(replay) {}
 
     void update() override {
-        const bool startUp = !startedUp;
-        startedUp = true;
-        if (startUp || replay.updatesIn(static_cast<int>(ofGetFrameNum()))) testApp::update();
+        const bool startUp = !startedUp_;
+        startedUp_ = true;
+        if (startUp || replay_.updatesIn(static_cast<int>(ofGetFrameNum()))) testApp::update();
     }
 
 private:
-    const SessionReplay& replay;
-    bool startedUp = false;
+    const SessionReplay& replay_;
+    bool startedUp_ = false;
 };
 
 bool SessionReplay::prepare(const ofSession& recorded, std::string& reason) {
-    session = &recorded;
-    updateOfFrame.clear();
+    session_ = &recorded;
+    updateOfFrame_.clear();
     if (recorded.updates.empty()) {
         reason = "the session has no updates";
         return false;
     }
-    updateOfFrame.assign(static_cast<size_t>(recorded.updates.back().frame) + 1, -1);
+    updateOfFrame_.assign(static_cast<size_t>(recorded.updates.back().frame) + 1, -1);
     for (size_t i = 1; i < recorded.updates.size(); ++i) {
-        int& slot = updateOfFrame[recorded.updates[i].frame];
+        int& slot = updateOfFrame_[recorded.updates[i].frame];
         if (slot >= 0) {
             reason = "frame " + std::to_string(recorded.updates[i].frame) +
                      " has two updates; the kit runs one per frame";
@@ -60,13 +60,13 @@ void SessionReplay::attach(ofAppHeadlessWindow& window) {
 
 void SessionReplay::feed(ofAppHeadlessWindow& window, int frame) const {
     if (frame < 0 || frame >= frameCount() || !updatesIn(frame)) return;
-    const size_t index = static_cast<size_t>(updateOfFrame[frame]);
-    const ofSessionUpdate& now = session->updates[index];
+    const size_t index = static_cast<size_t>(updateOfFrame_[frame]);
+    const ofSessionUpdate& now = session_->updates[index];
     if (now.windowWidth != window.getWidth() || now.windowHeight != window.getHeight()) {
         window.setWindowShape(now.windowWidth, now.windowHeight);
     }
     ofNotifyMouseMoved(now.pointerX, now.pointerY);
-    const std::vector<int>& before = session->updates[index - 1].keys;
+    const std::vector<int>& before = session_->updates[index - 1].keys;
     for (int key : before) {
         if (!holds(now.keys, key)) ofNotifyKeyReleased(key);
     }

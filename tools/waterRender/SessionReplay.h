@@ -17,9 +17,9 @@ class SessionReplay {
 public:
     // False and a reason when the session holds what no headless run can repeat: more
     // than one update in a frame besides frame 0's start-up one.
-    bool prepare(const ofSession& session, std::string& reason);
+    bool prepare(const ofSession& session_, std::string& reason);
     // Frames to display: up to the last one with an update.
-    int frameCount() const { return static_cast<int>(updateOfFrame.size()); }
+    int frameCount() const { return static_cast<int>(updateOfFrame_.size()); }
 
     // The demo, with the session's settings, updating only where the live one did.
     testApp* createApp(const DemoSettings& settings);
@@ -29,10 +29,10 @@ private:
     class ReplayedDemo;
 
     void feed(ofAppHeadlessWindow& window, int frame) const;
-    bool updatesIn(int frame) const { return updateOfFrame[frame] >= 0; }
+    bool updatesIn(int frame) const { return updateOfFrame_[frame] >= 0; }
 
-    const ofSession* session = nullptr;
+    const ofSession* session_ = nullptr;
     // The index of each frame's idle update in the session, -1 for none. The session's
     // first update is the kit's start-up one, which runs before any input can arrive.
-    std::vector<int> updateOfFrame;
+    std::vector<int> updateOfFrame_;
 };
