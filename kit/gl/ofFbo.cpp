@@ -3,7 +3,6 @@
 #include <string>
 
 #include "../utils/ofLog.h"
-#include "ofClearByDrawing.h"
 #include "ofGLDebug.h"
 #include "ofRenderTarget.h"
 
@@ -67,16 +66,11 @@ void ofFbo::useDepthStencil() {
 
 void ofFbo::clearColorAndDepth(float r, float g, float b, float a) {
     glClearColor(r, g, b, a);
-    const bool drawn = ofClearsColorByDrawing(texture_.getInternalFormat(), r, g, b, a);
-    if (drawn) {
-        ofClearColorByDrawing(r, g, b, a, static_cast<int>(getWidth()),
-                              static_cast<int>(getHeight()));
-    }
     if (hasDepthStencil()) {
-        glClear((drawn ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
-    if (!drawn) glClear(GL_COLOR_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
     glGetFloatv(GL_DEPTH_CLEAR_VALUE, &pendingDepthClear_);
     depthClearPending_ = true;
 }

@@ -25,9 +25,8 @@ public:
 
     // What glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) does with (r, g, b, a), in
     // GL units, as clear colour: ofClear calls it for the framebuffer begun. The scissor
-    // and the colour mask apply; a float colour may be set by drawing (ofClearByDrawing.h),
-    // and the depth buffer, while there is none, keeps the depth clear value for when it
-    // is made.
+    // and the colour mask apply; the depth buffer, while there is none, keeps the depth
+    // clear value for when it is made.
     void clearColorAndDepth(float r, float g, float b, float a);
     // Makes the depth-stencil buffer if there is none yet, with every depth at the last
     // remembered clear's value (else the GL's depth clear value) and every stencil value
