@@ -1,4 +1,5 @@
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -36,6 +37,19 @@ std::string fileText(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A file under /proc of a process that may end while it is read: its read then fails with
+// ESRCH, which a std::filebuf reports by throwing. A process gone reads as empty.
+std::string processFileText(pid_t pid, const char* name) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/" + name;
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) return "";
+    std::string text;
+    char chunk[4096];
+    for (ssize_t got; (got = read(file, chunk, sizeof chunk)) > 0;) text.append(chunk, got);
+    close(file);
+    return text;
+}
+
 // The JSON line of one row ("" when there is none): the bench writes one object a line.
 std::string jsonRowOf(const std::string& json, const std::string& path) {
     std::istringstream lines(json);
@@ -61,7 +75,7 @@ std::vector<pid_t> childrenOf(pid_t parent) {
     std::vector<pid_t> children;
     for (const std::string& name : entriesOf("/proc")) {
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::istringstream stat(fileText("/proc/" + name + "/stat"));
+        std::istringstream stat(processFileText(static_cast<pid_t>(std::stol(name)), "stat"));
         std::string pid, command, state;
         pid_t parentOfIt = 0;
         // The command is in parentheses and has no spaces here ("(waterBench)" or "(exe)").
@@ -73,13 +87,13 @@ std::vector<pid_t> childrenOf(pid_t parent) {
 }
 
 std::string commandLineOf(pid_t pid) {
-    std::string line = fileText("/proc/" + std::to_string(pid) + "/cmdline");
+    std::string line = processFileText(pid, "cmdline");
     for (char& c : line) c = c == '\0' ? ' ' : c;
     return line;
 }
 
 bool alive(pid_t pid) {
-    const std::string state = fileText("/proc/" + std::to_string(pid) + "/stat");
+    const std::string state = processFileText(pid, "stat");
     // A zombie has ended; only its parent's wait is missing.
     const size_t closing = state.rfind(')');
     return !state.empty() && closing != std::string::npos && state[closing + 2] != 'Z';
