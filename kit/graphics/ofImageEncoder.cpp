@@ -3,26 +3,15 @@
 #include <png.h>
 #include <turbojpeg.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <memory>
 
+#include "../utils/ofDataPath.h"
 #include "../utils/ofOutputFile.h"
 
 namespace {
 
 constexpr int kJpegQuality = 95;
-
-std::string lowerExtension(const std::string& path) {
-    const size_t dot = path.find_last_of('.');
-    const size_t slash = path.find_last_of('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-    std::string extension = path.substr(dot);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
-}
 
 bool encodePng(FILE* file, const unsigned char* rgba, int width, int height, std::string& reason) {
     png_image image;
@@ -62,7 +51,7 @@ bool encodeJpeg(FILE* file, const unsigned char* rgba, int width, int height, st
 }  // namespace
 
 bool ofImageFormatFromName(const std::string& path, ofImageFormat& format) {
-    const std::string extension = lowerExtension(path);
+    const std::string extension = ofGetFileExtensionLowerCase(path);
     if (extension == ".png") {
         format = ofImageFormat::Png;
     } else if (extension == ".jpg" || extension == ".jpeg") {

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 
 #include "../app/ofKitState.h"
@@ -35,4 +37,14 @@ std::string ofGetDataPathRoot() {
 std::string ofToDataPath(const std::string& path) {
     if (!path.empty() && path.front() == '/') return path;
     return dataRoot() + path;
+}
+
+std::string ofGetFileExtensionLowerCase(const std::string& path) {
+    const size_t dot = path.find_last_of('.');
+    const size_t slash = path.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+    std::string extension = path.substr(dot);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
 }

@@ -7,3 +7,7 @@
 std::string ofToDataPath(const std::string& path);
 void ofSetDataPathRoot(const std::string& root);
 std::string ofGetDataPathRoot();
+
+// The name's extension from its last dot, in lower case (".png"), or "" when the last
+// part of the path has none: writers choose their format by it.
+std::string ofGetFileExtensionLowerCase(const std::string& path);

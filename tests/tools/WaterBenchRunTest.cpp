@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BuiltPrograms.h"
 #include "ChildProgram.h"
 
 namespace {
@@ -21,15 +22,8 @@ namespace {
 // broken run from hanging the suite.
 constexpr double kRunSeconds = 120;
 
-std::string executableFolder() {
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    const std::string self(path, length > 0 ? static_cast<size_t>(length) : 0);
-    return self.substr(0, self.find_last_of('/') + 1);
-}
-
 std::string waterBench() {
-    return executableFolder() + "../../waterBench/bin/waterBench";
+    return builtProgram("waterBench");
 }
 
 std::string fileText(const std::string& path) {

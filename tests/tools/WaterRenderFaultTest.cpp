@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BuiltPrograms.h"
 #include "ChildProgram.h"
 #include "TemporaryDataFolder.h"
 #include "TestPictures.h"
@@ -23,15 +24,8 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-std::string executableFolder() {
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    const std::string self(path, length > 0 ? static_cast<size_t>(length) : 0);
-    return self.substr(0, self.find_last_of('/') + 1);
-}
-
 std::string waterRender() {
-    return executableFolder() + "../../waterRender/bin/waterRender";
+    return builtProgram("waterRender");
 }
 
 struct RenderRun {

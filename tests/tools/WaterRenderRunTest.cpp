@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BuiltPrograms.h"
 #include "HeadlessGL.h"
 #include "PfmFile.h"
 #include "graphics/ofImageDecoder.h"
@@ -24,15 +25,8 @@ constexpr int kPointerX = 200, kPointerY = 150;
 // (the simulation reads only the four neighbours).
 constexpr int kBrushRadius = 5;
 
-std::string executableFolder() {
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    const std::string self(path, length > 0 ? static_cast<size_t>(length) : 0);
-    return self.substr(0, self.find_last_of('/') + 1);
-}
-
 std::string waterRender() {
-    return executableFolder() + "../../waterRender/bin/waterRender";
+    return builtProgram("waterRender");
 }
 
 int run(const std::string& arguments) {

@@ -7,8 +7,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <algorithm>
-#include <cctype>
+#include "utils/ofDataPath.h"
 
 namespace {
 
@@ -16,18 +15,8 @@ namespace {
 // suggest for VP9 at this size. libx264 has its own default (23).
 constexpr int kDefaultVp9Crf = 31;
 
-std::string lowerExtension(const std::string& path) {
-    const size_t dot = path.find_last_of('.');
-    const size_t slash = path.find_last_of('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-    std::string extension = path.substr(dot);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
-}
-
 std::string containerFor(const std::string& path) {
-    const std::string extension = lowerExtension(path);
+    const std::string extension = ofGetFileExtensionLowerCase(path);
     if (extension == ".mp4") return "mp4";
     if (extension == ".mkv") return "matroska";
     if (extension == ".webm") return "webm";
