@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -158,6 +159,32 @@ TEST(WaterRenderCommandLine, HelpListsTheOptions) {
     for (const char* option : {"--frames", "--data", "--pointer", "--key", "--out", "--every",
                                "--frames-dir", "--bounce", "--gif"}) {
         EXPECT_NE(text.find(option), std::string::npos) << option;
+    }
+}
+
+// Scripts and people read these lines; new options add lines of their own around them.
+TEST(WaterRenderCommandLine, HelpKeepsItsLongStandingLinesInTheirOrder) {
+    FILE* out = popen((waterRender() + " --help").c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string text;
+    for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
+    EXPECT_EQ(pclose(out), 0);
+    size_t from = 0;
+    for (const char* line :
+         {"  --frames N            frames to display (default 120)\n",
+          "  --data DIR            data folder holding fondo.jpg\n",
+          "  --pointer \"x,y@f;...\" pointer keyframes in window pixels, interpolated and\n",
+          "  --key \"f0-f1\"         a key held during frames f0 to f1 (repeatable)\n",
+          "  --out FILE.png        the window after the last frame\n",
+          "  --every K --frames-dir DIR   every K-th frame as DIR/frame-NNNNN.png\n",
+          "  --bounce FILE.pfm     the bounce map after the last frame (float RGB)\n",
+          "  --gif FILE.gif        an animated GIF of the run\n",
+          "  --gif-every K         only every K-th frame into the GIF (default 1)\n",
+          "  --gif-scale S         the GIF S times smaller than the window (default 1)\n",
+          "  --help                this text\n"}) {
+        const size_t at = text.find(line, from);
+        ASSERT_NE(at, std::string::npos) << "missing or out of order: " << line << text;
+        from = at + std::strlen(line);
     }
 }
 

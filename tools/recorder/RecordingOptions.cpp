@@ -54,13 +54,15 @@ void addRecordingOptions(CommandLine& commandLine, RecordingOptions& options) {
     commandLine.addValue("--video-scale", storeWholeNumber("--video-scale", options.videoScale));
 }
 
-const char* recordingOptionsUsage() {
-    return "  --frames N            frames to display (default 120)\n"
+std::string recordingOptionsUsage(const std::string& afterFrames, const std::string& afterEvery) {
+    return "  --frames N            frames to display (default 120)\n" + afterFrames +
            "  --pointer \"x,y@f;...\" pointer keyframes in window pixels, interpolated and\n"
            "                        held after the last (frame 0 always sees 0,0)\n"
            "  --key \"f0-f1\"         a key held during frames f0 to f1 (repeatable)\n"
-           "  --out FILE.png        the window after the last frame (FILE.jpg: as JPEG)\n"
-           "  --every K --frames-dir DIR   every K-th frame as DIR/frame-NNNNN.png\n"
+           "  --out FILE.png        the window after the last frame\n"
+           "                        (a name ending in .jpg or .jpeg is written as JPEG)\n"
+           "  --every K --frames-dir DIR   every K-th frame as DIR/frame-NNNNN.png\n" +
+           afterEvery +
            "  --gif FILE.gif        an animated GIF of the run\n"
            "  --gif-every K         only every K-th frame into the GIF (default 1)\n"
            "  --gif-scale S         the GIF S times smaller than the window (default 1)\n"

@@ -31,8 +31,10 @@ struct RecordingOptions {
 // outlive the command line's parse.
 void addRecordingOptions(CommandLine& commandLine, RecordingOptions& options);
 
-// The help lines of those options, for a tool's usage text.
-const char* recordingOptionsUsage();
+// The help lines of those options, for a tool's usage text; a tool's own lines may go
+// after --frames and after --every (where waterRender's --data and --bounce stand).
+std::string recordingOptionsUsage(const std::string& afterFrames = "",
+                                  const std::string& afterEvery = "");
 
 // What the options cannot do together, checked once all are parsed: "" when nothing.
 // `otherOutputs` are the tool's own files, each with the option that names it, so that

@@ -191,9 +191,9 @@ const char* benchUsage() {
         "of update + the demo's draw, of the same passes in raw GL, of the CPU model on\n"
         "one and on all cores, and of the memory-bandwidth floor; peak resident memory\n"
         "of each, measured in a process of its own; the paths take turns over three rounds.\n"
-        "  --sizes     default 640x480,1280x720,1920x1080,3840x2160\n"
-        "  --frames    timed frames per path and size (default 30, at most 100000)\n"
-        "  --json      also write the figures as a JSON list\n"
+        "  --sizes   default 640x480,1280x720,1920x1080,3840x2160\n"
+        "  --frames  timed frames per path and size (default 30)\n"
+        "  --json    also write the figures as a JSON list\n"
         "  --threads   run every path as a machine with N threads would (the GL through\n"
         "              llvmpipe's LP_NUM_THREADS, the CPU model and the floor on N threads);\n"
         "              \"all\" is every thread; several counts take turns in each round\n"
@@ -204,7 +204,7 @@ const char* benchUsage() {
         "  --markdown  also write the tables, with the command and the machine's load, as\n"
         "              Markdown\n"
         "A failed path, a size the GL cannot hold or an output that cannot be written makes\n"
-        "the run exit with status 1.\n" +
+        "the run exit with status 1. --frames takes at most 100000.\n" +
         pathList();
     return usage.c_str();
 }

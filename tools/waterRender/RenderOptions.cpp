@@ -73,14 +73,14 @@ std::string renderUsage() {
                "usage: waterRender [options]\n"
                "Runs the water demo on a headless window, 1/60 s per frame, and writes "
                "what it shows.\n") +
-           recordingOptionsUsage() +
-           "  --data DIR            data folder holding fondo.jpg\n"
+           recordingOptionsUsage(
+               "  --data DIR            data folder holding fondo.jpg\n",
+               "  --bounce FILE.pfm     the bounce map after the last frame (float RGB)\n") +
            "  --picture FILE        this picture instead of the data folder's fondo.jpg\n"
            "  --size WxH            the window's size (default 640x480)\n"
            "  --fit none|contain|cover  the picture fitted to the window, as waterDemo does\n"
            "  --replay FILE         play a session recorded by waterDemo --record-session\n"
            "                        (its picture, sizes, pointer and keys, frame by frame)\n"
-           "  --bounce FILE.pfm     the bounce map after the last frame (float RGB)\n"
            "  --bounce-every K --bounce-dir DIR   every K-th frame's bounce map as\n"
            "                        DIR/bounce-NNNNN.pfm\n"
            "  --allow-missing-picture  record even when the picture cannot be loaded or the\n"
