@@ -12,6 +12,7 @@
 #include "ChildProgram.h"
 #include "HeadlessGL.h"
 #include "PfmFile.h"
+#include "TemporaryDataFolder.h"
 #include "TestPictures.h"
 #include "XSession.h"
 #include "ofMain.h"
@@ -83,18 +84,10 @@ class SessionReplayTest : public testing::Test {
 protected:
     void SetUp() override {
         if (!xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps)";
-        folder = testing::TempDir() + "session-" + std::to_string(getpid());
         fs::create_directories(folder + "/live");
         fs::create_directories(folder + "/replayed");
-        const testpictures::TestPicture picture =
-            testpictures::makePng(testpictures::PngLayout::Rgb, 320, 300);
-        std::ofstream(folder + "/picture.png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(picture.file.data()),
-                   static_cast<std::streamsize>(picture.file.size()));
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
+        data.write("picture.png",
+                   testpictures::makePng(testpictures::PngLayout::Rgb, 320, 300).file);
     }
 
     // Plays the session in a real window: the pointer moves along a path, a key is held
@@ -142,7 +135,9 @@ protected:
         return false;
     }
 
-    std::string folder;
+    const TemporaryDataFolder data{"session"};
+    // The folder without its closing slash.
+    const std::string folder = data.path().substr(0, data.path().size() - 1);
 };
 
 TEST_F(SessionReplayTest, AReplayedSessionGivesTheLiveBounceMapsValueForValue) {

@@ -11,6 +11,7 @@
 
 #include "BuiltPrograms.h"
 #include "HeadlessGL.h"
+#include "TemporaryDataFolder.h"
 #include "TestPictures.h"
 #include "graphics/ofImageDecoder.h"
 #include "ofMain.h"
@@ -61,19 +62,12 @@ std::vector<unsigned char> demoWindowHere(const DemoSettings& settings) {
 class WaterRenderScreen : public testing::Test {
 protected:
     void SetUp() override {
-        folder = testing::TempDir() + "render-screen-" + std::to_string(getpid());
-        fs::create_directories(folder);
-        const testpictures::TestPicture picture =
-            testpictures::makePng(testpictures::PngLayout::Rgb, 500, 260);
-        std::ofstream(folder + "/picture.png", std::ios::binary)
-            .write(reinterpret_cast<const char*>(picture.file.data()),
-                   static_cast<std::streamsize>(picture.file.size()));
+        data.write("picture.png",
+                   testpictures::makePng(testpictures::PngLayout::Rgb, 500, 260).file);
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-    std::string folder;
+    const TemporaryDataFolder data{"render-screen"};
+    // The folder without its closing slash.
+    const std::string folder = data.path().substr(0, data.path().size() - 1);
 };
 
 TEST_F(WaterRenderScreen, PictureSizeAndFitGiveThePixelsTheDemoShows) {
