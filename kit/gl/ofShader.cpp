@@ -1,5 +1,6 @@
 #include "ofShader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -141,4 +142,34 @@ void ofShader::setUniform3fv(const char* name, const float* values, int count) c
 
 void ofShader::setUniform4fv(const char* name, const float* values, int count) const {
     if (isLoaded()) glUniform4fv(location(name), count, values);
+}
+
+void ofShader::setUniformMatrix2f(const char* name, const float* values) const {
+    if (isLoaded()) glUniformMatrix2fv(location(name), 1, GL_FALSE, values);
+}
+
+void ofShader::setUniformMatrix3f(const char* name, const float* values) const {
+    if (isLoaded()) glUniformMatrix3fv(location(name), 1, GL_FALSE, values);
+}
+
+void ofShader::setUniformMatrix4f(const char* name, const float* values) const {
+    if (isLoaded()) glUniformMatrix4fv(location(name), 1, GL_FALSE, values);
+}
+
+std::vector<ofShaderUniform> ofShader::getActiveUniforms() const {
+    std::vector<ofShaderUniform> uniforms;
+    if (!isLoaded()) return uniforms;
+    GLint count = 0, longestName = 0;
+    glGetProgramiv(program_.get(), GL_ACTIVE_UNIFORMS, &count);
+    glGetProgramiv(program_.get(), GL_ACTIVE_UNIFORM_MAX_LENGTH, &longestName);
+    std::string name(static_cast<size_t>(std::max(longestName, 1)), '\0');
+    for (GLint i = 0; i < count; ++i) {
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(program_.get(), static_cast<GLuint>(i), longestName, &length, &size,
+                           &type, name.data());
+        uniforms.push_back({name.substr(0, static_cast<size_t>(length)), type, size});
+    }
+    return uniforms;
 }

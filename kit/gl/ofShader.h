@@ -9,6 +9,14 @@
 
 class ofTexture;
 
+// One uniform a linked program uses: its name as the GL reports it (an array's with
+// "[0]"), its GL type (GL_FLOAT_VEC3, GL_INT, GL_SAMPLER_2D, ...) and its element count.
+struct ofShaderUniform {
+    std::string name;
+    GLenum type = 0;
+    int size = 1;
+};
+
 // A GLSL program built from fragment-shader text, with no vertex program: vertex
 // processing stays fixed-function. Uniform names are resolved on every call (through
 // a per-program cache that gives the same answers); a name the program does not use
@@ -52,6 +60,14 @@ public:
     void setUniform2fv(const char* name, const float* values, int count = 1) const;
     void setUniform3fv(const char* name, const float* values, int count = 1) const;
     void setUniform4fv(const char* name, const float* values, int count = 1) const;
+    // A mat2, mat3 or mat4 uniform from 4, 9 or 16 values, column after column.
+    void setUniformMatrix2f(const char* name, const float* values) const;
+    void setUniformMatrix3f(const char* name, const float* values) const;
+    void setUniformMatrix4f(const char* name, const float* values) const;
+
+    // The uniforms the linked program uses (the compiler drops declared ones it does not
+    // need); empty while it is not loaded.
+    std::vector<ofShaderUniform> getActiveUniforms() const;
 
 private:
     GLint location(const char* name) const;

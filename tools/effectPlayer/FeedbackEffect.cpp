@@ -24,28 +24,12 @@ void FeedbackEffect::update() {
         // the roles; exchanging them directly makes every pass's output the next source.
         std::swap(bufferPair.source, bufferPair.destination);
     }
+    parameters_.endFrame();
     // Stops at the largest count rather than overflowing, after years of frames.
     if (frame_ < std::numeric_limits<int>::max()) ++frame_;
 }
 
 void FeedbackEffect::setOwnUniforms() const {
     program.setUniform1f("frame", static_cast<float>(frame_));
-    for (const UniformValue& value : uniforms_) {
-        const float* v = value.components;
-        const char* name = value.name.c_str();
-        switch (value.componentCount) {
-            case 1:
-                program.setUniform1f(name, v[0]);
-                break;
-            case 2:
-                program.setUniform2f(name, v[0], v[1]);
-                break;
-            case 3:
-                program.setUniform3f(name, v[0], v[1], v[2]);
-                break;
-            default:
-                program.setUniform4f(name, v[0], v[1], v[2], v[3]);
-                break;
-        }
-    }
+    parameters_.setUniforms(program);
 }

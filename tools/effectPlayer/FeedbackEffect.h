@@ -1,16 +1,7 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "KelvraObject.h"
-
-// A uniform set from the command line: a float, or a vector of two to four floats.
-struct UniformValue {
-    std::string name;
-    int componentCount = 1;
-    float components[4] = {0, 0, 0, 0};
-};
+#include "KelvraParameters.h"
 
 // An effect whose passes form one chain through time: every pass reads, as "backbuffer",
 // what the pass before it wrote, whether that pass ran earlier in this update or in the
@@ -20,7 +11,8 @@ struct UniformValue {
 // source is always the newest output, which getOutputTexture and draw show.
 //
 // Beside the framework's uniforms every pass gets "frame" (updates since the effect was
-// sized, 0 for the first) and the caller's own uniforms; "time" is the caller's clock.
+// sized, 0 for the first) and the given values of its parameter table; "time" is the
+// caller's clock.
 class FeedbackEffect : public KelvraObject {
 public:
     using KelvraObject::allocate;
@@ -29,13 +21,13 @@ public:
 
     // What the next updates give as "time".
     void setTime(float seconds) { time_ = seconds; }
-    void setUniforms(std::vector<UniformValue> values) { uniforms_ = std::move(values); }
+    KelvraParameters& parameters() { return parameters_; }
     int getFrame() const { return frame_; }
 
 private:
     void setOwnUniforms() const;
 
-    std::vector<UniformValue> uniforms_;
+    KelvraParameters parameters_;
     float time_ = 0;
     int frame_ = 0;
 };

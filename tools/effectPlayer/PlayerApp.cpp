@@ -27,7 +27,6 @@ void PlayerApp::setup() {
     overlay_.setup();
     loadPictures();
     effect_.passCount = options_.passes;
-    effect_.setUniforms(options_.uniforms);
     effect_.allocate(options_.width, options_.height, options_.internalFormat);
     build(initialText_);
     initialText_.clear();
@@ -78,6 +77,7 @@ void PlayerApp::fillInputsIfNew() {
 void PlayerApp::build(const std::string& text) {
     if (report_.build(effect_, text, fileName_)) {
         fileRuns_ = true;
+        giveUniforms();
         overlay_.clear();
         stepWhilePaused_ = true;
     } else {
@@ -89,6 +89,21 @@ void PlayerApp::build(const std::string& text) {
         overlay_.show(lines, ofGetWidth());
     }
     fillInputsIfNew();
+}
+
+// The program's own uniforms make its parameter table afresh, and the command line's
+// values go into it; each one that does not fit says so, on every build.
+void PlayerApp::giveUniforms() {
+    KelvraParameters& parameters = effect_.parameters();
+    parameters.clear();
+    parameters.addProgramUniforms(effect_.program);
+    for (const UniformValue& value : options_.uniforms) {
+        std::string reason;
+        if (!parameters.set(value.name, value.components, reason)) {
+            std::fprintf(stderr, "effectPlayer: --uniform %s is ignored: %s\n", value.text.c_str(),
+                         reason.c_str());
+        }
+    }
 }
 
 void PlayerApp::reload() {

@@ -40,6 +40,7 @@ private:
     void loadPictures();
     void fillInputsIfNew();
     void build(const std::string& text);
+    void giveUniforms();
     void reload();
     void restart();
     void showTitle();

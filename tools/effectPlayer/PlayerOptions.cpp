@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <regex>
+#include <sstream>
 
 #include "CommandLine.h"
 
@@ -98,20 +99,23 @@ std::string parseFormat(const std::string& text, int& internalFormat) {
 }
 
 std::string parseUniform(const std::string& text, UniformValue& value) {
-    static const std::regex uniform(
-        R"(([A-Za-z_][A-Za-z0-9_]*)=([^,]+)(?:,([^,]+))?(?:,([^,]+))?(?:,([^,]+))?)");
+    static const std::regex uniform(R"(([A-Za-z_][A-Za-z0-9_]*)=([^,]+(?:,[^,]+)*))");
+    // The words of this refusal predate matrices, which also take 9 or 16 values.
     const std::string refused =
         "--uniform " + text + ": not NAME=V or NAME=V,V[,V[,V]] with numbers V";
     std::smatch match;
     if (!std::regex_match(text, match, uniform)) return refused;
+    value.text = text;
     value.name = match[1].str();
-    value.componentCount = 0;
-    for (size_t group = 2; group < match.size() && match[group].matched; ++group) {
-        if (!parseFloat(match[group].str(), value.components[value.componentCount])) {
-            return refused;
-        }
-        ++value.componentCount;
+    value.components.clear();
+    std::istringstream numbers(match[2].str());
+    for (std::string number; std::getline(numbers, number, ',');) {
+        float component = 0;
+        if (!parseFloat(number, component)) return refused;
+        value.components.push_back(component);
     }
+    const size_t count = value.components.size();
+    if (count > 4 && count != 9 && count != 16) return refused;
     return "";
 }
 

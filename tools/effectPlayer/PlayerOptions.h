@@ -3,10 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "FeedbackEffect.h"
 #include "RecordingOptions.h"
 #include "gl/ofGL.h"
 #include "graphics/ofPictureFit.h"
+
+// A uniform or parameter value from the command line, as written and as numbers: 1 to 4
+// of them, 9 (a mat3) or 16 (a mat4). Which of them fit is the program's to say.
+struct UniformValue {
+    std::string text;
+    std::string name;
+    std::vector<float> components;
+};
 
 // What effectPlayer's command line asks for: the player's own options beside the shared
 // recording ones, which make it a headless recording.
