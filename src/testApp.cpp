@@ -4,17 +4,6 @@
 
 #include "DemoSession.h"
 
-namespace {
-
-// The noise is exactly one half at every whole frame number, so the brush comes out as
-// gray 637, which an 8-bit channel keeps as 125: the same height every frame.
-ofColor brushColor() {
-    const float frame = static_cast<float>(ofGetFrameNum());
-    return ofColor(ofNoise(frame) * 255.f * 5.f, ofColor::limit());
-}
-
-}  // namespace
-
 void testApp::setup() {
     ofEnableAlphaBlending();
     // A full-screen window keeps the screen's size.
@@ -68,12 +57,7 @@ void testApp::fitPicture(int windowWidth, int windowHeight) {
 // picture's bars take no ripples: off the water the brush is not painted at all.
 void testApp::paintBrush() {
     if (fits() && !layout_.contains(mouseX, mouseY)) return;
-    water.begin();
-    ofFill();
-    ofSetColor(brushColor(), 255);
-    ofEllipse(static_cast<float>(mouseX - layout_.x), static_cast<float>(mouseY - layout_.y), 10,
-              10);
-    water.end();
+    water.brush(static_cast<float>(mouseX - layout_.x), static_cast<float>(mouseY - layout_.y));
 }
 
 bool testApp::recordSession(const std::string& path, std::string& reason) {

@@ -244,7 +244,7 @@ void WaterModel::simulateRows(int firstRow, int endRow) {
                 for (const float* neighbour : neighbours) {
                     sum += neighbour[c];
                 }
-                out[c] = (sum / 2.0f - before[c]) * kDamping;
+                out[c] = (sum / 2.0f - before[c]) * damping_;
             }
             out[3] = 1.0f;
         }

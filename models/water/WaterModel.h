@@ -118,6 +118,9 @@ public:
     // it changes nothing, as painting outside the framebuffer does.
     void paint(int x, int y, float height);
 
+    // The factor every step takes the new field by; kDamping unless set.
+    void setDamping(float damping) { damping_ = damping; }
+
     // Simulation into input 1, copy into the destination, render into input 2, swap.
     // threads = 0 uses every hardware thread; results do not depend on the thread count.
     void update(unsigned threads = 1);
@@ -160,6 +163,7 @@ private:
     int sourceIndex_ = 0;
     int destinationIndex_ = 1;
     int swapCount_ = 0;
+    float damping_ = kDamping;
     RowWorkers workers_;
 };
 

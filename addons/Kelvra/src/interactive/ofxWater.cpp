@@ -93,6 +93,21 @@ void drawIntoPictureInput(ofxWater& water, const ofImage& image) {
     picture.end();
 }
 
+// The grey whose 8-bit value is nearest to a height in [0, 1].
+int greyForHeight(float height) {
+    const float clamped = height < 0.f ? 0.f : (height > 1.f ? 1.f : height);
+    return static_cast<int>(clamped * 255.f + 0.5f);
+}
+
+// A filled disc of an opaque grey into the current height field.
+void paintDisc(ofxWater& water, float x, float y, float radius, int grey) {
+    water.begin();
+    ofFill();
+    ofSetColor(ofColor(static_cast<float>(grey)), 255);
+    ofEllipse(x, y, 2.f * radius, 2.f * radius);
+    water.end();
+}
+
 void observed(ofxWater& water, ofxWater::Pass pass, void (*step)(ofxWater&)) {
     if (water.passObserver) water.passObserver(pass, false);
     step(water);
@@ -155,11 +170,66 @@ void ofxWater::end() {
 
 void ofxWater::update() {
     if (!hasFramebuffers(*this)) return;
+    if (paused_) {
+        observed(*this, Pass::render, render);
+        setOutput(inputBuffers[kRenderedInput]);
+        return;
+    }
+    rain();
     observed(*this, Pass::simulation, simulate);
     observed(*this, Pass::copy, keepNewField);
     observed(*this, Pass::render, render);
     setOutput(inputBuffers[kRenderedInput]);
     bufferPair.swap();
+}
+
+void ofxWater::drop(float x, float y, float radius, float strength) {
+    if (!hasFramebuffers(*this)) return;
+    paintDisc(*this, x, y, radius, greyForHeight(strength));
+}
+
+void ofxWater::setBrush(float radius, int grey) {
+    brushRadius_ = radius;
+    brushGrey_ = grey < 0 ? 0 : (grey > 255 ? 255 : grey);
+}
+
+void ofxWater::brush(float x, float y) {
+    paintDisc(*this, x, y, brushRadius_, brushGrey_);
+}
+
+void ofxWater::setRain(float dropsPerUpdate, uint32_t seed) {
+    rainRate_ = dropsPerUpdate > 0.f ? dropsPerUpdate : 0.f;
+    rainSeed_ = seed;
+    rainOwed_ = 0.f;
+    rainPlaces_.seed(seed);
+}
+
+// Places are whole pixels taken from the generator's raw numbers, which the standard
+// fixes for a seed, so every library rains alike.
+void ofxWater::rain() {
+    if (rainRate_ <= 0.f) return;
+    rainOwed_ += rainRate_;
+    const uint32_t columns = static_cast<uint32_t>(width), rows = static_cast<uint32_t>(height);
+    while (rainOwed_ >= 1.f) {
+        rainOwed_ -= 1.f;
+        const float x = static_cast<float>(rainPlaces_() % columns);
+        const float y = static_cast<float>(rainPlaces_() % rows);
+        paintDisc(*this, x, y, brushRadius_, brushGrey_);
+    }
+}
+
+void ofxWater::restart() {
+    setRain(rainRate_, rainSeed_);
+    if (!hasFramebuffers(*this)) return;
+    bufferPair.clear(255);
+    bufferPair.swapCount = 0;
+    bufferPair.swap();
+    bufferPair.swapCount = 0;
+    for (int input : {kBounceMapInput, kRenderedInput}) {
+        inputBuffers[input].begin();
+        ofClear(0, 255);
+        inputBuffers[input].end();
+    }
 }
 
 void ofxWater::draw(int x, int y, float w, float h) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "KelvraObject.h"
@@ -33,6 +35,33 @@ public:
     // -1 for w or h stands for the effect's own width or height.
     void draw(int x, int y, float w = -1, float h = -1);
 
+    // A disc of the given height (0 to 1, painted as the nearest of the 256 greys an 8-bit
+    // colour holds) into the current height field, centred at (x, y) in the field's pixels.
+    void drop(float x, float y, float radius, float strength);
+    // The brush the demo paints under the pointer: its radius in pixels and its grey
+    // (0 to 255). By default a disc 10 pixels across in grey 125, about 0.49 high: the
+    // demo's brush has always been that grey (its noise rule, 0.5 * 255 * 5 = 637.5 kept
+    // modulo 256, gives 125 at every frame).
+    void setBrush(float radius, int grey);
+    float getBrushRadius() const { return brushRadius_; }
+    int getBrushGrey() const { return brushGrey_; }
+    // Paints the brush at (x, y) in the field's pixels. Before a picture is loaded the
+    // disc goes wherever drawing goes, as the demo's brush always has.
+    void brush(float x, float y);
+    void setDamping(float newDamping) { damping = newDamping; }
+    // Rain: drops of the brush's size and grey at places drawn from a generator seeded
+    // with `seed`, `dropsPerUpdate` of them per update on average (0.25: one every fourth
+    // update), so the same seed and rate rain the same way every run. Rate 0, the default,
+    // is no rain. Setting the rain restarts its generator.
+    void setRain(float dropsPerUpdate, uint32_t seed);
+    float getRainRate() const { return rainRate_; }
+    // While paused, update() neither rains nor steps the water; it still renders, so a
+    // picture that changes keeps showing through the still surface.
+    void pause(bool paused = true) { paused_ = paused; }
+    bool isPaused() const { return paused_; }
+    // The water flat again, as right after loading the picture; the rain starts over.
+    void restart();
+
     ofShader renderProgram;
     float damping = 0.995f;
     // Every height read of the passes is at a texel centre, where nearest filtering gives
@@ -45,4 +74,16 @@ public:
     // Unset by default. When set, update() calls it right before (finished false) and right
     // after (finished true) each pass, so that a profiler can time the passes one by one.
     std::function<void(Pass pass, bool finished)> passObserver;
+
+private:
+    void rain();
+
+    float brushRadius_ = 5.f;
+    int brushGrey_ = 125;
+    float rainRate_ = 0.f;
+    uint32_t rainSeed_ = 0;
+    // Drops owed to the rain: the rate added each update, a whole drop taken at a time.
+    float rainOwed_ = 0.f;
+    std::mt19937 rainPlaces_;
+    bool paused_ = false;
 };
