@@ -103,8 +103,6 @@ TEST_F(WaterKnobsTest, TheDefaultsAreTheWaterAsItHasAlwaysRun) {
 }
 
 TEST_F(WaterKnobsTest, TheBrushIsADiscOfItsRadiusAndGrey) {
-    water.setBrush(6.5f, 300);
-    EXPECT_EQ(water.getBrushGrey(), 255) << "greys past 255 are 255";
     water.setBrush(6.5f, 40);
     water.brush(20.f, 10.f);
     const std::vector<float> painted = readTexels(*water.bufferPair.source);
@@ -113,19 +111,56 @@ TEST_F(WaterKnobsTest, TheBrushIsADiscOfItsRadiusAndGrey) {
     EXPECT_EQ(texelAt(painted, kWidth, 27, 10).r, 0.f);
 }
 
+TEST_F(WaterKnobsTest, TheTableHoldsEveryKnobAtItsDefaultAndKeepsValuesInRange) {
+    struct Knob {
+        const char* name;
+        KelvraParameterType type;
+        float value, low, high;
+    };
+    const Knob knobs[] = {{"brushRadius", KelvraParameterType::Float, 5.f, 0.f, 64.f},
+                          {"brushGrey", KelvraParameterType::Int, 125.f, 0.f, 255.f},
+                          {"damping", KelvraParameterType::Float, 0.995f, 0.f, 1.f},
+                          {"rainRate", KelvraParameterType::Float, 0.f, 0.f, 16.f},
+                          {"paused", KelvraParameterType::Bool, 0.f, 0.f, 1.f}};
+    for (const Knob& knob : knobs) {
+        const KelvraParameter* entry = water.parameters().find(knob.name);
+        ASSERT_NE(entry, nullptr) << knob.name;
+        EXPECT_EQ(entry->type, knob.type) << knob.name;
+        EXPECT_EQ(entry->value[0], knob.value) << knob.name;
+        EXPECT_EQ(entry->minimum[0], knob.low) << knob.name;
+        EXPECT_EQ(entry->maximum[0], knob.high) << knob.name;
+    }
+    std::string reason;
+    EXPECT_FALSE(water.parameters().set("damping", {1.5f}, reason));
+    EXPECT_NE(reason.find("damping"), std::string::npos) << reason;
+    water.setDamping(1.5f);
+    EXPECT_EQ(water.damping, 1.f) << "the call clamps into the range";
+    water.setBrush(-3.f, 1000);
+    EXPECT_EQ(water.getBrushRadius(), 0.f);
+    EXPECT_EQ(water.getBrushGrey(), 255);
+}
+
 TEST_F(WaterKnobsTest, TheDampingSetIsTheFactorOfEveryStep) {
     for (const float damping : {1.f, 0.9f, 0.5f}) {
-        SCOPED_TRACE(damping);
-        water.restart();
-        water.setDamping(damping);
-        water.drop(17.f, 9.f, 3.f, 1.f);
-        WaterModel model(kWidth, kHeight);
-        model.setDamping(damping);
-        copyPair(water, model);
-        for (int step = 0; step < 6; ++step) {
-            water.update();
-            model.update();
-            expectSameBounce(water, model, "step");
+        for (const bool throughTheTable : {false, true}) {
+            SCOPED_TRACE(testing::Message() << damping << (throughTheTable ? " table" : " call"));
+            water.restart();
+            water.setDamping(0.995f);
+            std::string reason;
+            if (throughTheTable) {
+                ASSERT_TRUE(water.parameters().set("damping", {damping}, reason)) << reason;
+            } else {
+                water.setDamping(damping);
+            }
+            water.drop(17.f, 9.f, 3.f, 1.f);
+            WaterModel model(kWidth, kHeight);
+            model.setDamping(damping);
+            copyPair(water, model);
+            for (int step = 0; step < 6; ++step) {
+                water.update();
+                model.update();
+                expectSameBounce(water, model, "step");
+            }
         }
     }
 }
@@ -134,7 +169,9 @@ TEST_F(WaterKnobsTest, PausedUpdatesKeepTheFieldNeitherRainNorStepAndStillRender
     water.drop(12.f, 12.f, 4.f, 0.8f);
     water.update();
     water.update();
-    water.pause();
+    std::string reason;
+    ASSERT_TRUE(water.parameters().set("paused", {1.f}, reason)) << reason;
+    EXPECT_TRUE(water.isPaused());
     water.setRain(2.f, 3);
     const std::vector<float> pair0 = readTexels(pair(0)), pair1 = readTexels(pair(1));
     const std::vector<float> bounce = readTexels(water.inputBuffers[1]);

@@ -1,5 +1,8 @@
 #include "ofxWater.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "ofxWaterPrograms.h"
 
 namespace {
@@ -93,6 +96,29 @@ void drawIntoPictureInput(ofxWater& water, const ofImage& image) {
     picture.end();
 }
 
+KelvraParameter knobEntry(const char* name, KelvraParameterType type, float value, float low,
+                          float high) {
+    KelvraParameter parameter;
+    parameter.name = name;
+    parameter.type = type;
+    parameter.value[0] = parameter.defaultValue[0] = value;
+    parameter.hasRange = true;
+    parameter.minimum[0] = low;
+    parameter.maximum[0] = high;
+    parameter.given = true;
+    return parameter;
+}
+
+// The knobs and their ranges; each default is the water as it has always run.
+void addKnobs(KelvraParameters& table, float damping) {
+    using Type = KelvraParameterType;
+    table.add(knobEntry("brushRadius", Type::Float, 5.f, 0.f, 64.f));
+    table.add(knobEntry("brushGrey", Type::Int, 125.f, 0.f, 255.f));
+    table.add(knobEntry("damping", Type::Float, damping, 0.f, 1.f));
+    table.add(knobEntry("rainRate", Type::Float, 0.f, 0.f, 16.f));
+    table.add(knobEntry("paused", Type::Bool, 0.f, 0.f, 1.f));
+}
+
 // The grey whose 8-bit value is nearest to a height in [0, 1].
 int greyForHeight(float height) {
     const float clamped = height < 0.f ? 0.f : (height > 1.f ? 1.f : height);
@@ -125,6 +151,8 @@ ofxWater::ofxWater() {
     build(program, fragmentCode);
     build(renderProgram, ofxWaterRenderText);
     texelCentreReads.allocate(GL_NEAREST);
+    addKnobs(parameters_, damping);
+    appliedChanges_ = parameters_.changeCount();
 }
 
 // renderProgram goes first, then the effect object with its framebuffers and program.
@@ -169,8 +197,12 @@ void ofxWater::end() {
 }
 
 void ofxWater::update() {
+    if (parameters_.changeCount() != appliedChanges_) {
+        appliedChanges_ = parameters_.changeCount();
+        damping = knob("damping");
+    }
     if (!hasFramebuffers(*this)) return;
-    if (paused_) {
+    if (isPaused()) {
         observed(*this, Pass::render, render);
         setOutput(inputBuffers[kRenderedInput]);
         return;
@@ -188,38 +220,79 @@ void ofxWater::drop(float x, float y, float radius, float strength) {
     paintDisc(*this, x, y, radius, greyForHeight(strength));
 }
 
+float ofxWater::knob(const char* name) const {
+    return parameters_.find(name)->value[0];
+}
+
+// Clamped into the knob's range first, so only a value that is not a number is refused.
+void ofxWater::setKnob(const char* name, float value) {
+    const KelvraParameter& parameter = *parameters_.find(name);
+    const float inRange = std::clamp(value, parameter.minimum[0], parameter.maximum[0]);
+    std::string reason;
+    if (!parameters_.set(name, {inRange}, reason)) ofLog(OF_LOG_WARNING, "ofxWater: " + reason);
+}
+
 void ofxWater::setBrush(float radius, int grey) {
-    brushRadius_ = radius;
-    brushGrey_ = grey < 0 ? 0 : (grey > 255 ? 255 : grey);
+    setKnob("brushRadius", radius);
+    setKnob("brushGrey", static_cast<float>(std::clamp(grey, 0, 255)));
+}
+
+float ofxWater::getBrushRadius() const {
+    return knob("brushRadius");
+}
+
+int ofxWater::getBrushGrey() const {
+    return static_cast<int>(knob("brushGrey"));
 }
 
 void ofxWater::brush(float x, float y) {
-    paintDisc(*this, x, y, brushRadius_, brushGrey_);
+    paintDisc(*this, x, y, getBrushRadius(), getBrushGrey());
+}
+
+void ofxWater::setDamping(float newDamping) {
+    setKnob("damping", newDamping);
+    damping = knob("damping");
 }
 
 void ofxWater::setRain(float dropsPerUpdate, uint32_t seed) {
-    rainRate_ = dropsPerUpdate > 0.f ? dropsPerUpdate : 0.f;
+    setKnob("rainRate", dropsPerUpdate);
     rainSeed_ = seed;
     rainOwed_ = 0.f;
     rainPlaces_.seed(seed);
 }
 
+float ofxWater::getRainRate() const {
+    return knob("rainRate");
+}
+
+void ofxWater::pause(bool paused) {
+    setKnob("paused", paused ? 1.f : 0.f);
+}
+
+bool ofxWater::isPaused() const {
+    return knob("paused") != 0.f;
+}
+
 // Places are whole pixels taken from the generator's raw numbers, which the standard
 // fixes for a seed, so every library rains alike.
 void ofxWater::rain() {
-    if (rainRate_ <= 0.f) return;
-    rainOwed_ += rainRate_;
+    const float rate = getRainRate();
+    if (rate <= 0.f) return;
+    rainOwed_ += rate;
     const uint32_t columns = static_cast<uint32_t>(width), rows = static_cast<uint32_t>(height);
+    const float radius = getBrushRadius();
+    const int grey = getBrushGrey();
     while (rainOwed_ >= 1.f) {
         rainOwed_ -= 1.f;
         const float x = static_cast<float>(rainPlaces_() % columns);
         const float y = static_cast<float>(rainPlaces_() % rows);
-        paintDisc(*this, x, y, brushRadius_, brushGrey_);
+        paintDisc(*this, x, y, radius, grey);
     }
 }
 
 void ofxWater::restart() {
-    setRain(rainRate_, rainSeed_);
+    rainOwed_ = 0.f;
+    rainPlaces_.seed(rainSeed_);
     if (!hasFramebuffers(*this)) return;
     bufferPair.clear(255);
     bufferPair.swapCount = 0;

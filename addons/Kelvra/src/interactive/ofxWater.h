@@ -6,6 +6,7 @@
 #include <string>
 
 #include "KelvraObject.h"
+#include "KelvraParameters.h"
 
 // A water surface over a picture. Whatever is drawn between begin() and end() disturbs
 // the current height field; each update() advances the ripples one step, keeps the new
@@ -38,29 +39,40 @@ public:
     // A disc of the given height (0 to 1, painted as the nearest of the 256 greys an 8-bit
     // colour holds) into the current height field, centred at (x, y) in the field's pixels.
     void drop(float x, float y, float radius, float strength);
+
+    // The water's knobs live in its parameter table (below), which panels, OSC and replays
+    // write; these calls write it too, each value clamped into its parameter's range.
+    //
     // The brush the demo paints under the pointer: its radius in pixels and its grey
     // (0 to 255). By default a disc 10 pixels across in grey 125, about 0.49 high: the
     // demo's brush has always been that grey (its noise rule, 0.5 * 255 * 5 = 637.5 kept
     // modulo 256, gives 125 at every frame).
     void setBrush(float radius, int grey);
-    float getBrushRadius() const { return brushRadius_; }
-    int getBrushGrey() const { return brushGrey_; }
+    float getBrushRadius() const;
+    int getBrushGrey() const;
     // Paints the brush at (x, y) in the field's pixels. Before a picture is loaded the
     // disc goes wherever drawing goes, as the demo's brush always has.
     void brush(float x, float y);
-    void setDamping(float newDamping) { damping = newDamping; }
+    void setDamping(float newDamping);
     // Rain: drops of the brush's size and grey at places drawn from a generator seeded
     // with `seed`, `dropsPerUpdate` of them per update on average (0.25: one every fourth
     // update), so the same seed and rate rain the same way every run. Rate 0, the default,
-    // is no rain. Setting the rain restarts its generator.
+    // is no rain. Setting the rain restarts its generator; a rate set through the table
+    // keeps it running.
     void setRain(float dropsPerUpdate, uint32_t seed);
-    float getRainRate() const { return rainRate_; }
+    float getRainRate() const;
     // While paused, update() neither rains nor steps the water; it still renders, so a
     // picture that changes keeps showing through the still surface.
-    void pause(bool paused = true) { paused_ = paused; }
-    bool isPaused() const { return paused_; }
+    void pause(bool paused = true);
+    bool isPaused() const;
     // The water flat again, as right after loading the picture; the rain starts over.
     void restart();
+
+    // brushRadius (float, 0 to 64), brushGrey (int, 0 to 255), damping (float, 0 to 1),
+    // rainRate (float, drops per update, 0 to 16) and paused (bool). update() takes the
+    // values written since the last one; `damping` follows the table's damping from then.
+    KelvraParameters& parameters() { return parameters_; }
+    const KelvraParameters& parameters() const { return parameters_; }
 
     ofShader renderProgram;
     float damping = 0.995f;
@@ -77,13 +89,14 @@ public:
 
 private:
     void rain();
+    float knob(const char* name) const;
+    void setKnob(const char* name, float value);
 
-    float brushRadius_ = 5.f;
-    int brushGrey_ = 125;
-    float rainRate_ = 0.f;
+    KelvraParameters parameters_;
+    // The table's change count that damping was last taken at.
+    uint64_t appliedChanges_ = 0;
     uint32_t rainSeed_ = 0;
     // Drops owed to the rain: the rate added each update, a whole drop taken at a time.
     float rainOwed_ = 0.f;
     std::mt19937 rainPlaces_;
-    bool paused_ = false;
 };
