@@ -8,6 +8,11 @@ namespace {
 ofSettingsState& settings() {
     return ofKit().settings;
 }
+
+void writeToStandardError(ofLogLevel level, const std::string& message) {
+    std::fprintf(stderr, "[ %s ] %s\n", ofLogLevelName(level), message.c_str());
+}
+
 }  // namespace
 
 const char* ofLogLevelName(ofLogLevel level) {
@@ -35,7 +40,7 @@ void ofLog(ofLogLevel level, const std::string& message) {
         s.logSink(level, message);
         return;
     }
-    std::fprintf(stderr, "[ %s ] %s\n", ofLogLevelName(level), message.c_str());
+    writeToStandardError(level, message);
 }
 
 void ofSetLogLevel(ofLogLevel level) {
@@ -46,4 +51,20 @@ ofLogLevel ofGetLogLevel() {
 }
 void ofSetLogSink(ofLogSink sink) {
     settings().logSink = std::move(sink);
+}
+
+ofScopedLogSink::ofScopedLogSink(ofLogSink sink) : previous_(std::move(settings().logSink)) {
+    settings().logSink = std::move(sink);
+}
+
+ofScopedLogSink::~ofScopedLogSink() {
+    settings().logSink = std::move(previous_);
+}
+
+void ofScopedLogSink::passOn(ofLogLevel level, const std::string& message) const {
+    if (previous_) {
+        previous_(level, message);
+    } else {
+        writeToStandardError(level, message);
+    }
 }

@@ -22,5 +22,23 @@ using ofLogSink = std::function<void(ofLogLevel, const std::string&)>;
 // An empty sink restores standard error.
 void ofSetLogSink(ofLogSink sink);
 
+// Installs a sink for as long as it lives, then puts back the one it replaced. Scopes
+// nest: each one ends before the one it was installed over.
+class ofScopedLogSink {
+public:
+    explicit ofScopedLogSink(ofLogSink sink);
+    ~ofScopedLogSink();
+    ofScopedLogSink(const ofScopedLogSink&) = delete;
+    ofScopedLogSink& operator=(const ofScopedLogSink&) = delete;
+
+    // Hands a line on to the sink this one replaced (standard error when there was
+    // none), as it would have had it: for a sink that watches the lines and keeps them
+    // flowing.
+    void passOn(ofLogLevel level, const std::string& message) const;
+
+private:
+    ofLogSink previous_;
+};
+
 // "[ error ] " and the like: the prefix that standard error shows before a message.
 const char* ofLogLevelName(ofLogLevel level);

@@ -1,6 +1,5 @@
 #include "BuildReport.h"
 
-#include <cstdio>
 #include <regex>
 #include <sstream>
 
@@ -10,19 +9,17 @@
 
 namespace {
 
-// While alive, the kit's log lines are kept as well as written to standard error the way
-// the kit writes them itself.
+// While alive, the kit's log lines are kept as well as handed on to where they went.
 class LogCapture {
 public:
-    explicit LogCapture(std::vector<std::string>& lines) {
-        ofSetLogSink([&lines](ofLogLevel level, const std::string& message) {
-            std::fprintf(stderr, "[ %s ] %s\n", ofLogLevelName(level), message.c_str());
-            lines.push_back(message);
-        });
-    }
-    ~LogCapture() { ofSetLogSink(nullptr); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
+    explicit LogCapture(std::vector<std::string>& lines)
+        : sink_([this, &lines](ofLogLevel level, const std::string& message) {
+              sink_.passOn(level, message);
+              lines.push_back(message);
+          }) {}
+
+private:
+    ofScopedLogSink sink_;
 };
 
 bool isCompilerMessage(const std::string& line) {

@@ -5,47 +5,31 @@
 #include <cstdio>
 #include <fstream>
 
+#include "ofGLCapabilities.h"
 #include "ofMain.h"
 
-namespace {
+KitErrorWatch::KitErrorWatch()
+    : sink_([this](ofLogLevel level, const std::string& message) { watch(level, message); }) {}
 
-std::string& keptError() {
-    static std::string error;
-    return error;
-}
+KitErrorWatch::~KitErrorWatch() = default;
 
-}  // namespace
-
-KitErrorWatch::KitErrorWatch() {
-    keptError().clear();
-    ofSetLogSink([](ofLogLevel level, const std::string& message) {
-        std::fprintf(stderr, "[ %s ] %s\n", ofLogLevelName(level), message.c_str());
-        if (level < OF_LOG_ERROR || !keptError().empty()) return;
-        keptError() = message;
-        // Told to the bench at once: a kit that cannot start ends the process right after.
-        std::printf("ERROR %s\n", message.c_str());
-        std::fflush(stdout);
-    });
-}
-
-KitErrorWatch::~KitErrorWatch() {
-    ofSetLogSink(nullptr);
+void KitErrorWatch::watch(ofLogLevel level, const std::string& message) {
+    sink_.passOn(level, message);
+    if (level < OF_LOG_ERROR || !firstError_.empty()) return;
+    firstError_ = message;
+    // Told to the bench at once: a kit that cannot start ends the process right after.
+    std::printf("ERROR %s\n", message.c_str());
+    std::fflush(stdout);
 }
 
 const std::string& KitErrorWatch::firstError() const {
-    return keptError();
+    return firstError_;
 }
 
 GlLimits currentGlLimits() {
-    GlLimits limits;
-    GLint viewport[2] = {0, 0};
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limits.texture);
-    glGetIntegerv(GL_MAX_RECTANGLE_TEXTURE_SIZE, &limits.rectangleTexture);
-    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &limits.renderbuffer);
-    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
-    limits.viewportWidth = viewport[0];
-    limits.viewportHeight = viewport[1];
-    return limits;
+    const ofGLLimits limits = ofGetGLLimits();
+    return {limits.texture, limits.rectangleTexture, limits.renderbuffer, limits.viewportWidth,
+            limits.viewportHeight};
 }
 
 // llvmpipe names its rasteriser threads "llvmpipe-N".

@@ -4,6 +4,7 @@
 
 #include "BenchPaths.h"
 #include "GlLimits.h"
+#include "ofLog.h"
 
 // While it exists, keeps the first error the kit logs (every line still goes to standard
 // error): a GL path whose run logged an error did not measure what it claims to.
@@ -15,6 +16,12 @@ public:
     KitErrorWatch& operator=(const KitErrorWatch&) = delete;
 
     const std::string& firstError() const;
+
+private:
+    void watch(ofLogLevel level, const std::string& message);
+
+    std::string firstError_;
+    ofScopedLogSink sink_;
 };
 
 // The largest sizes the current GL context holds.
