@@ -42,3 +42,15 @@ std::string ofMissingGLCapabilities() {
     return "the GL (" + std::string(versionText ? versionText : "of unknown version") +
            ") lacks what the kit needs: " + missing;
 }
+
+ofGLLimits ofGetGLLimits() {
+    ofGLLimits limits;
+    GLint viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limits.texture);
+    glGetIntegerv(GL_MAX_RECTANGLE_TEXTURE_SIZE, &limits.rectangleTexture);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &limits.renderbuffer);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    limits.viewportWidth = viewport[0];
+    limits.viewportHeight = viewport[1];
+    return limits;
+}

@@ -7,3 +7,9 @@
 // extensions). Empty when it has all of it; otherwise one sentence naming what is
 // missing and the GL's version, for a start-up failure line.
 std::string ofMissingGLCapabilities();
+
+// The largest sizes the current context holds, in texels or pixels.
+struct ofGLLimits {
+    int texture = 0, rectangleTexture = 0, renderbuffer = 0, viewportWidth = 0, viewportHeight = 0;
+};
+ofGLLimits ofGetGLLimits();

@@ -61,6 +61,16 @@ void ofTexture::loadData(const unsigned char* rgba, int w, int h) {
     glBindTexture(GL_TEXTURE_RECTANGLE, 0);
 }
 
+void ofTexture::readPixels(std::vector<float>& rgba) const {
+    rgba.resize(static_cast<size_t>(getWidth()) * static_cast<size_t>(getHeight()) * 4);
+    if (rgba.empty()) return;
+    glBindTexture(GL_TEXTURE_RECTANGLE, name_.get());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_RECTANGLE, 0, GL_RGBA, GL_FLOAT, rgba.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_RECTANGLE, 0);
+}
+
 void ofTexture::clear() {
     name_.reset();
     width_ = height_ = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "ofGL.h"
 #include "ofGLHandle.h"
 
@@ -13,6 +15,9 @@ public:
     // Uploads 8-bit RGBA pixels, top row first, into texel row 0 onwards.
     void loadData(const unsigned char* rgba, int width, int height);
     void clear();
+    // The texels as float RGBA, texel row 0 first, whatever the storage format: resized
+    // to width x height x 4 (empty for an empty texture).
+    void readPixels(std::vector<float>& rgba) const;
 
     // A moved-from texture keeps its old numbers in the fields below; only the name says
     // whether there is storage, so every answer goes through it.

@@ -224,3 +224,18 @@ TEST_F(WaterLifecycleTest, DestructionReleasesTheProgramsAndFramebuffers) {
 }
 
 }  // namespace
+
+// What a recorder asks before it records a frame that would otherwise be black.
+TEST_F(WaterLifecycleTest, IsReadyOnlyWithAPictureAndEveryFramebuffer) {
+    writePicture("ready.png", kWidth, kHeight);
+    ofxWater water;
+    EXPECT_FALSE(water.isReady()) << "before any picture";
+    ofSetLogSink([](ofLogLevel, const std::string&) {});
+    water.loadBackground("no-such-picture.png");
+    ofSetLogSink(nullptr);
+    EXPECT_FALSE(water.isReady()) << "after a picture that cannot be loaded";
+    water.loadBackground("ready.png");
+    EXPECT_TRUE(water.isReady()) << "with its picture";
+    water.inputBuffers[2] = ofFbo();
+    EXPECT_FALSE(water.isReady()) << "without the rendered picture's framebuffer";
+}

@@ -19,6 +19,7 @@
 #include "PlayerOptions.h"
 #include "PlayerStart.h"
 #include "app/ofAppHeadlessWindow.h"
+#include "ofGLFinish.h"
 #include "ofMain.h"
 
 namespace {
@@ -61,7 +62,7 @@ std::vector<double> timeFrames(ofAppHeadlessWindow& window, ofBaseApp* app, int 
     Clock::time_point previous{};
     window.setFrameCount(frames + kWarmUpFrames);
     window.setAfterDisplay([&](int frame) {
-        glFinish();
+        ofFinishGL();
         const Clock::time_point now = Clock::now();
         if (frame > kWarmUpFrames) {
             milliseconds.push_back(

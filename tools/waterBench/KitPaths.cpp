@@ -5,6 +5,7 @@
 #include "FrameTimer.h"
 #include "GlRunCheck.h"
 #include "ofAppHeadlessWindow.h"
+#include "ofGLFinish.h"
 #include "ofImageEncoder.h"
 #include "ofMain.h"
 #include "testApp.h"
@@ -54,7 +55,7 @@ private:
     static constexpr size_t kWindowDrawRow = 3;
 
     void fence(size_t row, bool finished) {
-        glFinish();
+        ofFinishGL();
         if (!finished) {
             passStart_ = BenchClock::now();
         } else if (ofGetFrameNum() >= kWarmUpFrames) {
@@ -105,7 +106,7 @@ PathMeasurement runDemo(const PathContext& context, const std::function<testApp*
         window.addPointerMove(frame, x, y);
     }
     window.setAfterDisplay([&](int frame) {
-        glFinish();
+        ofFinishGL();
         if (afterFrame) afterFrame(frame);
     });
     ofRunApp(makeDemo());
@@ -145,11 +146,11 @@ PathMeasurement kitUpdate(const PathContext& context) {
         ofSetColor(125, 255);
         ofEllipse(static_cast<float>(x), static_cast<float>(y), 10, 10);
         water.end();
-        glFinish();
+        ofFinishGL();
     };
     std::vector<double> times = timeFrames(context.frames, paint, [&] {
         water.update();
-        glFinish();
+        ofFinishGL();
     });
     return finishGlRun(watch, {std::move(times)});
 }

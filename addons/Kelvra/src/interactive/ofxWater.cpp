@@ -305,6 +305,17 @@ void ofxWater::restart() {
     }
 }
 
+bool ofxWater::isReady() const {
+    if (width <= 0 || !hasFramebuffers(*this) || !bufferPair.destination ||
+        !bufferPair.source->isAllocated() || !bufferPair.destination->isAllocated()) {
+        return false;
+    }
+    for (int n = 0; n < inputCount; ++n) {
+        if (!inputBuffers[n].isAllocated()) return false;
+    }
+    return true;
+}
+
 void ofxWater::draw(int x, int y, float w, float h) {
     if (!hasFramebuffers(*this)) return;
     const float drawnWidth = w == -1 ? width : w;

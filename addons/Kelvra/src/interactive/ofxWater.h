@@ -36,6 +36,11 @@ public:
     // -1 for w or h stands for the effect's own width or height.
     void draw(int x, int y, float w = -1, float h = -1);
 
+    // Whether the water has its picture and every framebuffer it draws with. Without them
+    // it shows nothing: the picture did not load (the kit has logged why), or the GL
+    // could not hold the framebuffers.
+    bool isReady() const;
+
     // A disc of the given height (0 to 1, painted as the nearest of the 256 greys an 8-bit
     // colour holds) into the current height field, centred at (x, y) in the field's pixels.
     void drop(float x, float y, float radius, float strength);

@@ -1,0 +1,7 @@
+#include "ofGLFinish.h"
+
+#include "ofGL.h"
+
+void ofFinishGL() {
+    glFinish();
+}
