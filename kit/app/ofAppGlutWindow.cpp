@@ -14,6 +14,7 @@
 #include "../utils/ofLog.h"
 #include "ofAppRunner.h"
 #include "ofContextResources.h"
+#include "ofInputEvents.h"
 #include "ofInputHooks.h"
 #include "ofInputState.h"
 #include "ofMainLoop.h"

@@ -6,6 +6,7 @@
 #include "../gl/ofRenderTarget.h"
 #include "../graphics/ofGraphics.h"
 #include "ofContextResources.h"
+#include "ofInputEvents.h"
 #include "ofMainLoop.h"
 #include "ofStartUpFailure.h"
 #include "ofTimeHooks.h"
@@ -56,10 +57,12 @@ void ofAppHeadlessWindow::runAppViaInfiniteLoop(ofBaseApp* /*app*/) {
     for (int frame = 0; frame < frameCount && !ofMainLoopEndRequested(); ++frame) {
         ++clockTicks;
         deliverEvents(frame);
-        if (beforeUpdate) beforeUpdate(frame);
+        beforeUpdate.forEach([frame](const auto& hook) { hook(frame); });
         ofMainLoopIdle();
         ofMainLoopDisplay();
-        if (afterDisplay && !ofMainLoopEndRequested()) afterDisplay(frame);
+        afterDisplay.forEach([frame](const auto& hook) {
+            if (!ofMainLoopEndRequested()) hook(frame);
+        });
     }
     ofSetClock({});
     ofSetSleeper({});
@@ -127,8 +130,10 @@ void ofAppHeadlessWindow::clearRunSettings() {
     frameCount = 1;
     fixedTimeStep = 0;
     script.clear();
-    beforeUpdate = nullptr;
-    afterDisplay = nullptr;
+    ownBeforeUpdate = ofHookHandle();
+    ownAfterDisplay = ofHookHandle();
+    beforeUpdate.clear();
+    afterDisplay.clear();
 }
 
 void ofAppHeadlessWindow::resizeFramebuffer(int w, int h) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../gl/ofFbo.h"
+#include "../utils/ofHooks.h"
 #include "ofAppBaseWindow.h"
 #include "ofEglContext.h"
 
@@ -57,12 +58,25 @@ public:
     void addKeyRelease(int frame, int key);
 
     // Called with the frame's number before its update(), after its scripted events: for
-    // input worked out frame by frame instead of scripted up front.
-    void setBeforeUpdate(std::function<void(int frame)> hook) { beforeUpdate = std::move(hook); }
+    // input worked out frame by frame instead of scripted up front. Hooks stack: each
+    // added one runs, in the order they were added, until its handle goes.
+    [[nodiscard]] ofHookHandle addBeforeUpdate(std::function<void(int frame)> hook) {
+        return beforeUpdate.add(std::move(hook));
+    }
     // Called after each frame has been displayed, with that frame's number.
-    void setAfterDisplay(std::function<void(int frame)> hook) { afterDisplay = std::move(hook); }
+    [[nodiscard]] ofHookHandle addAfterDisplay(std::function<void(int frame)> hook) {
+        return afterDisplay.add(std::move(hook));
+    }
+    // The window's own one of each, beside the added ones: a hook set replaces the one
+    // set before it, and an empty one removes it.
+    void setBeforeUpdate(std::function<void(int frame)> hook) {
+        ownBeforeUpdate = hook ? addBeforeUpdate(std::move(hook)) : ofHookHandle();
+    }
+    void setAfterDisplay(std::function<void(int frame)> hook) {
+        ownAfterDisplay = hook ? addAfterDisplay(std::move(hook)) : ofHookHandle();
+    }
 
-    // Forgets the script, the hooks and the clock step, and sets one frame per run.
+    // Forgets the script, every hook and the clock step, and sets one frame per run.
     void clearRunSettings();
 
     // The window's pixels as 8-bit RGBA, top row first.
@@ -98,6 +112,7 @@ private:
     double fixedTimeStep = 0;
     long long clockTicks = 0;
     std::vector<ScriptedEvent> script;
-    std::function<void(int)> beforeUpdate;
-    std::function<void(int)> afterDisplay;
+    ofHookList<void(int)> beforeUpdate;
+    ofHookList<void(int)> afterDisplay;
+    ofHookHandle ownBeforeUpdate, ownAfterDisplay;
 };

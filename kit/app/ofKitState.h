@@ -8,6 +8,7 @@
 
 #include "../gl/ofRenderTarget.h"
 #include "../graphics/ofGraphics.h"
+#include "../utils/ofHooks.h"
 #include "../utils/ofLog.h"
 #include "ofFramePacer.h"
 #include "ofInputState.h"
@@ -112,6 +113,8 @@ struct ofKitState {
     ofTargetState targets;
     ofSettingsState settings;
     ofWindowSystemState windowSystem;
+    // Owned by their handles, so they outlive the runs they were added around.
+    ofHookList<bool(int)> updateGates;
     // Those of the context the kit draws in (the newest window's).
     ofContextResources* contextResources = nullptr;
     // Headless contexts alive on EGL's one surfaceless display, which may only be

@@ -11,32 +11,15 @@
 #include "ofEndSignals.h"
 #include "ofInputHooks.h"
 #include "ofInputState.h"
-#include "ofKeyRelease.h"
 #include "ofKitState.h"
 #include "ofTime.h"
 #include "ofTimeHooks.h"
+#include "ofUpdateGateHooks.h"
 
 namespace {
 
 ofLoopState& state() {
     return ofKit().loop;
-}
-
-// Attached and not asked to end: once an ending is asked for, the application sees no
-// more frames or events before its exit().
-bool running(const ofLoopState& s) {
-    return s.app && !s.endStatus;
-}
-
-// The pointer is not counted before the first frame: until then the application sees
-// (0, 0) whatever the window system reports.
-ofBaseApp* pointerReceiver(int x, int y) {
-    ofLoopState& s = state();
-    if (!running(s) || !s.frameDisplayed) return nullptr;
-    s.app->mouseX = x;
-    s.app->mouseY = y;
-    ofSetMousePosition(x, y);
-    return s.app;
 }
 
 void applyRequestedShape() {
@@ -73,7 +56,7 @@ void ofMainLoopStart() {
 
 void ofMainLoopIdle() {
     ofLoopState& s = state();
-    if (!running(s)) return;
+    if (!ofMainLoopRunning()) return;
     if (const int signal = ofPendingEndSignal()) {
         ofMainLoopRequestEnd(128 + signal);
         return;
@@ -81,14 +64,14 @@ void ofMainLoopIdle() {
     if (s.frameRequested) return;
     ofWaitForFrameStart();
     ofUpdateFrameRate();
-    s.app->update();
+    if (ofUpdateGatesAllow(ofGetFrameNum())) s.app->update();
     s.frameRequested = true;
     s.window->requestRedisplay();
 }
 
 void ofMainLoopDisplay() {
     ofLoopState& s = state();
-    if (!running(s)) return;
+    if (!ofMainLoopRunning()) return;
     if (!s.frameDisplayed) applyRequestedShape();
     setWindowViewport();
     if (s.backgroundAuto) ofClearToBackground();
@@ -114,6 +97,11 @@ void ofMainLoopRequestEnd(int exitStatus) {
     if (!s.endStatus) s.endStatus = exitStatus;
 }
 
+bool ofMainLoopRunning() {
+    const ofLoopState& s = state();
+    return s.app && !s.endStatus;
+}
+
 bool ofMainLoopEndRequested() {
     return state().endStatus.has_value();
 }
@@ -130,44 +118,4 @@ void ofMainLoopRequestShape(int width, int height) {
 
 void ofSetBackgroundAuto(bool clearsEachFrame) {
     state().backgroundAuto = clearsEachFrame;
-}
-
-void ofNotifyMouseMoved(int x, int y) {
-    if (ofBaseApp* app = pointerReceiver(x, y)) app->mouseMoved(x, y);
-}
-
-void ofNotifyMouseDragged(int x, int y, int button) {
-    if (ofBaseApp* app = pointerReceiver(x, y)) app->mouseDragged(x, y, button);
-}
-
-void ofNotifyMousePressed(int x, int y, int button) {
-    if (ofBaseApp* app = pointerReceiver(x, y)) app->mousePressed(x, y, button);
-}
-
-void ofNotifyMouseReleased(int x, int y, int button) {
-    if (ofBaseApp* app = pointerReceiver(x, y)) {
-        app->mouseReleased(x, y, button);
-        app->mouseReleased();
-    }
-}
-
-void ofNotifyKeyPressed(int key) {
-    ofLoopState& s = state();
-    if (s.endStatus) return;
-    ofSetKeyHeld(key, true);
-    if (s.app) s.app->keyPressed(key);
-    if (key == OF_KEY_ESC) ofMainLoopRequestEnd(0);
-}
-
-void ofNotifyKeyReleased(int releasedKey) {
-    ofLoopState& s = state();
-    if (s.endStatus) return;
-    const int key = ofKeyReleasedAs(releasedKey);
-    ofSetKeyHeld(key, false);
-    if (s.app) s.app->keyReleased(key);
-}
-
-void ofNotifyWindowResized(int width, int height) {
-    ofLoopState& s = state();
-    if (running(s)) s.app->windowResized(width, height);
 }

@@ -7,7 +7,8 @@ class ofBaseApp;
 
 // The run loop, written once for every window backend: the runner starts it, and a
 // backend drives it by calling the idle and display steps and the input entry points
-// from its own event loop (GLUT's callbacks, or a script in the headless window).
+// from its own event loop (GLUT's callbacks, or a script in the headless window), and the
+// input entry points of ofInputEvents.h.
 // A private header: applications never call these.
 
 // Binds the loop to the application and its window and puts the pointer at (0, 0).
@@ -33,19 +34,11 @@ void ofMainLoopDetach();
 // the process with that status. The first request wins.
 void ofMainLoopRequestEnd(int exitStatus);
 bool ofMainLoopEndRequested();
+// Attached and not asked to end: once an ending is asked for, the application sees no
+// more frames or events before its exit().
+bool ofMainLoopRunning();
 std::optional<int> ofMainLoopEndStatus();
 
 // Remembered so that the first displayed frame has this size even when the window
 // system was still busy with an earlier size.
 void ofMainLoopRequestShape(int width, int height);
-
-// Input entry points. Pointer events are ignored until the first frame has been
-// displayed; after that they set the application's mouseX and mouseY and call its
-// handler. Escape asks for the end with status 0 once keyPressed has seen it.
-void ofNotifyMouseMoved(int x, int y);
-void ofNotifyMouseDragged(int x, int y, int button);
-void ofNotifyMousePressed(int x, int y, int button);
-void ofNotifyMouseReleased(int x, int y, int button);
-void ofNotifyKeyPressed(int key);
-void ofNotifyKeyReleased(int key);
-void ofNotifyWindowResized(int width, int height);

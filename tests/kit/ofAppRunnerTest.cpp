@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/ofTimeHooks.h"
 #include "gl/ofRenderTarget.h"
 #include "ofMain.h"
+#include "ofUpdateGate.h"
 
 namespace {
 
@@ -228,6 +230,56 @@ TEST_F(AppRunnerTest, PointerEventsReachTheAppOnlyAfterTheFirstFrame) {
                        at("mousePressed 9,10 button 0", 2), at("mouseDragged 11,12 button 0", 2),
                        at("mouseReleased 13,14 button 0", 2), at("update", 2), at("draw", 2),
                        at("exit", 3), at("destroyed", 0)}));
+}
+
+// A pointer script and a replayed session both feed the run before each update: every
+// hook added sees each frame, in the order they were added, the window's own one too.
+TEST_F(AppRunnerTest, BeforeUpdateHooksStackAndEachStopsWithItsHandle) {
+    std::vector<std::string> log;
+    const auto note = [&log](const std::string& who) {
+        return [&log, who](int frame) { log.push_back(at(who, frame)); };
+    };
+    window().setBeforeUpdate(note("own"));
+    const ofHookHandle pointer = window().addBeforeUpdate(note("pointer"));
+    ofHookHandle replay = window().addBeforeUpdate(note("replay"));
+    const ofHookHandle shown = window().addAfterDisplay([&](int frame) {
+        if (frame == 0) replay.remove();
+    });
+    window().setFrameCount(2);
+    ofRunApp(new RecordingApp(log));
+
+    EXPECT_EQ(log,
+              (std::vector<std::string>{
+                  at("setup", 0), at("update", 0), at("own", 0), at("pointer", 0), at("replay", 0),
+                  at("update", 0), at("draw", 0), at("own", 1), at("pointer", 1), at("update", 1),
+                  at("draw", 1), at("exit", 2), at("destroyed", 0)}));
+}
+
+// A replay leaves out the updates the recorded run did not have; the frames still draw,
+// and the start-up update, which no input can precede, always runs.
+TEST_F(AppRunnerTest, UpdateGatesLeaveOutTheUpdatesAnyOfThemRefuses) {
+    std::vector<std::string> log;
+    std::vector<int> asked;
+    const ofHookHandle oddOnly = ofAddUpdateGate([&](int frame) {
+        asked.push_back(frame);
+        return frame % 2 == 1;
+    });
+    ofHookHandle notThree = ofAddUpdateGate([](int frame) { return frame != 3; });
+    window().setFrameCount(5);
+    ofRunApp(new RecordingApp(log));
+
+    EXPECT_EQ(
+        log, (std::vector<std::string>{at("setup", 0), at("update", 0), at("draw", 0),
+                                       at("update", 1), at("draw", 1), at("draw", 2), at("draw", 3),
+                                       at("draw", 4), at("exit", 5), at("destroyed", 0)}));
+    // Every gate is asked every frame, whatever another one answered.
+    EXPECT_EQ(asked, (std::vector<int>{0, 1, 2, 3, 4}));
+
+    notThree.remove();
+    log.clear();
+    window().setFrameCount(4);
+    ofRunApp(new RecordingApp(log));
+    EXPECT_EQ(std::count(log.begin(), log.end(), at("update", 3)), 1);
 }
 
 // The start of a run puts the pointer at (0, 0), and frame 0's pointer event is not seen.

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "app/ofAppHeadlessWindow.h"
-#include "app/ofMainLoop.h"
+#include "ofInputEvents.h"
 
 namespace {
 
@@ -63,9 +63,9 @@ void FrameRecorder::attach(ofAppHeadlessWindow& window, double secondsPerFrame, 
     window.setFrameCount(options.frames);
     scheduleKeys(window, key);
     if (!options.pointer.empty()) {
-        window.setBeforeUpdate([this](int frame) { feedPointer(frame); });
+        feeding = window.addBeforeUpdate([this](int frame) { feedPointer(frame); });
     }
-    window.setAfterDisplay([this, &window](int frame) {
+    recording = window.addAfterDisplay([this, &window](int frame) {
         if (status != 0) return;
         if (const std::string reason = frameHook ? frameHook(frame) : ""; !reason.empty()) {
             return fail(reason, 1);
@@ -160,8 +160,8 @@ void FrameRecorder::recordFrame(ofAppHeadlessWindow& window, int frame) {
 
 int FrameRecorder::finish() {
     if (runningWindow) {
-        runningWindow->setBeforeUpdate({});
-        runningWindow->setAfterDisplay({});
+        feeding.remove();
+        recording.remove();
         runningWindow = nullptr;
     }
     if (status == 0 && framesRecorded != options.frames) {

@@ -9,6 +9,7 @@
 #include "RecordingOptions.h"
 #include "VideoWriter.h"
 #include "graphics/ofImageEncoder.h"
+#include "ofHooks.h"
 #include "utils/ofOutputFile.h"
 
 class ofAppHeadlessWindow;
@@ -64,6 +65,7 @@ private:
     std::function<std::string(int)> frameHook;
     double frameSeconds = 0;
     ofAppHeadlessWindow* runningWindow = nullptr;
+    ofHookHandle feeding, recording;
     std::vector<unsigned char> pixels;
     int framesRecorded = 0;
     int status = 0;

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "app/ofAppHeadlessWindow.h"
-#include "app/ofInputState.h"
-#include "app/ofMainLoop.h"
+#include "ofInputEvents.h"
+#include "ofMain.h"
+#include "ofUpdateGate.h"
 
 namespace {
 
@@ -13,22 +14,6 @@ bool holds(const std::vector<int>& keys, int key) {
 }
 
 }  // namespace
-
-class SessionReplay::ReplayedDemo : public testApp {
-public:
-    ReplayedDemo(const DemoSettings& settings, const SessionReplay& replay)
-        : testApp(settings), replay_(replay) {}
-
-    void update() override {
-        const bool startUp = !startedUp_;
-        startedUp_ = true;
-        if (startUp || replay_.updatesIn(static_cast<int>(ofGetFrameNum()))) testApp::update();
-    }
-
-private:
-    const SessionReplay& replay_;
-    bool startedUp_ = false;
-};
 
 bool SessionReplay::prepare(const ofSession& recorded, std::string& reason) {
     session_ = &recorded;
@@ -50,12 +35,9 @@ bool SessionReplay::prepare(const ofSession& recorded, std::string& reason) {
     return true;
 }
 
-testApp* SessionReplay::createApp(const DemoSettings& settings) {
-    return new ReplayedDemo(settings, *this);
-}
-
 void SessionReplay::attach(ofAppHeadlessWindow& window) {
-    window.setBeforeUpdate([this, &window](int frame) { feed(window, frame); });
+    feeding_ = window.addBeforeUpdate([this, &window](int frame) { feed(window, frame); });
+    gate_ = ofAddUpdateGate([this](int frame) { return frame < frameCount() && updatesIn(frame); });
 }
 
 void SessionReplay::feed(ofAppHeadlessWindow& window, int frame) const {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "ofHooks.h"
 #include "ofSession.h"
-#include "testApp.h"
 
 class ofAppHeadlessWindow;
 
@@ -21,13 +21,11 @@ public:
     // Frames to display: up to the last one with an update.
     int frameCount() const { return static_cast<int>(updateOfFrame_.size()); }
 
-    // The demo, with the session's settings, updating only where the live one did.
-    testApp* createApp(const DemoSettings& settings);
+    // For as long as the replay lives: the session fed to the window before each frame's
+    // update, and the updates the live run did not have left out.
     void attach(ofAppHeadlessWindow& window);
 
 private:
-    class ReplayedDemo;
-
     void feed(ofAppHeadlessWindow& window, int frame) const;
     bool updatesIn(int frame) const { return updateOfFrame_[frame] >= 0; }
 
@@ -35,4 +33,5 @@ private:
     // The index of each frame's idle update in the session, -1 for none. The session's
     // first update is the kit's start-up one, which runs before any input can arrive.
     std::vector<int> updateOfFrame_;
+    ofHookHandle feeding_, gate_;
 };

@@ -26,31 +26,9 @@ bool isFile(const std::string& path) {
 }
 
 std::vector<float> readBounceMap(testApp& app) {
-    const ofTexture& texture = app.water.getInputTexture(1);
-    std::vector<float> texels(static_cast<size_t>(texture.getWidth()) *
-                              static_cast<size_t>(texture.getHeight()) * 4);
-    glBindTexture(GL_TEXTURE_RECTANGLE, texture.getTextureId());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_RECTANGLE, 0, GL_RGBA, GL_FLOAT, texels.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glBindTexture(GL_TEXTURE_RECTANGLE, 0);
+    std::vector<float> texels;
+    app.water.getInputTexture(1).readPixels(texels);
     return texels;
-}
-
-// The water has its picture and every framebuffer it draws with. Without them the window
-// shows black: the picture did not load (the kit has logged why), or the GL could not
-// hold the framebuffers.
-bool waterIsSetUp(testApp& app) {
-    ofxWater& water = app.water;
-    if (water.width <= 0 || water.inputCount < 3 || !water.bufferPair.source ||
-        !water.bufferPair.destination || !water.bufferPair.source->isAllocated() ||
-        !water.bufferPair.destination->isAllocated()) {
-        return false;
-    }
-    for (int n = 0; n < water.inputCount; ++n) {
-        if (!water.inputBuffers[n].isAllocated()) return false;
-    }
-    return true;
 }
 
 // The demo's own outputs and checks, beside the recorder's shared ones.
@@ -69,7 +47,7 @@ public:
     }
 
     std::string afterDisplay(int frame) {
-        if (frame == 0 && !options.allowMissingPicture && !waterIsSetUp(*app)) {
+        if (frame == 0 && !options.allowMissingPicture && !app->water.isReady()) {
             return "the water could not be set up, so the window is black; "
                    "--allow-missing-picture records it anyway";
         }
@@ -162,7 +140,7 @@ int recordWater(const RenderOptions& given) {
     ofSetupOpenGL(&window, 1024, 768, 0);
     // The kit owns the application and destroys it when the run returns; the outputs only
     // use it from the hooks, while it is alive.
-    testApp* app = replaying ? replay.createApp(options.demo) : new testApp(options.demo);
+    testApp* app = new testApp(options.demo);
     water.watch(*app);
     recorder.attach(window, kFrameSeconds, kKey);
     if (replaying) replay.attach(window);

@@ -1,0 +1,67 @@
+#include "ofInputEvents.h"
+
+#include "ofBaseApp.h"
+#include "ofInputHooks.h"
+#include "ofInputState.h"
+#include "ofKeyRelease.h"
+#include "ofKitState.h"
+#include "ofMainLoop.h"
+
+namespace {
+
+ofLoopState& state() {
+    return ofKit().loop;
+}
+
+// The pointer is not counted before the first frame: until then the application sees
+// (0, 0) whatever the window system reports.
+ofBaseApp* pointerReceiver(int x, int y) {
+    ofLoopState& s = state();
+    if (!ofMainLoopRunning() || !s.frameDisplayed) return nullptr;
+    s.app->mouseX = x;
+    s.app->mouseY = y;
+    ofSetMousePosition(x, y);
+    return s.app;
+}
+
+}  // namespace
+
+void ofNotifyMouseMoved(int x, int y) {
+    if (ofBaseApp* app = pointerReceiver(x, y)) app->mouseMoved(x, y);
+}
+
+void ofNotifyMouseDragged(int x, int y, int button) {
+    if (ofBaseApp* app = pointerReceiver(x, y)) app->mouseDragged(x, y, button);
+}
+
+void ofNotifyMousePressed(int x, int y, int button) {
+    if (ofBaseApp* app = pointerReceiver(x, y)) app->mousePressed(x, y, button);
+}
+
+void ofNotifyMouseReleased(int x, int y, int button) {
+    if (ofBaseApp* app = pointerReceiver(x, y)) {
+        app->mouseReleased(x, y, button);
+        app->mouseReleased();
+    }
+}
+
+void ofNotifyKeyPressed(int key) {
+    ofLoopState& s = state();
+    if (s.endStatus) return;
+    ofSetKeyHeld(key, true);
+    if (s.app) s.app->keyPressed(key);
+    if (key == OF_KEY_ESC) ofMainLoopRequestEnd(0);
+}
+
+void ofNotifyKeyReleased(int releasedKey) {
+    ofLoopState& s = state();
+    if (s.endStatus) return;
+    const int key = ofKeyReleasedAs(releasedKey);
+    ofSetKeyHeld(key, false);
+    if (s.app) s.app->keyReleased(key);
+}
+
+void ofNotifyWindowResized(int width, int height) {
+    ofLoopState& s = state();
+    if (ofMainLoopRunning()) s.app->windowResized(width, height);
+}
