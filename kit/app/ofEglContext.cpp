@@ -1,8 +1,14 @@
 #include "ofEglContext.h"
 
+#include <epoxy/egl.h>
+
 #include <cstdio>
+#include <type_traits>
 
 #include "ofKitState.h"
+
+static_assert(std::is_same_v<EGLDisplay, void*> && std::is_same_v<EGLContext, void*>,
+              "ofEglContext keeps EGL's handles as void*");
 
 namespace {
 

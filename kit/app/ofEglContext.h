@@ -1,7 +1,5 @@
 #pragma once
 
-#include <epoxy/egl.h>
-
 #include <string>
 
 // A GL 4.5 compatibility-profile context on EGL's surfaceless platform: real OpenGL
@@ -20,11 +18,13 @@ public:
     bool create(std::string& reason);
     void makeCurrent() const;
     void destroy();
-    bool isCreated() const { return context != EGL_NO_CONTEXT; }
+    bool isCreated() const { return context != nullptr; }
 
 private:
     bool fail(const char* what, std::string& reason);
 
-    EGLDisplay display = EGL_NO_DISPLAY;
-    EGLContext context = EGL_NO_CONTEXT;
+    // EGL's display and context handles, kept untyped so that EGL's headers reach no one
+    // who includes this one (EGL_NO_DISPLAY and EGL_NO_CONTEXT are null).
+    void* display = nullptr;
+    void* context = nullptr;
 };
