@@ -7,10 +7,12 @@
 #include <sstream>
 
 #include "CommandLine.h"
+#include "HelpText.h"
+#include "SizeArgument.h"
+#include "WholeNumber.h"
 
 namespace {
 
-constexpr int kLargestSide = 16384;
 constexpr double kFastestFrameRate = 1000;
 // Far more than any effect needs per frame, few enough that a frame still ends.
 constexpr int kMostPasses = 1000;
@@ -75,14 +77,9 @@ bool asksForARecording(const std::vector<std::string>& arguments) {
 }  // namespace
 
 std::string parseSize(const std::string& text, int& width, int& height) {
-    static const std::regex size(R"(([1-9][0-9]{0,4})x([1-9][0-9]{0,4}))");
-    std::smatch match;
-    if (std::regex_match(text, match, size)) {
-        width = std::stoi(match[1].str());
-        height = std::stoi(match[2].str());
-        if (width <= kLargestSide && height <= kLargestSide) return "";
-    }
-    return "--size " + text + ": not WIDTHxHEIGHT with sides from 1 to 16384";
+    if (readSize(text, width, height, kLargestWindowSide, LeadingZeros::refused)) return "";
+    return "--size " + text + ": not WIDTHxHEIGHT with sides from 1 to " +
+           std::to_string(kLargestWindowSide);
 }
 
 std::string parseFormat(const std::string& text, int& internalFormat) {
@@ -150,23 +147,23 @@ PlayerOptionsResult parsePlayerOptions(const std::vector<std::string>& arguments
 }
 
 std::string playerUsage() {
-    return std::string(
-               "usage: effectPlayer FILE.frag [PICTURE ...] [options]\n"
-               "Runs the fragment program on the effect framework in a window and shows each\n"
-               "save of the file; pictures go to the inputs tex0, tex1, ... in order.\n"
-               "  --size WxH            window and effect size (default: the first picture's,\n"
-               "                        else 640x480)\n"
-               "  --fit MODE            pictures in their inputs: none (own size, top-left;\n"
-               "                        the default), contain or cover\n"
-               "  --passes N            passes per frame (default 1)\n"
-               "  --format F            rgba8 (default), rgba16f or rgba32f for every\n"
-               "                        framebuffer\n"
-               "  --uniform NAME=V[,V,V,V]  a float or vector uniform (repeatable)\n"
-               "Keys: Escape quits, space pauses and resumes, r restarts, s saves a PNG beside\n"
-               "the file.\n"
-               "With --out, --frames-dir or --gif it records headless instead, on a fixed\n"
-               "clock (space is the key that --key holds):\n") +
-           recordingOptionsUsage() +
-           "  --fps F               frames per second of the recording's clock (default 60)\n"
-           "  --help                this text\n";
+    return HelpText(kRecordingHelpColumn)
+        .line("usage: effectPlayer FILE.frag [PICTURE ...] [options]")
+        .line("Runs the fragment program on the effect framework in a window and shows each")
+        .line("save of the file; pictures go to the inputs tex0, tex1, ... in order.")
+        .option("--size WxH",
+                {"window and effect size (default: the first picture's,", "else 640x480)"})
+        .option("--fit MODE", {"pictures in their inputs: none (own size, top-left;",
+                               "the default), contain or cover"})
+        .option("--passes N", {"passes per frame (default 1)"})
+        .option("--format F", {"rgba8 (default), rgba16f or rgba32f for every", "framebuffer"})
+        .option("--uniform NAME=V[,V,V,V]", {"a float or vector uniform (repeatable)"})
+        .line("Keys: Escape quits, space pauses and resumes, r restarts, s saves a PNG beside")
+        .line("the file.")
+        .line("With --out, --frames-dir or --gif it records headless instead, on a fixed")
+        .line("clock (space is the key that --key holds):")
+        .text(recordingOptionsUsage())
+        .option("--fps F", {"frames per second of the recording's clock (default 60)"})
+        .option("--help", {"this text"})
+        .str();
 }

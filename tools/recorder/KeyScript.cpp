@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "CommandLine.h"
+#include "WholeNumber.h"
 
 std::string KeyScript::add(const std::string& text) {
     const size_t dash = text.find('-');

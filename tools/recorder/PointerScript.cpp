@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "CommandLine.h"
+#include "WholeNumber.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "HelpText.h"
 #include "VideoWriter.h"
 
 namespace {
@@ -55,22 +56,25 @@ void addRecordingOptions(CommandLine& commandLine, RecordingOptions& options) {
 }
 
 std::string recordingOptionsUsage(const std::string& afterFrames, const std::string& afterEvery) {
-    return "  --frames N            frames to display (default 120)\n" + afterFrames +
-           "  --pointer \"x,y@f;...\" pointer keyframes in window pixels, interpolated and\n"
-           "                        held after the last (frame 0 always sees 0,0)\n"
-           "  --key \"f0-f1\"         a key held during frames f0 to f1 (repeatable)\n"
-           "  --out FILE.png        the window after the last frame\n"
-           "                        (a name ending in .jpg or .jpeg is written as JPEG)\n"
-           "  --every K --frames-dir DIR   every K-th frame as DIR/frame-NNNNN.png\n" +
-           afterEvery +
-           "  --gif FILE.gif        an animated GIF of the run\n"
-           "  --gif-every K         only every K-th frame into the GIF (default 1)\n"
-           "  --gif-scale S         the GIF S times smaller than the window (default 1)\n"
-           "  --video FILE.mp4      a video of the run, 60 frames a second: H.264 in .mp4\n"
-           "                        and .mkv, VP9 in .webm\n"
-           "  --crf N               the video's quality, lower is better (H.264 0-51,\n"
-           "                        default 23; VP9 0-63, default 31)\n"
-           "  --video-scale S       the video S times smaller than the window (default 1)\n";
+    return HelpText(kRecordingHelpColumn)
+        .option("--frames N", {"frames to display (default 120)"})
+        .text(afterFrames)
+        .option("--pointer \"x,y@f;...\"", {"pointer keyframes in window pixels, interpolated and",
+                                            "held after the last (frame 0 always sees 0,0)"})
+        .option("--key \"f0-f1\"", {"a key held during frames f0 to f1 (repeatable)"})
+        .option("--out FILE.png", {"the window after the last frame",
+                                   "(a name ending in .jpg or .jpeg is written as JPEG)"})
+        .together("--every K --frames-dir DIR", {"every K-th frame as DIR/frame-NNNNN.png"})
+        .text(afterEvery)
+        .option("--gif FILE.gif", {"an animated GIF of the run"})
+        .option("--gif-every K", {"only every K-th frame into the GIF (default 1)"})
+        .option("--gif-scale S", {"the GIF S times smaller than the window (default 1)"})
+        .option("--video FILE.mp4",
+                {"a video of the run, 60 frames a second: H.264 in .mp4", "and .mkv, VP9 in .webm"})
+        .option("--crf N", {"the video's quality, lower is better (H.264 0-51,",
+                            "default 23; VP9 0-63, default 31)"})
+        .option("--video-scale S", {"the video S times smaller than the window (default 1)"})
+        .str();
 }
 
 std::string checkRecordingOptions(

@@ -26,6 +26,9 @@ struct RecordingOptions {
     int videoScale = 1;
 };
 
+// Where the recording tools' help texts start the descriptions of their options.
+constexpr size_t kRecordingHelpColumn = 24;
+
 // Adds --frames, --pointer, --key, --out, --every, --frames-dir, --gif, --gif-scale,
 // --gif-every, --video, --crf and --video-scale, storing into `options`, which must
 // outlive the command line's parse.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "DemoCommandLine.h"
+#include "HelpText.h"
 
 namespace {
 
@@ -69,21 +70,29 @@ RenderOptionsResult parseRenderOptions(const std::vector<std::string>& arguments
 }
 
 std::string renderUsage() {
-    return std::string(
-               "usage: waterRender [options]\n"
-               "Runs the water demo on a headless window, 1/60 s per frame, and writes "
-               "what it shows.\n") +
-           recordingOptionsUsage(
-               "  --data DIR            data folder holding fondo.jpg\n",
-               "  --bounce FILE.pfm     the bounce map after the last frame (float RGB)\n") +
-           "  --picture FILE        this picture instead of the data folder's fondo.jpg\n"
-           "  --size WxH            the window's size (default 640x480)\n"
-           "  --fit none|contain|cover  the picture fitted to the window, as waterDemo does\n"
-           "  --replay FILE         play a session recorded by waterDemo --record-session\n"
-           "                        (its picture, sizes, pointer and keys, frame by frame)\n"
-           "  --bounce-every K --bounce-dir DIR   every K-th frame's bounce map as\n"
-           "                        DIR/bounce-NNNNN.pfm\n"
-           "  --allow-missing-picture  record even when the picture cannot be loaded or the\n"
-           "                        GL has no room for the water (the window stays black)\n"
-           "  --help                this text\n";
+    const std::string afterFrames = HelpText(kRecordingHelpColumn)
+                                        .option("--data DIR", {"data folder holding fondo.jpg"})
+                                        .str();
+    const std::string afterEvery =
+        HelpText(kRecordingHelpColumn)
+            .option("--bounce FILE.pfm", {"the bounce map after the last frame (float RGB)"})
+            .str();
+    return HelpText(kRecordingHelpColumn)
+        .line("usage: waterRender [options]")
+        .line(
+            "Runs the water demo on a headless window, 1/60 s per frame, and writes what it "
+            "shows.")
+        .text(recordingOptionsUsage(afterFrames, afterEvery))
+        .option("--picture FILE", {"this picture instead of the data folder's fondo.jpg"})
+        .option("--size WxH", {"the window's size (default 640x480)"})
+        .option("--fit none|contain|cover", {"the picture fitted to the window, as waterDemo does"})
+        .option("--replay FILE", {"play a session recorded by waterDemo --record-session",
+                                  "(its picture, sizes, pointer and keys, frame by frame)"})
+        .together("--bounce-every K --bounce-dir DIR",
+                  {"every K-th frame's bounce map as", "DIR/bounce-NNNNN.pfm"})
+        .option("--allow-missing-picture",
+                {"record even when the picture cannot be loaded or the",
+                 "GL has no room for the water (the window stays black)"})
+        .option("--help", {"this text"})
+        .str();
 }

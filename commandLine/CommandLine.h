@@ -6,7 +6,7 @@
 #include <vector>
 
 // A command line of named options, each taking one value or none, kept as a table that
-// every tool fills with its own options next to the shared ones. Parsing stops at the
+// every program fills with its own options next to the shared ones. Parsing stops at the
 // first problem and gives one line saying what is wrong.
 class CommandLine {
 public:
@@ -15,18 +15,24 @@ public:
 
     void addValue(const std::string& name, ValueParser parse);
     void addFlag(const std::string& name, std::function<void()> set);
-    // Arguments that do not start with "--"; without a handler they are refused.
-    void setPositional(ValueParser take);
+    // Arguments that do not start with `optionPrefix`; without a handler they are refused
+    // as unknown options.
+    void setPositional(ValueParser take, const std::string& optionPrefix = "--");
+    // An option missing from the table takes the argument after it before it is refused, so
+    // that one at the very end is refused for its missing value.
+    void setUnknownOptionsTakeAValue() { unknownOptionsTakeAValue_ = true; }
 
     // "" when every argument was understood; "--help" or "-h" stops parsing there.
     std::string parse(const std::vector<std::string>& arguments);
-    bool helpAsked() const { return help; }
+    bool helpAsked() const { return help_; }
 
 private:
-    std::map<std::string, ValueParser> values;
-    std::map<std::string, std::function<void()>> flags;
-    ValueParser positional;
-    bool help = false;
+    std::map<std::string, ValueParser> values_;
+    std::map<std::string, std::function<void()>> flags_;
+    ValueParser positional_;
+    std::string optionPrefix_ = "--";
+    bool unknownOptionsTakeAValue_ = false;
+    bool help_ = false;
 };
 
 // Ready-made value parsers that store into a field and name the option in their errors.
@@ -35,7 +41,3 @@ private:
 CommandLine::ValueParser storeWholeNumber(const std::string& name, int& field, int least = 1);
 // Any text but the empty one.
 CommandLine::ValueParser storeText(const std::string& name, std::string& field);
-
-// The whole text as a decimal int of at least `least`: "" on success, else why not, as
-// "is not a whole number of at least L" or "is too large (at most 2147483647)".
-std::string parseWholeNumber(const std::string& text, int least, int& value);
