@@ -206,6 +206,47 @@ TEST_F(KelvraObjectTest, TextThatCompilesButDoesNotLinkCountsAsBuilt) {
     EXPECT_TRUE(everyTexelIs(firstUpdateOutput(), white));
 }
 
+// The kit logs a link failure each time such a program is linked, so the count of those
+// lines is the count of builds.
+TEST_F(KelvraObjectTest, SetCodeBuildsTheTextOnce) {
+    effect.allocate(5, 4);
+    int linkFailures = 0;
+    ofSetLogSink([&linkFailures](ofLogLevel, const std::string& message) {
+        if (message.find("failed to link") != std::string::npos) ++linkFailures;
+    });
+    EXPECT_TRUE(effect.setCode(compilesButDoesNotLink));
+    EXPECT_EQ(linkFailures, 1);
+}
+
+TEST_F(KelvraObjectTest, BuildCodeSaysWhatTheBuildGave) {
+    effect.allocate(4, 3);
+    const KelvraBuild built = effect.buildCode(constantProgram);
+    EXPECT_TRUE(built.taken && built.compiled && built.linked);
+    EXPECT_EQ(built.log, "");
+    EXPECT_TRUE(effect.program.isLoaded());
+
+    const KelvraBuild broken = effect.buildCode(doesNotCompile, KelvraTake::linkedText);
+    EXPECT_FALSE(broken.taken || broken.compiled || broken.linked);
+    EXPECT_NE(broken.log.find("fragment shader failed to compile"), std::string::npos);
+    EXPECT_NE(broken.log.find("missing"), std::string::npos);
+
+    // Refused for not linking, the text leaves the effect as it was, `compiled` included.
+    const GLuint running = effect.program.getProgram();
+    const KelvraBuild unlinked = effect.buildCode(compilesButDoesNotLink, KelvraTake::linkedText);
+    EXPECT_FALSE(unlinked.taken);
+    EXPECT_TRUE(unlinked.compiled);
+    EXPECT_FALSE(unlinked.linked);
+    EXPECT_NE(unlinked.log.find("failed to link"), std::string::npos);
+    EXPECT_TRUE(effect.compiled);
+    EXPECT_EQ(effect.fragmentCode, constantProgram);
+    EXPECT_EQ(effect.program.getProgram(), running);
+    // The running program's constant, stored in 8 bits: each channel within 1/255.
+    effect.update();
+    EXPECT_TRUE(everyTexelIs(firstUpdateOutput(), {0.5f, 0.25f, 0.125f, 1}, 1.f / 255));
+
+    EXPECT_FALSE(effect.buildCode(constantProgram).taken);
+}
+
 TEST_F(KelvraObjectTest, SetTextureCopiesAPictureIntoOneInput) {
     effect.fragmentCode = threeSamplers;
     effect.allocate(4, 3, GL_RGBA32F_ARB);

@@ -4,23 +4,8 @@
 #include <sstream>
 
 #include "FeedbackEffect.h"
-#include "gl/ofShader.h"
-#include "utils/ofLog.h"
 
 namespace {
-
-// While alive, the kit's log lines are kept as well as handed on to where they went.
-class LogCapture {
-public:
-    explicit LogCapture(std::vector<std::string>& lines)
-        : sink_([this, &lines](ofLogLevel level, const std::string& message) {
-              sink_.passOn(level, message);
-              lines.push_back(message);
-          }) {}
-
-private:
-    ofScopedLogSink sink_;
-};
 
 bool isCompilerMessage(const std::string& line) {
     return line.find("error") != std::string::npos || line.find("warning") != std::string::npos;
@@ -32,24 +17,13 @@ bool BuildReport::build(FeedbackEffect& effect, const std::string& text,
                         const std::string& fileName) {
     messages_.clear();
     if (text == effect.fragmentCode) return true;
-    // The effect takes text that compiles even when it does not link (a missing main, a
-    // wrong type across stages), and would run nothing afterwards; a trial build of its
-    // own tells both apart, so the effect only ever gets text that runs.
-    std::vector<std::string> logged;
-    bool runs = false;
-    {
-        const LogCapture capture(logged);
-        ofShader trial;
-        trial.setupShaderFromSource(GL_FRAGMENT_SHADER, text);
-        trial.linkProgram();
-        runs = trial.isLoaded();
-    }
-    if (runs) return effect.setCode(text);
-    for (const std::string& message : logged) {
-        std::istringstream lines(message);
-        for (std::string line; std::getline(lines, line);) {
-            if (isCompilerMessage(line)) messages_.push_back(describe(line, fileName));
-        }
+    // Text that compiles but does not link would run nothing, so the effect takes only
+    // text that links and otherwise keeps running its program.
+    const KelvraBuild build = effect.buildCode(text, KelvraTake::linkedText);
+    if (build.taken) return build.compiled;
+    std::istringstream lines(build.log);
+    for (std::string line; std::getline(lines, line);) {
+        if (isCompilerMessage(line)) messages_.push_back(describe(line, fileName));
     }
     if (messages_.empty()) messages_.push_back(fileName + ": the program does not build");
     return false;

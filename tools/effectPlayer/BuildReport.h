@@ -9,9 +9,9 @@ class FeedbackEffect;
 // line per compiler message, "FILE:LINE: message", in the compiler's order.
 class BuildReport {
 public:
-    // Gives the text to the effect through setCode when it compiles and links; otherwise
-    // the effect keeps its program and the compiler's messages are kept here (they reach
-    // standard error too, as the kit logs them). True when the effect runs the text.
+    // Gives the text to the effect when it compiles and links; otherwise the effect keeps
+    // its program and the compiler's messages are kept here (they reach standard error
+    // too, as the kit logs them). True when the effect runs the text.
     bool build(FeedbackEffect& effect, const std::string& text, const std::string& fileName);
 
     const std::vector<std::string>& getMessages() const { return messages_; }

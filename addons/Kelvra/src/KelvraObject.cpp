@@ -30,12 +30,19 @@ int countInputNames(const std::string& text) {
     return count;
 }
 
-// Whether the text compiles, judged by a program of its own that is gone on return,
-// so the effect's running program is untouched either way.
-bool textBuilds(const std::string& text) {
-    ofShader trial;
+// Builds the text into a program of its own, so the effect's running program is untouched
+// either way, keeping the kit's messages about it while they flow on as usual.
+KelvraBuild buildInto(ofShader& trial, const std::string& text) {
+    KelvraBuild build;
+    std::string& log = build.log;
+    const ofScopedLogSink watch([&watch, &log](ofLogLevel level, const std::string& message) {
+        watch.passOn(level, message);
+        log += message + "\n";
+    });
     trial.setupShaderFromSource(GL_FRAGMENT_SHADER, text);
-    return trial.linkProgram();
+    build.compiled = trial.linkProgram();
+    build.linked = trial.isLoaded();
+    return build;
 }
 
 }  // namespace
@@ -68,11 +75,29 @@ void KelvraObject::set(const ofRectangle& rectangle) {
 }
 
 bool KelvraObject::setCode(std::string text) {
-    if (text == fragmentCode) return false;
-    compiled = textBuilds(text);
-    if (!compiled) return false;
+    const KelvraBuild build = buildCode(std::move(text));
+    return build.taken && build.compiled;
+}
+
+KelvraBuild KelvraObject::buildCode(std::string text, KelvraTake take) {
+    if (text == fragmentCode) return {};
+    ofShader trial;
+    KelvraBuild build = buildInto(trial, text);
+    build.taken = take == KelvraTake::linkedText ? build.linked : build.compiled;
+    if (!build.taken) {
+        if (take == KelvraTake::compiledText) compiled = false;
+        return build;
+    }
     fragmentCode = std::move(text);
-    return compileCode();
+    trialProgram_ = std::move(trial);
+    trialCompiled_ = build.compiled;
+    trialPending_ = true;
+    // Through its slot, as setCode always has; the base version takes the trial program.
+    build.compiled = compileCode();
+    build.linked = program.isLoaded();
+    trialPending_ = false;
+    trialProgram_.unload();
+    return build;
 }
 
 bool KelvraObject::compileCode() {
@@ -96,8 +121,14 @@ bool KelvraObject::compileCode() {
         }
     }
     program.unload();
-    program.setupShaderFromSource(GL_FRAGMENT_SHADER, fragmentCode);
-    compiled = program.linkProgram();
+    if (trialPending_) {
+        program = std::move(trialProgram_);
+        compiled = trialCompiled_;
+        trialPending_ = false;
+    } else {
+        program.setupShaderFromSource(GL_FRAGMENT_SHADER, fragmentCode);
+        compiled = program.linkProgram();
+    }
     return compiled;
 }
 

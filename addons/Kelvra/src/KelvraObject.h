@@ -6,6 +6,20 @@
 #include "ofMain.h"
 #include "ofxSwapBuffer.h"
 
+// What one build of a program text gave: whether the effect took the text, whether it
+// compiled (what setCode and compileCode give) and also linked (only then does the effect
+// run it), and the kit's messages about it, each ending in a line feed; the log is empty
+// for a text that built cleanly.
+struct KelvraBuild {
+    bool taken = false;
+    bool compiled = false;
+    bool linked = false;
+    std::string log;
+};
+
+// Which text buildCode takes: any that compiles, as setCode does, or only one that links.
+enum class KelvraTake { compiledText, linkedText };
+
 // The base of every GPU image effect: a rectangle that owns a ping-pong pair for its
 // output, one input framebuffer for each consecutive name "tex0", "tex1", ... in its
 // fragment-program text, and the program built from that text.
@@ -19,6 +33,12 @@ public:
     virtual void set(const ofRectangle& rectangle);
     virtual bool setCode(std::string text);
     virtual bool compileCode();
+    // setCode for a caller that needs to know what the build said; the text is built once,
+    // and the program built for the trial is the one the effect runs. With linkedText, text
+    // that compiles but cannot link is refused like text that does not compile, and then
+    // `compiled` is left as it was: the running program stays in force as if the text had
+    // never been offered. The current text is not taken and not built again.
+    KelvraBuild buildCode(std::string text, KelvraTake take = KelvraTake::compiledText);
     virtual void setTexture(ofTexture& texture, int n);
     virtual void begin(int n);
     virtual void end(int n);
@@ -67,6 +87,11 @@ private:
     const ofFbo* outputFramebuffer() const;
 
     bool updateWithoutSizeReported = false;
+    // The program buildCode built for `fragmentCode`, until compileCode takes it instead of
+    // building the same text again.
+    ofShader trialProgram_;
+    bool trialCompiled_ = false;
+    bool trialPending_ = false;
     // Where the newest output is, as a place rather than an address, so that it stays
     // right when the effect's pair or inputs move: 0 and 1 are the pair's buffers, 2 + n
     // is input n, and noOutputYet the pair's destination.
