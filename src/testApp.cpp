@@ -64,8 +64,32 @@ bool testApp::recordSession(const std::string& path, std::string& reason) {
     return session_.open(path, demoSessionSettings(settings_), reason);
 }
 
+void testApp::recordSessionEvent(ofSessionEvent event) {
+    if (session_.isOpen()) sessionUpdate_.events.push_back(std::move(event));
+}
+
+bool testApp::takesSessionEvent(const std::string& kind) {
+    return kind == "restart";
+}
+
+void testApp::applySessionEvent(const ofSessionEvent& event) {
+    if (event.kind == "restart") restartWater();
+}
+
+// From the picture again, at the size it has now, as a refit does.
+void testApp::restartWater() {
+    if (fits()) {
+        fitPicture(fittedWidth_, fittedHeight_);
+    } else {
+        water.loadBackground(settings_.picture);
+    }
+}
+
+// A session that cannot be written any further ends the demo: what it records from
+// then on would be lost.
 void testApp::recordUpdate() {
     sessionUpdate_.frame = static_cast<int>(ofGetFrameNum());
+    sessionUpdate_.timeMicros = ofGetElapsedTimeMicros();
     sessionUpdate_.pointerX = mouseX;
     sessionUpdate_.pointerY = mouseY;
     sessionUpdate_.windowWidth = ofGetWidth();
@@ -76,7 +100,14 @@ void testApp::recordUpdate() {
             if (ofGetKeyPressed(key)) sessionUpdate_.keys.push_back(key);
         }
     }
-    session_.addUpdate(sessionUpdate_);
+    std::string reason;
+    const bool written = session_.addUpdate(sessionUpdate_, reason);
+    sessionUpdate_.events.clear();
+    if (!written) {
+        std::fprintf(stderr, "waterDemo: the session: %s\n", reason.c_str());
+        session_.drop();
+        ofExit(1);
+    }
 }
 
 // The demo ends from inside the kit (Escape, a closed window, a signal), which calls this

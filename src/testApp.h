@@ -34,9 +34,17 @@ public:
     void exit() override;
 
     // Writes the session from here on: the settings, then what each update sees (frame,
-    // pointer, held keys, window size). False and a reason when the file cannot be
+    // time, pointer, held keys, window size). False and a reason when the file cannot be
     // written. The file appears, complete, when the demo ends.
     bool recordSession(const std::string& path, std::string& reason);
+    // Something that happened to the demo besides the pointer and the keys, recorded with
+    // the next update (nothing when no session is recorded).
+    void recordSessionEvent(ofSessionEvent event);
+    // The kinds of session event the demo takes: a restart puts the water back flat.
+    static bool takesSessionEvent(const std::string& kind);
+    // What a session's event does, applied right before the update it belongs to; an
+    // event of a kind the demo does not take does nothing.
+    void applySessionEvent(const ofSessionEvent& event);
 
     void keyPressed(int key) override;
     void keyReleased(int key) override;
@@ -61,6 +69,7 @@ private:
     void fitPicture(int windowWidth, int windowHeight);
     void paintBrush();
     void recordUpdate();
+    void restartWater();
 
     DemoSettings settings_;
     ofPictureLayout layout_;
@@ -71,6 +80,6 @@ private:
     // Whether the start-up update is behind.
     bool startedFrames_ = false;
     ofSessionWriter session_;
-    // Reused frame by frame, so recording allocates nothing once it runs.
+    // Reused frame by frame, so recording allocates nothing once it runs (events aside).
     ofSessionUpdate sessionUpdate_;
 };

@@ -69,6 +69,10 @@ void ofEndApp() {
     app.reset();
 }
 
+void ofExit(int status) {
+    ofMainLoopRequestEnd(status);
+}
+
 ofAppBaseWindow* ofGetWindowPtr() {
     return state().window;
 }

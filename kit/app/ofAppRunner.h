@@ -24,6 +24,10 @@ void ofRunApp(std::shared_ptr<ofBaseApp> app);
 // exit() and destruction of the running application, once; nothing if none runs.
 void ofEndApp();
 
+// Asks the running loop to end with this exit status, as Escape asks with 0: the
+// application sees no further frame, then its exit() runs and the process ends.
+void ofExit(int status);
+
 ofAppBaseWindow* ofGetWindowPtr();
 int ofGetWidth();
 int ofGetHeight();

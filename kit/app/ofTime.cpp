@@ -1,6 +1,7 @@
 #include "ofTime.h"
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "ofKitState.h"
@@ -29,6 +30,10 @@ double ofSystemSeconds() {
 
 float ofGetElapsedTimef() {
     return static_cast<float>(now() - state().startTime);
+}
+
+long long ofGetElapsedTimeMicros() {
+    return std::llround((now() - state().startTime) * 1e6);
 }
 
 void ofResetElapsedTimeCounter() {

@@ -2,6 +2,8 @@
 
 // Seconds since the run loop started (or since the last reset).
 float ofGetElapsedTimef();
+// The same time in whole microseconds, without the float's rounding in a long run.
+long long ofGetElapsedTimeMicros();
 void ofResetElapsedTimeCounter();
 
 // The loop's frame-rate estimate in frames per second; it starts at 60.

@@ -19,6 +19,11 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return descriptor; }
+    int release() {
+        const int released = descriptor;
+        descriptor = -1;
+        return released;
+    }
 
 private:
     int descriptor;
@@ -73,21 +78,34 @@ bool readAll(int descriptor, size_t expectedSize, size_t maxBytes,
 
 }  // namespace
 
+int ofOpenRegularFile(const std::string& path, const std::string& what, std::string& reason) {
+    // O_NONBLOCK only matters for what is refused below; a regular file reads as usual.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0) {
+        reason = "cannot open " + path + ": " + systemReason(errno);
+        return -1;
+    }
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0) {
+        reason = "cannot read " + path + ": " + systemReason(errno);
+        return -1;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        reason = "cannot read " + path + ": it is " + kindOf(status.st_mode) + ", not " + what;
+        return -1;
+    }
+    return file.release();
+}
+
 bool ofReadRegularFile(const std::string& path, size_t maxBytes, std::vector<unsigned char>& bytes,
                        std::string& reason) {
     bytes.clear();
-    // O_NONBLOCK only matters for what is refused below; a regular file reads as usual.
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.get() < 0) {
-        reason = "cannot open " + path + ": " + systemReason(errno);
-        return false;
-    }
+    const FileDescriptor file(ofOpenRegularFile(path, "a picture file", reason));
+    if (file.get() < 0) return false;
     struct stat status {};
     std::string problem;
     if (::fstat(file.get(), &status) != 0) {
         problem = systemReason(errno);
-    } else if (!S_ISREG(status.st_mode)) {
-        problem = std::string("it is ") + kindOf(status.st_mode) + ", not a picture file";
     } else if (static_cast<unsigned long long>(status.st_size) > maxBytes) {
         problem = beyondBudget(std::to_string(status.st_size) + " bytes is", maxBytes);
     } else if (readAll(file.get(), static_cast<size_t>(status.st_size), maxBytes, bytes, problem)) {

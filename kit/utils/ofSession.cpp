@@ -1,22 +1,116 @@
 #include "ofSession.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
+#include <cstring>
+
+#include "ofInputFile.h"
 
 namespace {
 
-constexpr const char* kMagic = "kelvra-session";
-constexpr int kVersion = 1;
+constexpr const char* magic = "kelvra-session";
+constexpr int oldestVersion = 1;
+constexpr int newestVersion = 2;
+
+// Every setting a session may hold, and the version that brought it; the first four are
+// the ones every session of the demo has.
+struct KnownSetting {
+    const char* name;
+    int sinceVersion;
+};
+constexpr KnownSetting knownSettings[] = {
+    {"picture", 1},    {"size", 1}, {"fit", 1},       {"fullscreen", 1},
+    {"resolution", 2}, {"fps", 2},  {"rain-seed", 2}, {"panel", 2},
+};
+constexpr size_t knownSettingCount = sizeof(knownSettings) / sizeof(knownSettings[0]);
+
+// What each kind of event carries: how many values, the first `words` of them any word
+// and the rest numbers.
+struct KnownEvent {
+    const char* kind;
+    size_t fewestValues, mostValues, words;
+    const char* form;
+};
+constexpr KnownEvent knownEvents[] = {
+    {"param", 2, 17, 1, "event param <name> <values...>"},
+    {"drop", 4, 4, 0, "event drop <x> <y> <radius> <strength>"},
+    {"restart", 0, 0, 0, "event restart"},
+};
+
+// A picture path of the longest a system takes, or an event of many values, fits many
+// times over; a longer line is not a session's.
+constexpr size_t longestLine = 64 * 1024;
+
+// The lines of a regular file, read through a buffer of its own, none longer than
+// longestLine. A last line without its line feed is a line like the others.
+class LineFile {
+public:
+    LineFile() = default;
+    ~LineFile() {
+        if (descriptor >= 0) ::close(descriptor);
+    }
+    LineFile(const LineFile&) = delete;
+    LineFile& operator=(const LineFile&) = delete;
+
+    bool open(const std::string& path, std::string& reason) {
+        descriptor = ofOpenRegularFile(path, "a session file", reason);
+        return descriptor >= 0;
+    }
+
+    // False at the end of the file, or with problem() set when it cannot be read further.
+    bool next(std::string& line) {
+        line.clear();
+        for (;;) {
+            if (start == filled && !refill()) return !line.empty() && problem_.empty();
+            const char* begin = buffer + start;
+            const char* stop = static_cast<const char*>(std::memchr(begin, '\n', filled - start));
+            const size_t length = (stop ? stop : buffer + filled) - begin;
+            if (line.size() + length > longestLine) {
+                problem_ = "a line longer than " + std::to_string(longestLine) +
+                           " bytes, which no session has";
+                return false;
+            }
+            line.append(begin, length);
+            start += length + (stop ? 1 : 0);
+            if (stop) return true;
+        }
+    }
+    const std::string& problem() const { return problem_; }
+
+private:
+    bool refill() {
+        start = filled = 0;
+        for (;;) {
+            const ssize_t got = ::read(descriptor, buffer, sizeof(buffer));
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) problem_ = std::strerror(errno);
+            if (got <= 0) return false;
+            filled = static_cast<size_t>(got);
+            return true;
+        }
+    }
+
+    int descriptor = -1;
+    char buffer[64 * 1024];
+    size_t start = 0, filled = 0;
+    std::string problem_;
+};
 
 // Reads lines and says where a problem lies.
 class SessionReader {
 public:
-    SessionReader(const std::string& path, std::istream& in) : path(path), in(in) {}
+    SessionReader(const std::string& path, LineFile& in) : path(path), in(in) {}
 
+    // False at the end of the file and when the file cannot be read further; problem()
+    // then tells which.
     bool next(std::string& line) {
-        if (!std::getline(in, line)) return false;
+        if (!in.next(line)) return false;
         ++number;
         return true;
     }
@@ -25,18 +119,29 @@ public:
         reason = path + ":" + std::to_string(std::max(number, 1)) + ": " + what;
         return false;
     }
+    // After next() gave false: false and the reason when that was not the file's end.
+    bool readToEnd(std::string& reason) const {
+        if (in.problem().empty()) return true;
+        reason = path + ":" + std::to_string(number + 1) + ": " + in.problem();
+        return false;
+    }
 
 private:
     const std::string& path;
-    std::istream& in;
+    LineFile& in;
     int number = 0;
 };
 
-// The whole text as a decimal int of at least `least`.
-bool parseInt(const std::string& text, int least, int& value) {
+// The whole text as a decimal number of at least `least`.
+template <typename Number>
+bool parseNumber(const std::string& text, Number least, Number& value) {
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     return !text.empty() && error == std::errc() && stop == end && value >= least;
+}
+
+bool parseInt(const std::string& text, int least, int& value) {
+    return parseNumber(text, least, value);
 }
 
 // "<a><separator><b>", both whole numbers of at least `least`.
@@ -44,6 +149,15 @@ bool parsePair(const std::string& text, char separator, int least, int& a, int& 
     const size_t at = text.find(separator);
     return at != std::string::npos && parseInt(text.substr(0, at), least, a) &&
            parseInt(text.substr(at + 1), least, b);
+}
+
+bool isFiniteNumber(const std::string& text) {
+    if (text.empty() || text.find_first_not_of("0123456789+-.eE") != std::string::npos) {
+        return false;
+    }
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(value);
 }
 
 bool parseKeys(const std::string& text, std::vector<int>& keys) {
@@ -72,80 +186,236 @@ std::vector<std::string> words(const std::string& line) {
     return parts;
 }
 
-bool readHeader(SessionReader& reader, std::string& reason) {
+bool isWord(const std::string& text) {
+    return !text.empty() && text.find_first_of(" \n\r") == std::string::npos;
+}
+
+const KnownSetting* knownSetting(const std::string& name) {
+    for (const KnownSetting& known : knownSettings) {
+        if (name == known.name) return &known;
+    }
+    return nullptr;
+}
+
+const KnownEvent* knownEvent(const std::string& kind) {
+    for (const KnownEvent& known : knownEvents) {
+        if (kind == known.kind) return &known;
+    }
+    return nullptr;
+}
+
+std::string versionsRead() {
+    return std::to_string(oldestVersion) + " or " + std::to_string(newestVersion);
+}
+
+// A file written on Windows says so, instead of failing on a version "1\r".
+constexpr const char* carriageReturn =
+    "the line ends in a carriage return (CR LF line ends, as Windows writes them); session "
+    "lines end in a line feed alone";
+
+bool endsInCarriageReturn(const std::string& line) {
+    return !line.empty() && line.back() == '\r';
+}
+
+// The next line, checked as every line after the first is.
+bool readLine(SessionReader& reader, std::string& line, std::string& reason, bool& ended) {
+    ended = !reader.next(line);
+    if (ended) return reader.readToEnd(reason);
+    return !endsInCarriageReturn(line) || reader.fail(reason, carriageReturn);
+}
+
+bool readHeader(SessionReader& reader, ofSession& session, std::string& reason) {
     std::string line;
-    if (!reader.next(line)) return reader.fail(reason, "empty file, not a session");
+    if (!reader.next(line)) {
+        return reader.readToEnd(reason) && reader.fail(reason, "empty file, not a session");
+    }
+    const bool crlf = endsInCarriageReturn(line);
+    if (crlf) line.pop_back();
     const std::vector<std::string> parts = words(line);
-    if (parts.size() != 2 || parts[0] != kMagic) {
+    if (parts.size() != 2 || parts[0] != magic) {
         return reader.fail(reason, "not a session file (it should begin with \"" +
-                                       std::string(kMagic) + " " + std::to_string(kVersion) +
+                                       std::string(magic) + " " + std::to_string(newestVersion) +
                                        "\")");
     }
+    if (crlf) return reader.fail(reason, carriageReturn);
     int version = 0;
-    if (!parseInt(parts[1], 0, version) || version != kVersion) {
+    if (!parseInt(parts[1], 0, version) || version < oldestVersion || version > newestVersion) {
         return reader.fail(reason, "session version \"" + parts[1] +
-                                       "\" is not one this program reads (" +
-                                       std::to_string(kVersion) + ")");
+                                       "\" is not one this program reads (" + versionsRead() + ")");
     }
+    session.version = version;
     return true;
 }
 
+// Each name is looked up in the short table of known ones, so the settings read in
+// linear time, and the first line that is not a known setting ends the read.
 bool readSettings(SessionReader& reader, ofSession& session, std::string& reason) {
+    bool seen[knownSettingCount] = {};
     std::string line;
-    while (reader.next(line)) {
+    bool ended = false;
+    while (readLine(reader, line, reason, ended) && !ended) {
         if (line == "updates") return true;
         const size_t nameEnd = line.find(' ', 8);
         if (line.rfind("setting ", 0) != 0 || nameEnd == std::string::npos || nameEnd == 8) {
             return reader.fail(reason, "expected \"setting <name> <value>\" or \"updates\"");
         }
         const std::string name = line.substr(8, nameEnd - 8);
-        if (session.setting(name)) return reader.fail(reason, "setting " + name + " given twice");
+        const KnownSetting* known = knownSetting(name);
+        if (!known || known->sinceVersion > session.version) {
+            return reader.fail(reason, "unknown setting \"" + name + "\"");
+        }
+        bool& once = seen[known - knownSettings];
+        if (once) return reader.fail(reason, "setting " + name + " given twice");
+        once = true;
         session.settings.emplace_back(name, line.substr(nameEnd + 1));
     }
+    if (!ended) return false;
     return reader.fail(reason, "cut short before the updates");
 }
 
-bool parseUpdate(const std::string& line, ofSessionUpdate& frame) {
-    const std::vector<std::string> parts = words(line);
-    return parts.size() == 4 && parseInt(parts[0], 0, frame.frame) &&
-           parsePair(parts[1], ',', -1000000, frame.pointerX, frame.pointerY) &&
-           parsePair(parts[2], 'x', 1, frame.windowWidth, frame.windowHeight) &&
-           parseKeys(parts[3], frame.keys);
+// Sides from 1 to the largest the programs' --size takes: no window or texture of the
+// kit is larger.
+constexpr int largestSide = 16384;
+
+bool parseUpdate(const std::vector<std::string>& parts, int version, ofSessionUpdate& update) {
+    const size_t fields = version == 1 ? 4 : 5;
+    if (parts.size() != fields || !parseInt(parts[0], 0, update.frame)) return false;
+    update.timeMicros = -1;
+    if (version > 1 && !parseNumber(parts[1], 0LL, update.timeMicros)) return false;
+    return parsePair(parts[fields - 3], ',', -1000000, update.pointerX, update.pointerY) &&
+           parsePair(parts[fields - 2], 'x', 1, update.windowWidth, update.windowHeight) &&
+           parseKeys(parts[fields - 1], update.keys);
+}
+
+std::string updateForm(int version) {
+    return version == 1 ? "\"<frame> <x>,<y> <width>x<height> <keys>\" or \"end <n>\""
+                        : "\"<frame> <time> <x>,<y> <width>x<height> <keys>\", "
+                          "\"event <kind> <values...>\" or \"end <n>\"";
+}
+
+// Whether an event of a known kind carries what that kind carries.
+bool fits(const KnownEvent& known, const ofSessionEvent& event) {
+    const size_t count = event.values.size();
+    bool fitting = count >= known.fewestValues && count <= known.mostValues;
+    for (size_t i = 0; fitting && i < count; ++i) {
+        fitting = isWord(event.values[i]) && (i < known.words || isFiniteNumber(event.values[i]));
+    }
+    return fitting;
+}
+
+bool readEvent(SessionReader& reader, const std::vector<std::string>& parts,
+               std::vector<ofSessionEvent>& pending, std::string& reason) {
+    const KnownEvent* known = parts.size() > 1 ? knownEvent(parts[1]) : nullptr;
+    if (!known) return reader.fail(reason, "expected an event: param, drop or restart");
+    ofSessionEvent event{parts[1], std::vector<std::string>(parts.begin() + 2, parts.end())};
+    if (!fits(*known, event)) {
+        return reader.fail(reason, "expected \"" + std::string(known->form) + "\"");
+    }
+    pending.push_back(std::move(event));
+    return true;
+}
+
+// More frames in a row without an update than this are not a window system's redraws
+// between two idle steps: no live run shows them, and a replay would display them all.
+constexpr int longestGap = 1000;
+
+bool checkOrder(SessionReader& reader, const ofSession& session, const ofSessionUpdate& update,
+                std::string& reason) {
+    if (session.updates.empty()) {
+        if (update.frame == 0) return true;
+        return reader.fail(
+            reason, "frame " + std::to_string(update.frame) + " first; updates begin in frame 0");
+    }
+    const ofSessionUpdate& last = session.updates.back();
+    if (update.frame < last.frame) {
+        return reader.fail(reason, "frame " + std::to_string(update.frame) + " after frame " +
+                                       std::to_string(last.frame));
+    }
+    if (update.frame - last.frame > longestGap + 1) {
+        return reader.fail(reason, "frame " + std::to_string(update.frame) + " after frame " +
+                                       std::to_string(last.frame) + ": more than " +
+                                       std::to_string(longestGap) +
+                                       " frames without an update, which no live run shows");
+    }
+    if (update.timeMicros < last.timeMicros) {
+        return reader.fail(reason, "time " + std::to_string(update.timeMicros) + " after time " +
+                                       std::to_string(last.timeMicros));
+    }
+    return true;
+}
+
+bool readEnd(SessionReader& reader, const ofSession& session, const std::vector<std::string>& parts,
+             bool eventsPending, std::string& reason) {
+    int given = 0;
+    if (parts.size() != 2 || !parseInt(parts[1], 0, given)) {
+        return reader.fail(reason, "expected \"end <n>\", the number of updates");
+    }
+    const int count = static_cast<int>(session.updates.size());
+    if (given != count) {
+        return reader.fail(reason, "the end line does not count the " + std::to_string(count) +
+                                       " updates before it");
+    }
+    if (eventsPending) {
+        return reader.fail(reason,
+                           "events after the last update (an event belongs to the "
+                           "update line after it)");
+    }
+    std::string line;
+    bool ended = false;
+    if (!readLine(reader, line, reason, ended)) return false;
+    return ended || reader.fail(reason, "text after the end line");
 }
 
 bool readUpdates(SessionReader& reader, ofSession& session, std::string& reason) {
+    std::vector<ofSessionEvent> pending;
     std::string line;
-    while (reader.next(line)) {
-        const int count = static_cast<int>(session.updates.size());
-        if (line.rfind("end ", 0) == 0) {
-            int given = 0;
-            if (!parseInt(line.substr(4), 0, given) || given != count) {
-                return reader.fail(reason, "the end line does not count the " +
-                                               std::to_string(count) + " updates before it");
-            }
-            if (reader.next(line)) return reader.fail(reason, "text after the end line");
-            return true;
+    bool ended = false;
+    while (readLine(reader, line, reason, ended) && !ended) {
+        const std::vector<std::string> parts = words(line);
+        if (!parts.empty() && parts[0] == "end") {
+            return readEnd(reader, session, parts, !pending.empty(), reason);
+        }
+        if (session.version > 1 && !parts.empty() && parts[0] == "event") {
+            if (!readEvent(reader, parts, pending, reason)) return false;
+            continue;
         }
         ofSessionUpdate update;
-        if (!parseUpdate(line, update)) {
-            return reader.fail(reason,
-                               "expected \"<frame> <x>,<y> <width>x<height> <keys>\" or "
-                               "\"end <n>\"");
+        if (!parseUpdate(parts, session.version, update)) {
+            return reader.fail(reason, "expected " + updateForm(session.version));
         }
-        const int least = count == 0 ? 0 : session.updates.back().frame;
-        if (update.frame < least || (count == 0 && update.frame != 0)) {
-            return reader.fail(reason, "frame " + std::to_string(update.frame) +
-                                           (count == 0 ? " first; updates begin in frame 0"
-                                                       : " after frame " + std::to_string(least)));
+        if (update.windowWidth > largestSide || update.windowHeight > largestSide) {
+            return reader.fail(reason, "window " + parts[parts.size() - 2] +
+                                           ": sides go from 1 to " + std::to_string(largestSide));
         }
+        if (!checkOrder(reader, session, update, reason)) return false;
+        update.events = std::move(pending);
+        pending.clear();
         session.updates.push_back(std::move(update));
     }
+    if (!ended) return false;
     return reader.fail(reason, "cut short: no end line");
 }
 
 void writeKeys(FILE* out, const std::vector<int>& keys) {
     if (keys.empty()) std::fputc('-', out);
     for (size_t i = 0; i < keys.size(); ++i) std::fprintf(out, i ? ",%d" : "%d", keys[i]);
+}
+
+// What the reader takes back: a known kind, and values that are single words.
+bool writable(const ofSessionUpdate& update, std::string& reason) {
+    if (update.timeMicros < 0) {
+        reason = "an update without its time cannot be written";
+        return false;
+    }
+    for (const ofSessionEvent& event : update.events) {
+        const KnownEvent* known = knownEvent(event.kind);
+        if (!known || !fits(*known, event)) {
+            reason = "event \"" + event.kind + "\" is not one a session holds";
+            if (known) reason += " (\"" + std::string(known->form) + "\")";
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -159,13 +429,10 @@ const std::string* ofSession::setting(const std::string& name) const {
 
 bool ofReadSession(const std::string& path, ofSession& session, std::string& reason) {
     session = {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        reason = "cannot open " + path;
-        return false;
-    }
+    LineFile in;
+    if (!in.open(path, reason)) return false;
     SessionReader reader(path, in);
-    if (readHeader(reader, reason) && readSettings(reader, session, reason) &&
+    if (readHeader(reader, session, reason) && readSettings(reader, session, reason) &&
         readUpdates(reader, session, reason)) {
         return true;
     }
@@ -182,9 +449,13 @@ bool ofSessionWriter::open(const std::string& path, const ofSessionSettings& set
             reason = "setting \"" + name + "\" cannot be written on one line";
             return false;
         }
+        if (!knownSetting(name)) {
+            reason = "setting \"" + name + "\" is not one a session holds";
+            return false;
+        }
     }
     if (!file_.open(path, reason)) return false;
-    std::fprintf(file_.file(), "%s %d\n", kMagic, kVersion);
+    std::fprintf(file_.file(), "%s %d\n", magic, newestVersion);
     for (const auto& [name, value] : settings) {
         std::fprintf(file_.file(), "setting %s %s\n", name.c_str(), value.c_str());
     }
@@ -192,14 +463,24 @@ bool ofSessionWriter::open(const std::string& path, const ofSessionSettings& set
     return true;
 }
 
-void ofSessionWriter::addUpdate(const ofSessionUpdate& update) {
-    if (!isOpen()) return;
+bool ofSessionWriter::addUpdate(const ofSessionUpdate& update, std::string& reason) {
+    if (!isOpen()) {
+        reason = "no session file is open";
+        return false;
+    }
+    if (!writable(update, reason)) return false;
     FILE* out = file_.file();
-    std::fprintf(out, "%d %d,%d %dx%d ", update.frame, update.pointerX, update.pointerY,
-                 update.windowWidth, update.windowHeight);
+    for (const ofSessionEvent& event : update.events) {
+        std::fprintf(out, "event %s", event.kind.c_str());
+        for (const std::string& value : event.values) std::fprintf(out, " %s", value.c_str());
+        std::fputc('\n', out);
+    }
+    std::fprintf(out, "%d %lld %d,%d %dx%d ", update.frame, update.timeMicros, update.pointerX,
+                 update.pointerY, update.windowWidth, update.windowHeight);
     writeKeys(out, update.keys);
     std::fputc('\n', out);
     ++updatesWritten_;
+    return true;
 }
 
 bool ofSessionWriter::commit(std::string& reason) {

@@ -10,18 +10,29 @@
 // a run can be played again update for update. Stored as a small text file
 // (docs/sessions.md):
 //
-//   kelvra-session 1
+//   kelvra-session 2
 //   setting <name> <value to the end of the line>
 //   ...
 //   updates
-//   <frame> <pointer x>,<pointer y> <window width>x<window height> <held keys or ->
+//   <frame> <time µs> <pointer x>,<pointer y> <window width>x<window height> <keys or ->
+//   event <kind> <values...>
 //   ...
 //   end <number of updates>
 //
-// One line per update, in order, with the frame number the update ran in: from 0, never
-// decreasing. A window system may show a frame before the kit's first idle step, or again
-// without one, so a frame can have no update, and frame 0 two (the start-up one and the
-// idle one). Held keys are the kit's key codes, ascending, separated by commas.
+// One line per update, in order, with the frame number the update ran in (from 0, never
+// decreasing) and the kit's elapsed time it saw (never decreasing). A window system may
+// show a frame before the kit's first idle step, or again without one, so a frame can
+// have no update, and frame 0 two (the start-up one and the idle one). Held keys are the
+// kit's key codes, ascending, separated by commas. Event lines belong to the update line
+// after them: what happened right before that update. Version 1 has neither times nor
+// events; it is read as before.
+
+// Something that happened between two updates: `param <name> <values...>`,
+// `drop <x> <y> <radius> <strength>` (window pixels) or `restart`.
+struct ofSessionEvent {
+    std::string kind;
+    std::vector<std::string> values;
+};
 
 // What the application's update saw.
 struct ofSessionUpdate {
@@ -29,12 +40,17 @@ struct ofSessionUpdate {
     int pointerX = 0, pointerY = 0;
     int windowWidth = 0, windowHeight = 0;
     std::vector<int> keys;
+    // The kit's elapsed time in microseconds; -1 in a version 1 session, which has none.
+    long long timeMicros = -1;
+    // Applied, in order, right before the update.
+    std::vector<ofSessionEvent> events;
 };
 
 // Settings by name, in the order they were written; a name appears once.
 using ofSessionSettings = std::vector<std::pair<std::string, std::string>>;
 
 struct ofSession {
+    int version = 0;
     ofSessionSettings settings;
     std::vector<ofSessionUpdate> updates;
 
@@ -43,12 +59,12 @@ struct ofSession {
 };
 
 // Reads a session. A file that is not a session, is of another version, or is damaged
-// (cut short, a line that does not parse, frames out of order) gives false and one line:
-// "<path>:<line>: what is wrong".
+// (cut short, a line that does not parse, frames out of order, a setting this kind of
+// session does not have) gives false and one line: "<path>:<line>: what is wrong".
 bool ofReadSession(const std::string& path, ofSession& session, std::string& reason);
 
-// Writes a session as it happens, one line per update, under a temporary name beside the
-// target; it appears under its own name, complete, at commit().
+// Writes a session (the newest version) as it happens, one line per update, under a
+// temporary name beside the target; it appears under its own name, complete, at commit().
 class ofSessionWriter {
 public:
     // Names must be single words, values single lines. False and a reason when the file
@@ -56,10 +72,14 @@ public:
     bool open(const std::string& path, const ofSessionSettings& settings, std::string& reason);
     bool isOpen() const { return file_.isOpen(); }
 
-    void addUpdate(const ofSessionUpdate& update);
+    // The update's events first, then the update. An event's kind and values must be
+    // single words; an event that is not is refused with a reason, and nothing is written.
+    bool addUpdate(const ofSessionUpdate& update, std::string& reason);
 
     // Writes the end line and renames the file into place.
     bool commit(std::string& reason);
+    // Stops writing; the target stays as it was.
+    void drop() { file_.drop(); }
 
 private:
     ofOutputFile file_;

@@ -47,6 +47,13 @@ TEST_F(DemoRecordingTest, TheSessionHoldsTheSettingsAndWhatEachUpdateSaw) {
     EXPECT_TRUE(pointedAt(session.updates.back()));
     EXPECT_EQ(session.updates.back().windowWidth, kDemoWidth);
     EXPECT_EQ(session.updates.back().windowHeight, kDemoHeight);
+    // Each update's kit time, never going back; the run lasted the pause at least.
+    EXPECT_EQ(session.version, 2);
+    EXPECT_GE(session.updates.front().timeMicros, 0);
+    for (size_t i = 1; i < session.updates.size(); ++i) {
+        EXPECT_GE(session.updates[i].timeMicros, session.updates[i - 1].timeMicros) << i;
+    }
+    EXPECT_GE(session.updates.back().timeMicros, 300000);
 }
 
 TEST(DemoRecording, ASessionThatCannotBeWrittenEndsTheDemoWithStatus1) {

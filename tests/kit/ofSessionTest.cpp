@@ -19,9 +19,13 @@ TEST(SessionFile, WhatIsWrittenReadsBackAndAppearsOnlyWhenCommitted) {
     std::string reason;
     ASSERT_TRUE(writer.open(path, {{"picture", "/photos/a b.jpg"}, {"fit", "cover"}}, reason))
         << reason;
-    writer.addUpdate({0, 0, 0, 1024, 768, {}});
-    writer.addUpdate({1, -3, 470, 640, 480, {32, 97, 356}});
-    writer.addUpdate({3, 12, 40, 800, 600, {}});
+    ASSERT_TRUE(writer.addUpdate({0, 0, 0, 1024, 768, {}, 0, {}}, reason)) << reason;
+    ASSERT_TRUE(writer.addUpdate({1, -3, 470, 640, 480, {32, 97, 356}, 16667, {}}, reason))
+        << reason;
+    ASSERT_TRUE(writer.addUpdate(
+        {3, 12, 40, 800, 600, {}, 5000000000, {{"restart", {}}, {"param", {"damping", "0.99"}}}},
+        reason))
+        << reason;
     EXPECT_FALSE(std::filesystem::exists(path));
     ASSERT_TRUE(writer.commit(reason)) << reason;
 
@@ -41,8 +45,71 @@ TEST(SessionFile, WhatIsWrittenReadsBackAndAppearsOnlyWhenCommitted) {
     EXPECT_EQ(second.keys, (std::vector<int>{32, 97, 356}));
     EXPECT_EQ(session.updates[2].frame, 3);
     EXPECT_TRUE(session.updates[2].keys.empty());
+    EXPECT_EQ(session.version, 2);
+    EXPECT_EQ(session.updates[1].timeMicros, 16667);
+    EXPECT_EQ(session.updates[2].timeMicros, 5000000000);
+    EXPECT_TRUE(session.updates[1].events.empty());
+    const std::vector<ofSessionEvent>& events = session.updates[2].events;
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, "restart");
+    EXPECT_TRUE(events[0].values.empty());
+    EXPECT_EQ(events[1].kind, "param");
+    EXPECT_EQ(events[1].values, (std::vector<std::string>{"damping", "0.99"}));
     std::filesystem::remove(path);
 }
+
+// Sessions recorded before times and events were written read as they always did.
+TEST(SessionFile, AVersion1SessionReadsWithoutTimesOrEvents) {
+    const std::string path = tempPath("version-1.session");
+    std::ofstream(path, std::ios::binary)
+        << "kelvra-session 1\nsetting fit none\nupdates\n0 0,0 640x480 -\n2 5,6 640x480 "
+           "97\nend 2\n";
+    ofSession session;
+    std::string reason;
+    ASSERT_TRUE(ofReadSession(path, session, reason)) << reason;
+    EXPECT_EQ(session.version, 1);
+    ASSERT_EQ(session.updates.size(), 2u);
+    EXPECT_EQ(session.updates[1].frame, 2);
+    EXPECT_EQ(session.updates[1].pointerX, 5);
+    EXPECT_EQ(session.updates[1].keys, (std::vector<int>{97}));
+    EXPECT_EQ(session.updates[1].timeMicros, -1);
+    EXPECT_TRUE(session.updates[1].events.empty());
+    std::filesystem::remove(path);
+}
+
+struct UnwritableCase {
+    const char* name;
+    ofSessionUpdate update;
+};
+
+class UnwritableUpdate : public testing::TestWithParam<UnwritableCase> {};
+
+// What the reader would refuse is never written.
+TEST_P(UnwritableUpdate, IsRefusedAndNothingIsWritten) {
+    const std::string path = tempPath(std::string(GetParam().name) + ".session");
+    ofSessionWriter writer;
+    std::string reason;
+    ASSERT_TRUE(writer.open(path, {}, reason)) << reason;
+    EXPECT_FALSE(writer.addUpdate(GetParam().update, reason));
+    EXPECT_FALSE(reason.empty());
+    ASSERT_TRUE(writer.commit(reason)) << reason;
+    ofSession session;
+    ASSERT_TRUE(ofReadSession(path, session, reason)) << reason;
+    EXPECT_TRUE(session.updates.empty());
+    std::filesystem::remove(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnwritableUpdate,
+    testing::Values(UnwritableCase{"NoTime", {0, 0, 0, 640, 480, {}, -1, {}}},
+                    UnwritableCase{"UnknownEvent", {0, 0, 0, 640, 480, {}, 0, {{"jump", {}}}}},
+                    UnwritableCase{"TwoWordValue",
+                                   {0, 0, 0, 640, 480, {}, 0, {{"param", {"a", "1 2"}}}}},
+                    UnwritableCase{"DropWithoutNumbers",
+                                   {0, 0, 0, 640, 480, {}, 0, {{"drop", {"1", "2", "3", "x"}}}}}),
+    [](const testing::TestParamInfo<UnwritableCase>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST(SessionFile, ASettingThatCannotStandOnOneLineIsRefused) {
     ofSessionWriter writer;
@@ -75,11 +142,10 @@ TEST_P(DamagedSessionFile, IsRefusedWithItsLineAndWhatIsWrong) {
     std::filesystem::remove(path);
 }
 
-
 const DamagedCase kDamaged[] = {
     {"Empty", "", 1, "empty file"},
     {"APicture", "\x89PNG\r\n\x1a\n", 1, "not a session file"},
-    {"AnotherVersion", "kelvra-session 2\nupdates\nend 0\n", 1, "version \"2\""},
+    {"AnotherVersion", "kelvra-session 3\nupdates\nend 0\n", 1, "version \"3\""},
     {"NoUpdatesLine", "kelvra-session 1\nsetting fit none\n", 2, "cut short before the updates"},
     {"BadSettingLine", "kelvra-session 1\nfit none\nupdates\nend 0\n", 2, "expected \"setting"},
     {"SettingTwice", "kelvra-session 1\nsetting fit none\nsetting fit cover\n", 3, "given twice"},
@@ -99,6 +165,32 @@ const DamagedCase kDamaged[] = {
     {"WrongCount", "kelvra-session 1\nupdates\n0 0,0 640x480 -\nend 2\n", 4,
      "does not count the 1 updates"},
     {"TextAfterEnd", "kelvra-session 1\nupdates\nend 0\nmore\n", 4, "text after the end"},
+    {"UnknownSetting", "kelvra-session 2\nsetting colour red\nupdates\nend 0\n", 2,
+     "unknown setting \"colour\""},
+    {"NewSettingInVersion1", "kelvra-session 1\nsetting fps 30\nupdates\nend 0\n", 2,
+     "unknown setting \"fps\""},
+    {"Version1LineInVersion2", "kelvra-session 2\nupdates\n0 0,0 640x480 -\nend 1\n", 3,
+     "expected \"<frame> <time>"},
+    {"EventInVersion1", "kelvra-session 1\nupdates\nevent restart\n0 0,0 640x480 -\nend 1\n", 3,
+     "expected \"<frame>"},
+    {"NegativeTime", "kelvra-session 2\nupdates\n0 -1 0,0 640x480 -\nend 1\n", 3,
+     "expected \"<frame> <time>"},
+    {"TimeGoesBack", "kelvra-session 2\nupdates\n0 500 0,0 640x480 -\n1 400 0,0 640x480 -\nend 2\n",
+     4, "time 400 after time 500"},
+    {"UnknownEvent", "kelvra-session 2\nupdates\nevent jump 1\n0 0 0,0 640x480 -\nend 1\n", 3,
+     "expected an event"},
+    {"DropMissingValue", "kelvra-session 2\nupdates\nevent drop 1 2 3\n0 0 0,0 640x480 -\nend 1\n",
+     3, "event drop <x> <y> <radius> <strength>"},
+    {"DropNotANumber",
+     "kelvra-session 2\nupdates\nevent drop 1 2 3 nan\n0 0 0,0 640x480 -\nend 1\n", 3,
+     "event drop <x> <y> <radius> <strength>"},
+    {"ParamWithoutValue",
+     "kelvra-session 2\nupdates\nevent param damping\n0 0 0,0 640x480 -\nend 1\n", 3,
+     "event param <name> <values...>"},
+    {"RestartWithValue", "kelvra-session 2\nupdates\nevent restart now\n0 0 0,0 640x480 -\nend 1\n",
+     3, "\"event restart\""},
+    {"EventAfterLastUpdate", "kelvra-session 2\nupdates\n0 0 0,0 640x480 -\nevent restart\nend 1\n",
+     5, "events after the last update"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedSessionFile, testing::ValuesIn(kDamaged),

@@ -179,4 +179,43 @@ TEST_F(SessionReplayTest, AReplayedSessionGivesTheLiveBounceMapsValueForValue) {
     EXPECT_NE(std::find(sizes.begin(), sizes.end(), 360), sizes.end());
 }
 
+// A replay hands the session's events to the demo right before the update they belong to.
+// The picture is contained in a wider window, so a pointer in the bars paints nothing:
+// after the restart the water stays flat, while without it the earlier ripples live on.
+TEST(SessionReplayEvents, ARestartEventPutsTheWaterBackFlatBeforeItsUpdate) {
+    const TemporaryDataFolder data{"session-events"};
+    const std::string picture = data.write(
+        "picture.png", testpictures::makePng(testpictures::PngLayout::Rgb, 320, 300).file);
+    const auto play = [&](bool restart) {
+        std::string text = "kelvra-session 2\nsetting picture " + picture +
+                           "\nsetting size 400x300\nsetting fit contain\n"
+                           "setting fullscreen no\nupdates\n0 0 0,0 400x300 -\n";
+        for (int frame = 0; frame <= 30; ++frame) {
+            if (restart && frame == 30) text += "event restart\n";
+            text += std::to_string(frame) + " " + std::to_string(frame * 16667) +
+                    (frame < 20 ? " 200,150" : " 10,150") + " 400x300 -\n";
+        }
+        text += "end 32\n";
+        const std::string name = restart ? "restarted" : "kept";
+        std::ofstream(data.path() + name + ".session") << text;
+        fs::create_directories(data.path() + name);
+        const std::string command = builtProgram("waterRender") + " --replay " + data.path() +
+                                    name + ".session --bounce-every 1 --bounce-dir " + data.path() +
+                                    name + " 2>/dev/null";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+        return data.path() + name;
+    };
+    const auto rippled = [](const std::string& folder, int frame) {
+        PfmImage map;
+        std::string reason;
+        EXPECT_TRUE(readPfm(bouncePath(folder, frame), map, reason)) << reason;
+        return std::any_of(map.rgb.begin(), map.rgb.end(), [](float value) { return value != 0; });
+    };
+    const std::string restarted = play(true), kept = play(false);
+    EXPECT_TRUE(rippled(restarted, 29));
+    EXPECT_FALSE(rippled(restarted, 30));
+    EXPECT_TRUE(rippled(kept, 30));
+}
+
 }  // namespace

@@ -40,6 +40,10 @@ void SessionReplay::attach(ofAppHeadlessWindow& window) {
     gate_ = ofAddUpdateGate([this](int frame) { return frame < frameCount() && updatesIn(frame); });
 }
 
+void SessionReplay::setEventTaker(std::function<void(const ofSessionEvent&)> taker) {
+    takeEvent_ = std::move(taker);
+}
+
 void SessionReplay::feed(ofAppHeadlessWindow& window, int frame) const {
     if (frame < 0 || frame >= frameCount() || !updatesIn(frame)) return;
     const size_t index = static_cast<size_t>(updateOfFrame_[frame]);
@@ -55,5 +59,8 @@ void SessionReplay::feed(ofAppHeadlessWindow& window, int frame) const {
     // Escape ends the demo before any update sees it, so a live session never holds it.
     for (int key : now.keys) {
         if (!holds(before, key) && key != OF_KEY_ESC) ofNotifyKeyPressed(key);
+    }
+    if (takeEvent_) {
+        for (const ofSessionEvent& event : now.events) takeEvent_(event);
     }
 }

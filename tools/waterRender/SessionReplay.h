@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,9 @@ class ofAppHeadlessWindow;
 // Plays a session recorded by the demo on the headless window, update for update: before
 // each frame's update the window takes the size, and the kit the pointer and keys, that
 // the live update saw, and a frame in which the live window system ran no update runs
-// none. The water depends on updates, not on time, so with the fixed clock the bounce map
-// after each frame is the live run's.
+// none; the events the live demo recorded with an update are handed over right before it.
+// The water depends on updates, not on time, so with the fixed clock the bounce map after
+// each frame is the live run's.
 class SessionReplay {
 public:
     // False and a reason when the session holds what no headless run can repeat: more
@@ -24,6 +26,8 @@ public:
     // For as long as the replay lives: the session fed to the window before each frame's
     // update, and the updates the live run did not have left out.
     void attach(ofAppHeadlessWindow& window);
+    // Where the session's events go, each right before the update it belongs to.
+    void setEventTaker(std::function<void(const ofSessionEvent&)> taker);
 
 private:
     void feed(ofAppHeadlessWindow& window, int frame) const;
@@ -34,4 +38,5 @@ private:
     // first update is the kit's start-up one, which runs before any input can arrive.
     std::vector<int> updateOfFrame_;
     ofHookHandle feeding_, gate_;
+    std::function<void(const ofSessionEvent&)> takeEvent_;
 };

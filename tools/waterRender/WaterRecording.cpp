@@ -97,6 +97,17 @@ private:
     ofOutputFile bounce;
 };
 
+std::string eventTheDemoDoesNotTake(const ofSession& session, const std::string& path) {
+    for (size_t i = 0; i < session.updates.size(); ++i) {
+        for (const ofSessionEvent& event : session.updates[i].events) {
+            if (testApp::takesSessionEvent(event.kind)) continue;
+            return path + ": a \"" + event.kind + "\" event (before update " +
+                   std::to_string(i + 1) + "), which the demo does not take";
+        }
+    }
+    return "";
+}
+
 // The session's settings and frame count in place of the command line's; false after
 // saying why when the session cannot be read or repeated.
 bool loadSession(const RenderOptions& given, ofSession& session, SessionReplay& replay,
@@ -108,6 +119,7 @@ bool loadSession(const RenderOptions& given, ofSession& session, SessionReplay& 
     }
     reason = demoSettingsFromSession(session, given.replay, options.demo);
     if (reason.empty() && !replay.prepare(session, reason)) reason = given.replay + ": " + reason;
+    if (reason.empty()) reason = eventTheDemoDoesNotTake(session, given.replay);
     if (!reason.empty()) {
         std::fprintf(stderr, "waterRender: --replay: %s\n", reason.c_str());
         return false;
@@ -143,7 +155,10 @@ int recordWater(const RenderOptions& given) {
     testApp* app = new testApp(options.demo);
     water.watch(*app);
     recorder.attach(window, kFrameSeconds, kKey);
-    if (replaying) replay.attach(window);
+    if (replaying) {
+        replay.attach(window);
+        replay.setEventTaker([app](const ofSessionEvent& event) { app->applySessionEvent(event); });
+    }
     recorder.setFrameHook([&water](int frame) { return water.afterDisplay(frame); });
     ofRunApp(app);
     int status = recorder.finish();
