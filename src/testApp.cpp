@@ -1,6 +1,7 @@
 #include "testApp.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "DemoSession.h"
 
@@ -68,21 +69,24 @@ void testApp::recordSessionEvent(ofSessionEvent event) {
     if (session_.isOpen()) sessionUpdate_.events.push_back(std::move(event));
 }
 
-bool testApp::takesSessionEvent(const std::string& kind) {
-    return kind == "restart";
-}
-
-void testApp::applySessionEvent(const ofSessionEvent& event) {
-    if (event.kind == "restart") restartWater();
-}
-
-// From the picture again, at the size it has now, as a refit does.
-void testApp::restartWater() {
-    if (fits()) {
-        fitPicture(fittedWidth_, fittedHeight_);
-    } else {
-        water.loadBackground(settings_.picture);
+// The values were checked to be numbers where numbers belong when the session was read.
+bool testApp::applySessionEvent(const ofSessionEvent& event, std::string& reason) {
+    std::vector<float> numbers;
+    for (size_t i = event.kind == "param" ? 1 : 0; i < event.values.size(); ++i) {
+        numbers.push_back(std::strtof(event.values[i].c_str(), nullptr));
     }
+    if (event.kind == "restart") {
+        water.restart();
+    } else if (event.kind == "drop" && numbers.size() == 4) {
+        water.drop(numbers[0] - static_cast<float>(layout_.x),
+                   numbers[1] - static_cast<float>(layout_.y), numbers[2], numbers[3]);
+    } else if (event.kind == "param" && !event.values.empty()) {
+        return water.parameters().set(event.values[0], numbers, reason);
+    } else {
+        reason = "the demo takes no such event (\"" + event.kind + "\")";
+        return false;
+    }
+    return true;
 }
 
 // A session that cannot be written any further ends the demo: what it records from

@@ -40,11 +40,11 @@ public:
     // Something that happened to the demo besides the pointer and the keys, recorded with
     // the next update (nothing when no session is recorded).
     void recordSessionEvent(ofSessionEvent event);
-    // The kinds of session event the demo takes: a restart puts the water back flat.
-    static bool takesSessionEvent(const std::string& kind);
-    // What a session's event does, applied right before the update it belongs to; an
-    // event of a kind the demo does not take does nothing.
-    void applySessionEvent(const ofSessionEvent& event);
+    // What a session's event does, applied right before the update it belongs to: a
+    // parameter of the water set, a drop at a place in the window, or the water flat
+    // again. False and a reason when the water does not take it (a parameter it does not
+    // have, or values that do not fit).
+    bool applySessionEvent(const ofSessionEvent& event, std::string& reason);
 
     void keyPressed(int key) override;
     void keyReleased(int key) override;
@@ -69,7 +69,6 @@ private:
     void fitPicture(int windowWidth, int windowHeight);
     void paintBrush();
     void recordUpdate();
-    void restartWater();
 
     DemoSettings settings_;
     ofPictureLayout layout_;

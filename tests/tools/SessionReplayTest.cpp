@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -179,43 +180,71 @@ TEST_F(SessionReplayTest, AReplayedSessionGivesTheLiveBounceMapsValueForValue) {
     EXPECT_NE(std::find(sizes.begin(), sizes.end(), 360), sizes.end());
 }
 
-// A replay hands the session's events to the demo right before the update they belong to.
-// The picture is contained in a wider window, so a pointer in the bars paints nothing:
-// after the restart the water stays flat, while without it the earlier ripples live on.
-TEST(SessionReplayEvents, ARestartEventPutsTheWaterBackFlatBeforeItsUpdate) {
+// A session of the demo with the picture contained in a wider window and the pointer in
+// the bars, where it paints nothing: only the events disturb the water.
+std::string eventSession(const std::string& picture, const std::string& eventsAt) {
+    std::string text = "kelvra-session 2\nsetting picture " + picture +
+                       "\nsetting size 400x300\nsetting fit contain\nsetting fullscreen no\n"
+                       "updates\n0 0 0,0 400x300 -\n";
+    for (int frame = 0; frame <= 20; ++frame) {
+        const std::string mark = "@" + std::to_string(frame) + ":";
+        for (size_t at = eventsAt.find(mark); at != std::string::npos;
+             at = eventsAt.find(mark, at + 1)) {
+            const size_t start = at + mark.size();
+            text += "event " + eventsAt.substr(start, eventsAt.find('\n', start) - start) + "\n";
+        }
+        text += std::to_string(frame) + " " + std::to_string(frame * 16667) + " 10,150 400x300 -\n";
+    }
+    return text + "end 22\n";
+}
+
+class SessionReplayEvents : public testing::Test {
+protected:
+    int replay(const std::string& name, const std::string& eventsAt) {
+        std::ofstream(folder + name + ".session") << eventSession(picture, eventsAt);
+        fs::create_directories(folder + name);
+        const std::string command = builtProgram("waterRender") + " --replay " + folder + name +
+                                    ".session --bounce-every 1 --bounce-dir " + folder + name +
+                                    " 2>" + folder + name + ".errors";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::vector<float> map(const std::string& name, int frame) {
+        PfmImage image;
+        std::string reason;
+        EXPECT_TRUE(readPfm(bouncePath(folder + name, frame), image, reason)) << reason;
+        return image.rgb;
+    }
+    static bool flat(const std::vector<float>& map) {
+        return std::all_of(map.begin(), map.end(), [](float value) { return value == 0; });
+    }
+
     const TemporaryDataFolder data{"session-events"};
+    const std::string& folder = data.path();
     const std::string picture = data.write(
         "picture.png", testpictures::makePng(testpictures::PngLayout::Rgb, 320, 300).file);
-    const auto play = [&](bool restart) {
-        std::string text = "kelvra-session 2\nsetting picture " + picture +
-                           "\nsetting size 400x300\nsetting fit contain\n"
-                           "setting fullscreen no\nupdates\n0 0 0,0 400x300 -\n";
-        for (int frame = 0; frame <= 30; ++frame) {
-            if (restart && frame == 30) text += "event restart\n";
-            text += std::to_string(frame) + " " + std::to_string(frame * 16667) +
-                    (frame < 20 ? " 200,150" : " 10,150") + " 400x300 -\n";
-        }
-        text += "end 32\n";
-        const std::string name = restart ? "restarted" : "kept";
-        std::ofstream(data.path() + name + ".session") << text;
-        fs::create_directories(data.path() + name);
-        const std::string command = builtProgram("waterRender") + " --replay " + data.path() +
-                                    name + ".session --bounce-every 1 --bounce-dir " + data.path() +
-                                    name + " 2>/dev/null";
-        const int status = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-        return data.path() + name;
-    };
-    const auto rippled = [](const std::string& folder, int frame) {
-        PfmImage map;
-        std::string reason;
-        EXPECT_TRUE(readPfm(bouncePath(folder, frame), map, reason)) << reason;
-        return std::any_of(map.rgb.begin(), map.rgb.end(), [](float value) { return value != 0; });
-    };
-    const std::string restarted = play(true), kept = play(false);
-    EXPECT_TRUE(rippled(restarted, 29));
-    EXPECT_FALSE(rippled(restarted, 30));
-    EXPECT_TRUE(rippled(kept, 30));
+};
+
+// Each event acts right before the update after it: a drop starts ripples, a paused water
+// keeps its field, a restart makes it flat.
+TEST_F(SessionReplayEvents, EachEventActsRightBeforeItsUpdate) {
+    ASSERT_EQ(replay("events",
+                     "@5:drop 200 150 6 0.5\n@12:param paused 1\n"
+                     "@15:param paused 0\n@15:restart\n"),
+              0);
+    EXPECT_TRUE(flat(map("events", 4)));
+    EXPECT_FALSE(flat(map("events", 5)));
+    EXPECT_NE(map("events", 11), map("events", 10));
+    EXPECT_EQ(map("events", 12), map("events", 11));
+    EXPECT_FALSE(flat(map("events", 14)));
+    EXPECT_TRUE(flat(map("events", 15)));
+}
+
+TEST_F(SessionReplayEvents, AParameterTheWaterDoesNotTakeFailsTheReplay) {
+    EXPECT_EQ(replay("unknown", "@3:param sparkle 1\n"), 2);
+    std::ifstream in(folder + "unknown.errors");
+    const std::string errors{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(errors.find("sparkle"), std::string::npos) << errors;
 }
 
 }  // namespace

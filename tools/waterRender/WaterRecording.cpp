@@ -97,17 +97,6 @@ private:
     ofOutputFile bounce;
 };
 
-std::string eventTheDemoDoesNotTake(const ofSession& session, const std::string& path) {
-    for (size_t i = 0; i < session.updates.size(); ++i) {
-        for (const ofSessionEvent& event : session.updates[i].events) {
-            if (testApp::takesSessionEvent(event.kind)) continue;
-            return path + ": a \"" + event.kind + "\" event (before update " +
-                   std::to_string(i + 1) + "), which the demo does not take";
-        }
-    }
-    return "";
-}
-
 // The session's settings and frame count in place of the command line's; false after
 // saying why when the session cannot be read or repeated.
 bool loadSession(const RenderOptions& given, ofSession& session, SessionReplay& replay,
@@ -119,7 +108,6 @@ bool loadSession(const RenderOptions& given, ofSession& session, SessionReplay& 
     }
     reason = demoSettingsFromSession(session, given.replay, options.demo);
     if (reason.empty() && !replay.prepare(session, reason)) reason = given.replay + ": " + reason;
-    if (reason.empty()) reason = eventTheDemoDoesNotTake(session, given.replay);
     if (!reason.empty()) {
         std::fprintf(stderr, "waterRender: --replay: %s\n", reason.c_str());
         return false;
@@ -157,7 +145,12 @@ int recordWater(const RenderOptions& given) {
     recorder.attach(window, kFrameSeconds, kKey);
     if (replaying) {
         replay.attach(window);
-        replay.setEventTaker([app](const ofSessionEvent& event) { app->applySessionEvent(event); });
+        replay.setEventTaker([app, &recorder, &given](const ofSessionEvent& event) {
+            std::string reason;
+            if (!app->applySessionEvent(event, reason)) {
+                recorder.fail("--replay: " + given.replay + ": " + reason, 2);
+            }
+        });
     }
     recorder.setFrameHook([&water](int frame) { return water.afterDisplay(frame); });
     ofRunApp(app);
