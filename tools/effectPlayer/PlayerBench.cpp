@@ -8,12 +8,12 @@
 // Every frame ends with glFinish; a frame's time is the span between two displayed frames,
 // the kit's own loop included, as a person sees it.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "CommandLine.h"
+#include "FrameTimer.h"
 #include "KelvraObject.h"
 #include "PlayerApp.h"
 #include "PlayerOptions.h"
@@ -23,10 +23,6 @@
 #include "ofMain.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-constexpr int kWarmUpFrames = 5;
 
 class FrameworkApp : public ofBaseApp {
 public:
@@ -57,27 +53,19 @@ private:
 
 // Milliseconds of every frame after the warm-up, for one run of the app.
 std::vector<double> timeFrames(ofAppHeadlessWindow& window, ofBaseApp* app, int frames) {
-    std::vector<double> milliseconds;
-    milliseconds.reserve(static_cast<size_t>(frames));
-    Clock::time_point previous{};
+    std::vector<double> times;
+    times.reserve(static_cast<size_t>(frames));
+    BenchClock::time_point previous{};
     window.setFrameCount(frames + kWarmUpFrames);
     window.setAfterDisplay([&](int frame) {
         ofFinishGL();
-        const Clock::time_point now = Clock::now();
-        if (frame > kWarmUpFrames) {
-            milliseconds.push_back(
-                std::chrono::duration<double, std::milli>(now - previous).count());
-        }
+        const BenchClock::time_point now = BenchClock::now();
+        if (frame > kWarmUpFrames) times.push_back(milliseconds(now - previous));
         previous = now;
     });
     ofRunApp(app);
     window.setAfterDisplay(nullptr);
-    return milliseconds;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
+    return times;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "BenchPaths.h"
 
+#include <cmath>
 #include <map>
 
 #include "CpuPaths.h"
@@ -17,4 +18,10 @@ PathMeasurement measurePath(const BenchPathInfo& path, const PathContext& contex
     const auto measure = measures.find(path.name);
     if (measure == measures.end()) return {{}, "no way to measure " + path.name, -1};
     return measure->second(context);
+}
+
+void pointerOnCircle(int frame, const BenchSize& size, int& x, int& y) {
+    const double angle = frame * 0.1;
+    x = static_cast<int>(size.width * (0.5 + 0.3 * std::cos(angle)));
+    y = static_cast<int>(size.height * (0.5 + 0.3 * std::sin(angle)));
 }

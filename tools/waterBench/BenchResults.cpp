@@ -1,15 +1,17 @@
 #include "BenchResults.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "FrameTimer.h"
 
 Figures summarise(std::vector<double> times) {
     Figures figures;
     if (times.empty()) return figures;
-    std::sort(times.begin(), times.end());
-    const size_t n = times.size();
-    figures.median = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
-    figures.min = times.front();
-    figures.max = times.back();
+    const auto [fastest, slowest] = std::minmax_element(times.begin(), times.end());
+    figures.min = *fastest;
+    figures.max = *slowest;
+    figures.median = median(std::move(times));
     figures.measured = true;
     return figures;
 }
@@ -28,8 +30,7 @@ Figures combineRounds(const std::vector<Figures>& rounds) {
         combined.max = std::max(combined.max, round.max);
     }
     if (medians.empty()) return combined;
-    std::sort(medians.begin(), medians.end());
-    combined.median = medians[medians.size() / 2];
+    combined.median = median(std::move(medians));
     combined.measured = true;
     return combined;
 }

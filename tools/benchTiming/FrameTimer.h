@@ -4,13 +4,14 @@
 #include <functional>
 #include <vector>
 
-#include "BenchOptions.h"
+// How the benches time frames, so that their figures mean the same.
 
 // Untimed frames first, that let llvmpipe build its code and the caches settle.
 constexpr int kWarmUpFrames = 5;
 
 using BenchClock = std::chrono::steady_clock;
 
+double milliseconds(BenchClock::duration span);
 double millisecondsSince(BenchClock::time_point start);
 
 // Runs warm-up plus timed frames: prepare() untimed, then step() timed. Gives the
@@ -18,5 +19,5 @@ double millisecondsSince(BenchClock::time_point start);
 std::vector<double> timeFrames(int frames, const std::function<void()>& prepare,
                                const std::function<void()>& step);
 
-// A pointer going round in a circle, so the ripples keep coming wherever the size.
-void pointerOnCircle(int frame, const BenchSize& size, int& x, int& y);
+// The middle value, or for an even count the mean of the two middle values; 0 for none.
+double median(std::vector<double> values);

@@ -1,9 +1,13 @@
 #include "FrameTimer.h"
 
-#include <cmath>
+#include <algorithm>
+
+double milliseconds(BenchClock::duration span) {
+    return std::chrono::duration<double, std::milli>(span).count();
+}
 
 double millisecondsSince(BenchClock::time_point start) {
-    return std::chrono::duration<double, std::milli>(BenchClock::now() - start).count();
+    return milliseconds(BenchClock::now() - start);
 }
 
 std::vector<double> timeFrames(int frames, const std::function<void()>& prepare,
@@ -19,8 +23,11 @@ std::vector<double> timeFrames(int frames, const std::function<void()>& prepare,
     return times;
 }
 
-void pointerOnCircle(int frame, const BenchSize& size, int& x, int& y) {
-    const double angle = frame * 0.1;
-    x = static_cast<int>(size.width * (0.5 + 0.3 * std::cos(angle)));
-    y = static_cast<int>(size.height * (0.5 + 0.3 * std::sin(angle)));
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    const size_t middle = values.size() / 2;
+    std::nth_element(values.begin(), values.begin() + middle, values.end());
+    if (values.size() % 2) return values[middle];
+    const double below = *std::max_element(values.begin(), values.begin() + middle);
+    return (below + values[middle]) / 2;
 }
