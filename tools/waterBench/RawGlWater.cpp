@@ -1,6 +1,5 @@
 #include "RawGlWater.h"
 
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -8,18 +7,8 @@
 #include "ofGLDebug.h"
 #include "ofxWaterPrograms.h"
 
-namespace {
-
-std::string hex(unsigned value) {
-    char text[16];
-    std::snprintf(text, sizeof(text), "0x%04x", value);
-    return text;
-}
-
-}  // namespace
-
 RawGlWater::RawGlWater(int w, int h) : width(w), height(h) {
-    if (!createContext()) return;
+    if (!context.create(failure)) return;
     failure = sizeRefusal({width, height}, currentGlLimits());
     if (!failure.empty() || !createTargets() || !buildPrograms()) return;
     setUpState();
@@ -27,43 +16,15 @@ RawGlWater::RawGlWater(int w, int h) : width(w), height(h) {
     if (error != GL_NO_ERROR) failure = "raw GL: " + ofGLErrorName(error) + " during set-up";
 }
 
+// The GL names go while the context is current; the context goes after them.
 RawGlWater::~RawGlWater() {
-    if (context == EGL_NO_CONTEXT) return;
+    if (!context.isCreated()) return;
     for (Target* target : {&pair[0], &pair[1], &picture, &bounceMap, &rendered}) {
         glDeleteFramebuffers(1, &target->framebuffer);
         glDeleteTextures(1, &target->texture);
     }
     glDeleteProgram(simulation);
     glDeleteProgram(refraction);
-    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    eglDestroyContext(display, context);
-    eglTerminate(display);
-}
-
-bool RawGlWater::createContext() {
-    display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    EGLint major = 0, minor = 0;
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor) ||
-        !eglBindAPI(EGL_OPENGL_API)) {
-        failure = "raw GL: no EGL display (EGL error " + hex(eglGetError()) + ")";
-        return false;
-    }
-    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
-                                 4,
-                                 EGL_CONTEXT_MINOR_VERSION,
-                                 5,
-                                 EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                 EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
-                                 EGL_NONE};
-    context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
-    if (context == EGL_NO_CONTEXT ||
-        !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
-        failure = "raw GL: no 4.5 compatibility context (EGL error " + hex(eglGetError()) + ")";
-        if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
-        context = EGL_NO_CONTEXT;
-        return false;
-    }
-    return true;
 }
 
 bool RawGlWater::createTargets() {

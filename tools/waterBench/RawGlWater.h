@@ -1,16 +1,17 @@
 #pragma once
 
-#include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
 #include <string>
 
-// The water update written by hand straight against EGL and GL, with nothing of the kit:
-// the reference for what the kit's own layers cost. It runs the same three passes with the
-// same programs and the same GL state the demo leaves (blending on): simulation into the
-// bounce map, copy into the pair's destination, render of the picture, and a swap of the
-// pair by pointers. Uniform locations are looked up once. Its set-up checks what a careful
-// user's would: the size against the GL's limits, every framebuffer's completeness, the
+#include "ofEglContext.h"
+
+// The water update written by hand straight against GL, with nothing of the kit but the
+// headless context it runs in: the reference for what the kit's own layers cost. It runs the same
+// three passes with the same programs and the same GL state the demo leaves (blending on):
+// simulation into the bounce map, copy into the pair's destination, render of the picture, and a
+// swap of the pair by pointers. Uniform locations are looked up once. Its set-up checks what a
+// careful user's would: the size against the GL's limits, every framebuffer's completeness, the
 // programs' links and the GL's error flag (its reasons name GL values as the kit does).
 class RawGlWater {
 public:
@@ -29,7 +30,6 @@ private:
         GLuint texture = 0, framebuffer = 0;
     };
 
-    bool createContext();
     bool createTargets();
     bool createTarget(Target& target);
     bool buildPrograms();
@@ -42,8 +42,7 @@ private:
     void render();
 
     int width, height;
-    EGLDisplay display = EGL_NO_DISPLAY;
-    EGLContext context = EGL_NO_CONTEXT;
+    ofEglContext context;
     Target pair[2], picture, bounceMap, rendered;
     Target* source = &pair[0];
     Target* destination = &pair[1];
