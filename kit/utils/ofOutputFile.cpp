@@ -10,6 +10,8 @@
 #include <mutex>
 #include <set>
 
+#include "ofFilePath.h"
+
 namespace {
 
 // Temporaries not yet committed or dropped. exit() skips the destructors of objects on
@@ -50,17 +52,6 @@ bool failure(const std::string& path, const std::string& why, std::string& reaso
     return false;
 }
 
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // What the rename will replace: the file a link points to rather than the link.
 std::string resolvedTarget(const std::string& path) {
     char resolved[PATH_MAX];
@@ -98,7 +89,7 @@ bool ofOutputFile::open(const std::string& path, std::string& reason) {
     }
     if (!exists && errno != ENOENT) return failure(path, std::strerror(errno), reason);
 
-    std::string pattern = folderOf(target) + "/." + nameOf(target) + ".XXXXXX";
+    std::string pattern = ofFolderOf(target) + "/." + ofFileNameOf(target) + ".XXXXXX";
     const int descriptor = mkstemp(pattern.data());
     if (descriptor < 0) return failure(path, std::strerror(errno), reason);
     temporary = pattern;

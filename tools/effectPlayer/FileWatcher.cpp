@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "ProgramFile.h"
+#include "ofFilePath.h"
 
 namespace {
 
@@ -27,14 +27,14 @@ bool FileWatcher::watch(const std::string& path, std::string& reason) {
         reason = std::string("cannot watch for changes: ") + std::strerror(errno);
         return false;
     }
-    const std::string folder = folderOf(path);
+    const std::string folder = ofFolderOf(path);
     if (inotify_add_watch(descriptor_, folder.c_str(), kWrittenEvents | kRemovedEvents) < 0) {
         reason = "cannot watch " + folder + " for changes: " + std::strerror(errno);
         close(descriptor_);
         descriptor_ = -1;
         return false;
     }
-    name_ = fileNameOf(path);
+    name_ = ofFileNameOf(path);
     return true;
 }
 

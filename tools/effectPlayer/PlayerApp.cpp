@@ -5,6 +5,7 @@
 
 #include "NumberedFile.h"
 #include "ProgramFile.h"
+#include "ofFilePath.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ constexpr int kLargestTitleLength = 256;
 
 PlayerApp::PlayerApp(PlayerOptions options, std::string programText, Mode mode)
     : options_(std::move(options)),
-      fileName_(fileNameOf(options_.programPath)),
+      fileName_(ofFileNameOf(options_.programPath)),
       initialText_(std::move(programText)),
       mode_(mode) {
     title_.reserve(kLargestTitleLength);
@@ -163,7 +164,7 @@ void PlayerApp::savePicture() {
     savePending_ = false;
     const std::string stem = fileName_.substr(0, fileName_.find_last_of('.'));
     const std::string path =
-        nextFreeNumberedPath(folderOf(options_.programPath), stem, ".png", nextPictureNumber_);
+        nextFreeNumberedPath(ofFolderOf(options_.programPath), stem, ".png", nextPictureNumber_);
     ofImage picture;
     picture.grabScreen(0, 0, options_.width, options_.height);
     if (picture.saveImage(path)) std::fprintf(stderr, "effectPlayer: saved %s\n", path.c_str());

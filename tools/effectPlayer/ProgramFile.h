@@ -12,8 +12,3 @@ constexpr std::size_t kLargestProgramBytes = 1 << 20;
 // a NUL byte or a control character other than tab, line feed, vertical tab, form feed
 // and carriage return marks binary data.
 bool readProgramText(const std::string& path, std::string& text, std::string& reason);
-
-// The file's name without its folder, as the title and the messages show it.
-std::string fileNameOf(const std::string& path);
-// The folder the file lies in ("." for a bare name), without a trailing slash.
-std::string folderOf(const std::string& path);
