@@ -197,3 +197,8 @@ void ofTranslate(float x, float y, float z) {
     glMatrixMode(GL_MODELVIEW);
     glTranslatef(x, y, z);
 }
+
+void ofScale(float x, float y, float z) {
+    glMatrixMode(GL_MODELVIEW);
+    glScalef(x, y, z);
+}

@@ -69,3 +69,4 @@ void ofSetBackgroundAuto(bool clearsEachFrame);
 void ofPushMatrix();
 void ofPopMatrix();
 void ofTranslate(float x, float y, float z = 0);
+void ofScale(float x, float y, float z = 1);

@@ -175,11 +175,15 @@ void RowWorkers::workerLoop(std::size_t workerIndex, unsigned long long seenGene
 }
 
 WaterModel::WaterModel(int width, int height) {
-    resetToBlack(width, height);
+    resetToBlack(width, height, width, height);
 }
 
 void WaterModel::loadPicture(const RgbaImage& picture) {
-    resetToBlack(picture.width(), picture.height());
+    loadPicture(picture, picture.width(), picture.height());
+}
+
+void WaterModel::loadPicture(const RgbaImage& picture, int fieldWidth, int fieldHeight) {
+    resetToBlack(picture.width(), picture.height(), fieldWidth, fieldHeight);
     for (int y = 0; y < height_; ++y) {
         for (int x = 0; x < width_; ++x) {
             blendSourceAlpha(picture.at(x, y), inputs_[0].at(x, y));
@@ -188,7 +192,7 @@ void WaterModel::loadPicture(const RgbaImage& picture) {
 }
 
 void WaterModel::paint(int x, int y, float height) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+    if (x < 0 || y < 0 || x >= fieldWidth_ || y >= fieldHeight_) {
         return;
     }
     const Rgba opaqueHeight = {height, height, height, 1.0f};
@@ -198,14 +202,20 @@ void WaterModel::paint(int x, int y, float height) {
 void WaterModel::update(unsigned threads) {
     const unsigned bands = threadCount(threads);
     auto simulate = [this](int first, int end) { simulateRows(first, end); };
-    workers_.forEachBand(height_, bands, simulate);
-    // The copy writes only the destination and the render reads only inputs 0 and 1, so both
-    // can share one pass over the rows once the whole new field exists.
-    auto copyAndRender = [this](int first, int end) {
-        copyRows(first, end);
-        renderRows(first, end);
-    };
-    workers_.forEachBand(height_, bands, copyAndRender);
+    workers_.forEachBand(fieldHeight_, bands, simulate);
+    if (fieldIsPictureSized()) {
+        // The copy writes only the destination and the render reads only inputs 0 and 1, so
+        // both can share one pass over the rows once the whole new field exists.
+        auto copyAndRender = [this](int first, int end) {
+            copyRows(first, end);
+            renderRows(first, end);
+        };
+        workers_.forEachBand(height_, bands, copyAndRender);
+    } else {
+        auto copy = [this](int first, int end) { copyRows(first, end); };
+        workers_.forEachBand(fieldHeight_, bands, copy);
+        render(bands);
+    }
     swap();
 }
 
@@ -214,15 +224,18 @@ void WaterModel::render(unsigned threads) {
     workers_.forEachBand(height_, threadCount(threads), renderBand);
 }
 
-void WaterModel::resetToBlack(int width, int height) {
+void WaterModel::resetToBlack(int width, int height, int fieldWidth, int fieldHeight) {
     width_ = width;
     height_ = height;
+    fieldWidth_ = fieldWidth;
+    fieldHeight_ = fieldHeight;
     for (RgbaImage& buffer : pair_) {
-        buffer = RgbaImage(width, height, kOpaqueBlack);
+        buffer = RgbaImage(fieldWidth, fieldHeight, kOpaqueBlack);
     }
     for (RgbaImage& input : inputs_) {
         input = RgbaImage(width, height, kOpaqueBlack);
     }
+    inputs_[1] = RgbaImage(fieldWidth, fieldHeight, kOpaqueBlack);
     // The pair sets its roles by one swap with the counter reset on both sides of it.
     swapCount_ = 0;
     swap();
@@ -234,7 +247,7 @@ void WaterModel::simulateRows(int firstRow, int endRow) {
     const RgbaImage& previous = destination();
     RgbaImage& next = bounce();
     for (int y = firstRow; y < endRow; ++y) {
-        for (int x = 0; x < width_; ++x) {
+        for (int x = 0; x < fieldWidth_; ++x) {
             const float* neighbours[] = {current.clampedAt(x - 1, y), current.clampedAt(x + 1, y),
                                          current.clampedAt(x, y + 1), current.clampedAt(x, y - 1)};
             const float* before = previous.at(x, y);
@@ -255,7 +268,7 @@ void WaterModel::copyRows(int firstRow, int endRow) {
     // Input 1 is drawn with a white draw colour, so each texel reaches the blender unchanged.
     RgbaImage& target = destination();
     for (int y = firstRow; y < endRow; ++y) {
-        for (int x = 0; x < width_; ++x) {
+        for (int x = 0; x < fieldWidth_; ++x) {
             blendSourceAlpha(bounce().at(x, y), target.at(x, y));
         }
     }
@@ -263,11 +276,29 @@ void WaterModel::copyRows(int firstRow, int endRow) {
 
 void WaterModel::renderRows(int firstRow, int endRow) {
     const RgbaImage& heights = bounce();
-    const auto heightAt = [&heights](int x, int y) { return heights.clampedAt(x, y)[0]; };
+    if (fieldIsPictureSized()) {
+        // Every height is read at a texel centre of the field.
+        renderRowsWith(firstRow, endRow, [&heights](int x, int y, int dx, int dy) {
+            return heights.clampedAt(x + dx, y + dy)[0];
+        });
+        return;
+    }
+    const float scaleX = static_cast<float>(fieldWidth_) / static_cast<float>(width_);
+    const float scaleY = static_cast<float>(fieldHeight_) / static_cast<float>(height_);
+    renderRowsWith(firstRow, endRow, [&heights, scaleX, scaleY](int x, int y, int dx, int dy) {
+        const float u = ((static_cast<float>(x) + 0.5f) + static_cast<float>(dx)) * scaleX;
+        const float v = ((static_cast<float>(y) + 0.5f) + static_cast<float>(dy)) * scaleY;
+        return sampleBilinear(heights, u, v)[0];
+    });
+}
+
+// heightAt(x, y, dx, dy): the red height that picture texel (x, y) reads dx, dy texels away.
+template <typename HeightAt>
+void WaterModel::renderRowsWith(int firstRow, int endRow, const HeightAt& heightAt) {
     for (int y = firstRow; y < endRow; ++y) {
         for (int x = 0; x < width_; ++x) {
-            const float offsetX = heightAt(x - 1, y) - heightAt(x + 1, y);
-            const float offsetY = heightAt(x, y - 1) - heightAt(x, y + 1);
+            const float offsetX = heightAt(x, y, -1, 0) - heightAt(x, y, 1, 0);
+            const float offsetY = heightAt(x, y, 0, -1) - heightAt(x, y, 0, 1);
             Rgba pixel = sampleBilinear(picture(), (static_cast<float>(x) + 0.5f) + offsetX,
                                         (static_cast<float>(y) + 0.5f) + offsetY);
             for (int c = 0; c < 3; ++c) {

@@ -113,9 +113,14 @@ public:
     // buffers and inputs 1 and 2 opaque black, source P0, destination P1, and input 0 the
     // picture drawn over opaque black with alpha blending and a white draw colour.
     void loadPicture(const RgbaImage& picture);
+    // The same with a height field of its own size: the pair and input 1 are fieldWidth x
+    // fieldHeight, and the render reads the heights with linear filtering at each picture
+    // texel's centre and its four neighbours, every coordinate scaled by field size over
+    // picture size, (x + 0.5 + dx) * fieldWidth / width.
+    void loadPicture(const RgbaImage& picture, int fieldWidth, int fieldHeight);
 
-    // Opaque paint of the given height into the current height field; outside the picture
-    // it changes nothing, as painting outside the framebuffer does.
+    // Opaque paint of the given height into the current height field, at field texel (x, y);
+    // outside the field it changes nothing, as painting outside the framebuffer does.
     void paint(int x, int y, float height);
 
     // The factor every step takes the new field by; kDamping unless set.
@@ -131,6 +136,8 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
+    int fieldWidth() const { return fieldWidth_; }
+    int fieldHeight() const { return fieldHeight_; }
 
     RgbaImage& source() { return pair_[sourceIndex_]; }
     RgbaImage& destination() { return pair_[destinationIndex_]; }
@@ -149,15 +156,20 @@ public:
     int sourceIndex() const { return sourceIndex_; }
 
 private:
-    void resetToBlack(int width, int height);
+    void resetToBlack(int width, int height, int fieldWidth, int fieldHeight);
+    bool fieldIsPictureSized() const { return fieldWidth_ == width_ && fieldHeight_ == height_; }
     void simulateRows(int firstRow, int endRow);
     void copyRows(int firstRow, int endRow);
     void renderRows(int firstRow, int endRow);
+    template <typename HeightAt>
+    void renderRowsWith(int firstRow, int endRow, const HeightAt& heightAt);
     void swap();
     static unsigned threadCount(unsigned requested);
 
     int width_ = 0;
     int height_ = 0;
+    int fieldWidth_ = 0;
+    int fieldHeight_ = 0;
     std::array<RgbaImage, 2> pair_;
     std::array<RgbaImage, 3> inputs_;
     int sourceIndex_ = 0;

@@ -55,7 +55,8 @@ void simulate(ofxWater& water) {
     water.program.setUniform1f("damping", water.damping);
     water.texelCentreReads.bind(0);
     water.texelCentreReads.bind(1);
-    water.renderFrame(-1, -1);
+    water.renderFrame(static_cast<float>(water.getFieldWidth()),
+                      static_cast<float>(water.getFieldHeight()));
     ofSampler::unbind(1);
     ofSampler::unbind(0);
     water.program.end();
@@ -73,7 +74,7 @@ void keepNewField(ofxWater& water) {
 
 // The picture (unit 0) is read between texels, displaced by the slopes, and keeps its
 // linear filtering; the heights (unit 1) are read at texel centres.
-void render(ofxWater& water) {
+void renderFullField(ofxWater& water) {
     ofFbo& rendered = water.inputBuffers[kRenderedInput];
     rendered.begin();
     ofClear(0, 0);
@@ -87,6 +88,31 @@ void render(ofxWater& water) {
     ofSampler::unbind(1);
     water.renderProgram.end();
     rendered.end();
+}
+
+// A smaller field is read between its texels, at each picture texel's place scaled to the
+// field, through the framebuffer's own linear filtering.
+void renderReducedField(ofxWater& water) {
+    ofFbo& rendered = water.inputBuffers[kRenderedInput];
+    ofShader& program = water.scaledRenderProgram;
+    rendered.begin();
+    ofClear(0, 0);
+    program.begin();
+    program.setUniformTexture("tex0", water.inputBuffers[kPictureInput].getTextureReference(), 0);
+    program.setUniformTexture("tex1", water.inputBuffers[kBounceMapInput].getTextureReference(), 1);
+    program.setUniform2f("fieldScale", water.getFieldWidth() / water.width,
+                         water.getFieldHeight() / water.height);
+    water.renderFrame(-1, -1);
+    program.end();
+    rendered.end();
+}
+
+void render(ofxWater& water) {
+    if (water.isFieldReduced()) {
+        renderReducedField(water);
+    } else {
+        renderFullField(water);
+    }
 }
 
 void drawIntoPictureInput(ofxWater& water, const ofImage& image) {
@@ -165,6 +191,7 @@ ofxWater& ofxWater::loadBackground(std::string path) {
     const int pictureHeight = static_cast<int>(image.getHeight());
     allocate(pictureWidth, pictureHeight);
     if (!hasFramebuffers(*this)) return *this;
+    sizeField();
     // Drawn over what the input already holds, with the caller's colour and blending.
     drawIntoPictureInput(*this, image);
     return *this;
@@ -178,6 +205,7 @@ ofxWater& ofxWater::loadBackground(const ofImage& picture) {
     for (int n = 0; n < inputCount; ++n) {
         initFbo(inputBuffers[n], pictureWidth, pictureHeight, internalFormat);
     }
+    sizeField();
     drawIntoPictureInput(*this, picture);
     return *this;
 }
@@ -187,6 +215,7 @@ void ofxWater::begin() {
     ofPushStyle();
     ofPushMatrix();
     bufferPair.source->begin();
+    if (isFieldReduced()) ofScale(getFieldWidth() / width, getFieldHeight() / height);
 }
 
 void ofxWater::end() {
@@ -314,6 +343,32 @@ bool ofxWater::isReady() const {
         if (!inputBuffers[n].isAllocated()) return false;
     }
     return true;
+}
+
+int ofxWater::getFieldWidth() const {
+    return bufferPair.source == nullptr ? 0 : static_cast<int>(bufferPair.source->getWidth());
+}
+
+int ofxWater::getFieldHeight() const {
+    return bufferPair.source == nullptr ? 0 : static_cast<int>(bufferPair.source->getHeight());
+}
+
+bool ofxWater::isFieldReduced() const {
+    return getFieldWidth() != static_cast<int>(width) ||
+           getFieldHeight() != static_cast<int>(height);
+}
+
+// Right after the effect is sized to its picture, with the pair at the picture's size: a
+// smaller field takes the pair and input 1 down to its own size. At the picture's own
+// size nothing changes.
+void ofxWater::sizeField() {
+    int fieldWidth = 0, fieldHeight = 0;
+    resolution.fieldSize(static_cast<int>(width), static_cast<int>(height), fieldWidth,
+                         fieldHeight);
+    if (fieldWidth == static_cast<int>(width) && fieldHeight == static_cast<int>(height)) return;
+    bufferPair.allocate(fieldWidth, fieldHeight, internalFormat, 1.0f);
+    initFbo(inputBuffers[kBounceMapInput], fieldWidth, fieldHeight, internalFormat);
+    if (!scaledRenderProgram.isLoaded()) build(scaledRenderProgram, ofxWaterScaledRenderText);
 }
 
 void ofxWater::draw(int x, int y, float w, float h) {

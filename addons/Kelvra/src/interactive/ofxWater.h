@@ -7,6 +7,7 @@
 
 #include "KelvraObject.h"
 #include "KelvraParameters.h"
+#include "ofxWaterResolution.h"
 
 // A water surface over a picture. Whatever is drawn between begin() and end() disturbs
 // the current height field; each update() advances the ripples one step, keeps the new
@@ -81,6 +82,16 @@ public:
 
     ofShader renderProgram;
     float damping = 0.995f;
+    // The height field's size against the picture's, taken by the next loadBackground().
+    // At any other than the picture's own size the pair and input 1 have the field's size,
+    // begin() scales painting (drop() and brush() too) so that it stays addressed like the picture,
+    // and the render reads the field at the picture's size with linear filtering.
+    ofxWaterResolution resolution;
+    // The height field's size (the pair's and input 1's); 0 before a picture is loaded.
+    int getFieldWidth() const;
+    int getFieldHeight() const;
+    // Whether the field is smaller than the picture.
+    bool isFieldReduced() const;
     // Every height read of the passes is at a texel centre, where nearest filtering gives
     // what linear filtering gives, only sooner; the framebuffers keep linear filtering for
     // every other reader.
@@ -92,8 +103,12 @@ public:
     // after (finished true) each pass, so that a profiler can time the passes one by one.
     std::function<void(Pass pass, bool finished)> passObserver;
 
+    // The render for a field smaller than the picture, built when one is first loaded.
+    ofShader scaledRenderProgram;
+
 private:
     void rain();
+    void sizeField();
     float knob(const char* name) const;
     void setKnob(const char* name, float value);
 

@@ -19,6 +19,19 @@ constexpr char renderText[] =
     "offsetX; vec4 pixel = texture2DRect(tex0, st + vec2(offsetX, offsetY)); pixel.r += "
     "shading; pixel.g += shading; pixel.b += shading; gl_FragColor = pixel; }";
 
+constexpr char scaledRenderText[] =
+    "uniform sampler2DRect tex0; uniform sampler2DRect tex1; uniform vec2 fieldScale;\n"
+    "float heightAt(vec2 st) { return texture2DRect(tex1, st * fieldScale).r; }\n"
+    "void main() {\n"
+    "    vec2 st = gl_TexCoord[0].st;\n"
+    "    float offsetX = heightAt(st + vec2(-1.0, 0.0)) - heightAt(st + vec2(1.0, 0.0));\n"
+    "    float offsetY = heightAt(st + vec2(0.0, -1.0)) - heightAt(st + vec2(0.0, 1.0));\n"
+    "    float shading = offsetX;\n"
+    "    vec4 pixel = texture2DRect(tex0, st + vec2(offsetX, offsetY));\n"
+    "    pixel.r += shading; pixel.g += shading; pixel.b += shading;\n"
+    "    gl_FragColor = pixel;\n"
+    "}\n";
+
 // The texts are kept character for character; a lost or doubled space at a line split
 // above changes the length.
 static_assert(sizeof(simulationText) - 1 == 528, "simulation text is 528 characters");
@@ -28,3 +41,4 @@ static_assert(sizeof(renderText) - 1 == 481, "render text is 481 characters");
 
 const char* const ofxWaterSimulationText = simulationText;
 const char* const ofxWaterRenderText = renderText;
+const char* const ofxWaterScaledRenderText = scaledRenderText;

@@ -12,3 +12,8 @@ extern const char* const ofxWaterSimulationText;
 // The picture from "tex0" fetched at a point displaced by the red slopes of the bounce
 // map in "tex1", brightened by the horizontal slope.
 extern const char* const ofxWaterRenderText;
+
+// The same render for a height field smaller than the picture: each height is read at the
+// picture texel's place scaled by "fieldScale" (field size / picture size), between the
+// field's texels, so it is the render above over the field stretched to the picture.
+extern const char* const ofxWaterScaledRenderText;
