@@ -19,6 +19,12 @@ std::string parseFit(const std::string& option, const std::string& text, ofFitMo
     return option + ": \"" + text + "\" is not none, contain or cover";
 }
 
+std::string parseResolution(const std::string& option, const std::string& text,
+                            ofxWaterResolution& resolution) {
+    const std::string reason = ofxWaterResolution::parse(text, resolution);
+    return reason.empty() ? "" : option + ": " + reason;
+}
+
 std::string pictureFromCommandLine(const std::string& path) {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
@@ -37,6 +43,10 @@ DemoCommandLine parseDemoCommandLine(const std::vector<std::string>& arguments) 
     commandLine.addValue("--fit", [&settings](const std::string& value) {
         return parseFit("--fit", value, settings.fit);
     });
+    commandLine.addValue("--resolution", [&settings](const std::string& value) {
+        return parseResolution("--resolution", value, settings.resolution);
+    });
+    commandLine.addValue("--fps", storeWholeNumber("--fps", settings.framesPerSecond));
     commandLine.addValue("--record-session", [&result](const std::string& value) {
         result.sessionFile = value;
         return std::string();
@@ -73,6 +83,9 @@ const char* demoUsage() {
                      "window's size and restarts flat when it is resized"})
             .option("--record-session FILE", {"write the session (each frame's pointer, keys and",
                                               "window size) for waterRender --replay"})
+            .option("--resolution R", {"the ripples' field at a scale R in (0, 1] of the",
+                                       "picture, or R pixels wide (default: the picture's size)"})
+            .option("--fps N", {"at most N frames a second (default: as fast as it runs)"})
             .option("--help", {"this text"})
             .str();
     return usage.c_str();

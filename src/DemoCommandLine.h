@@ -6,8 +6,8 @@
 #include "testApp.h"
 
 // The demo's command line: waterDemo [PICTURE] [--size WxH] [--fullscreen]
-// [--fit none|contain|cover] [--record-session FILE]. Without arguments it is the demo as
-// it has always run.
+// [--fit none|contain|cover] [--record-session FILE] [--resolution R] [--fps N]. Without arguments
+// it is the demo as it has always run.
 struct DemoCommandLine {
     DemoSettings settings;
     // Where the live session is written; empty for none.
@@ -27,5 +27,7 @@ const char* demoUsage();
 std::string parseWindowSize(const std::string& option, const std::string& text, int& width,
                             int& height);
 std::string parseFit(const std::string& option, const std::string& text, ofFitMode& fit);
+std::string parseResolution(const std::string& option, const std::string& text,
+                            ofxWaterResolution& resolution);
 // A picture path as typed: relative to the working folder.
 std::string pictureFromCommandLine(const std::string& path);

@@ -7,6 +7,8 @@
 
 void testApp::setup() {
     ofEnableAlphaBlending();
+    if (settings_.framesPerSecond > 0) ofSetFrameRate(settings_.framesPerSecond);
+    water.resolution = settings_.resolution;
     // A full-screen window keeps the screen's size.
     if (!settings_.fullscreen) ofSetWindowShape(settings_.width, settings_.height);
     if (!fits()) {
@@ -127,7 +129,9 @@ void testApp::draw() {
     ofBackground(0, 255);
     ofSetColor(ofColor(255, 255), 255);
     if (ofGetKeyPressed(-1)) {
-        water.getInputTexture(1).draw(static_cast<float>(layout_.x), static_cast<float>(layout_.y));
+        // A smaller height field is stretched over the picture.
+        water.getInputTexture(1).draw(static_cast<float>(layout_.x), static_cast<float>(layout_.y),
+                                      water.width, water.height);
         ofDrawBitmapString("Release the key to view the mapped background ussing the bouncemap", 15,
                            15);
     } else {

@@ -17,6 +17,10 @@ struct DemoSettings {
     // water has the picture's size; fitted, the water has the size of the picture's place
     // in the window and follows the window when it is resized.
     ofFitMode fit = ofFitMode::None;
+    // The water's height field against the picture; the picture's own size by default.
+    ofxWaterResolution resolution;
+    // Updates a second at most; 0 (the default) runs as fast as the machine does.
+    int framesPerSecond = 0;
 };
 
 // The demo: ripples spread from the pointer over the picture; while any key is held the

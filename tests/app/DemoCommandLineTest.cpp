@@ -19,6 +19,21 @@ TEST(DemoCommandLine, WithoutArgumentsItIsTheDemoAsAlways) {
     EXPECT_EQ(parsed.settings.height, 480);
     EXPECT_FALSE(parsed.settings.fullscreen);
     EXPECT_EQ(parsed.settings.fit, ofFitMode::None);
+    EXPECT_TRUE(parsed.settings.resolution.isFullSize());
+    EXPECT_EQ(parsed.settings.framesPerSecond, 0);
+}
+
+TEST(DemoCommandLine, TakesTheRipplesResolutionAndTheFrameRate) {
+    const DemoCommandLine parsed = parseDemoCommandLine({"--resolution", "0.5", "--fps", "30"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.settings.resolution.toString(), "0.5");
+    EXPECT_EQ(parsed.settings.framesPerSecond, 30);
+    const DemoCommandLine wide = parseDemoCommandLine({"--resolution", "320"});
+    ASSERT_EQ(wide.error, "");
+    int width = 0, height = 0;
+    wide.settings.resolution.fieldSize(640, 480, width, height);
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 240);
 }
 
 TEST(DemoCommandLine, TakesThePictureTheWindowAndTheFit) {
@@ -61,6 +76,11 @@ const RefusedCase kRefused[] = {
     {"SizeTrailingText",
      {"--size", "640x480px"},
      "--size: \"640x480px\" is not WxH with sides from 1 to 16384"},
+    {"ResolutionAboveOne",
+     {"--resolution", "1.5"},
+     "--resolution: \"1.5\" is neither a scale in (0, 1] nor a width in pixels above 1"},
+    {"FpsZero", {"--fps", "0"}, "--fps: \"0\" is not a whole number of at least 1"},
+    {"FpsNotANumber", {"--fps", "30fps"}, "--fps: \"30fps\" is not a whole number of at least 1"},
     {"FitUnknown", {"--fit", "stretch"}, "--fit: \"stretch\" is not none, contain or cover"},
     {"TwoPictures", {"a.jpg", "b.jpg"}, "one picture only (\"b.jpg\" is a second one)"},
     {"SizeAndFullscreen",

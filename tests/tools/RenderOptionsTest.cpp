@@ -128,6 +128,9 @@ TEST(RenderOptions, ThePictureTheWindowTheFitAndTheReplayLandInTheirFields) {
     EXPECT_EQ(result.options.bounceEvery, 4);
     EXPECT_EQ(result.options.bounceDir, "maps");
     EXPECT_EQ(parse({"--replay", "live.session"}).options.replay, "live.session");
+    EXPECT_EQ(parse({"--resolution", "0.25"}).options.demo.resolution.toString(), "0.25");
+    EXPECT_NE(parse({"--resolution", "0"}).error.find("--resolution"), std::string::npos);
+    EXPECT_TRUE(parse({}).options.demo.resolution.isFullSize());
     // Without them it is the demo as always.
     EXPECT_EQ(parse({}).options.demo.picture, DemoSettings().picture);
     EXPECT_EQ(parse({}).options.demo.fit, ofFitMode::None);
@@ -228,6 +231,11 @@ TEST(BenchOptions, SizesFramesAndJson) {
     EXPECT_EQ(result.options.sizes[1].name(), "7x5");
     EXPECT_EQ(result.options.frames, 4);
     EXPECT_EQ(result.options.json, "f.json");
+    EXPECT_FALSE(result.options.resolutionGiven);
+    const BenchOptionsResult half = parseBenchOptions({"--resolution", "200"});
+    ASSERT_EQ(half.error, "");
+    EXPECT_TRUE(half.options.resolutionGiven);
+    EXPECT_EQ(half.options.resolution.toString(), "200");
 }
 
 class BenchOptionsRefused : public testing::TestWithParam<BadCommandLine> {};
@@ -248,6 +256,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BenchOptionsRefused,
                                          BadCommandLine{{"--speed", "1"}, "unknown option"},
                                          BadCommandLine{{"640x480"}, "unexpected argument"},
                                          BadCommandLine{{"--child", "gpu"}, "unknown path"},
+                                         BadCommandLine{{"--resolution", "-1"}, "--resolution"},
                                          BadCommandLine{{"--child", "floor"}, "exactly one size"}));
 
 }  // namespace

@@ -271,6 +271,18 @@ TEST_F(WaterBenchRun, ThreadCountsReachTheGlAndTheCpuModel) {
     }
 }
 
+// A resolution given adds the demo's frame with the field at that size to the paths named.
+TEST_F(WaterBenchRun, AResolutionMeasuresTheFrameWithAReducedField) {
+    const std::string json = folder + "/bench.json";
+    ChildProgram bench = start({"--sizes", "16x8", "--frames", "1", "--paths", "cpu-1",
+                                "--resolution", "0.5", "--json", json});
+    ASSERT_TRUE(bench.waitForEnd(kRunSeconds));
+    ASSERT_TRUE(WIFEXITED(bench.waitStatus()));
+    EXPECT_EQ(WEXITSTATUS(bench.waitStatus()), 0) << bench.standardError();
+    EXPECT_NE(jsonRowOf(fileText(json), "kit-frame-half").find("median_ms"), std::string::npos)
+        << fileText(json);
+}
+
 // The per-pass rows, the chart and the Markdown tables come from one run, and only the
 // finished files are left.
 TEST_F(WaterBenchRun, PassesPlotAndMarkdown) {

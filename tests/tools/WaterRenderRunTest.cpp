@@ -48,7 +48,7 @@ struct DemoResult {
     int width = 0, height = 0;
 };
 
-DemoResult runDemoHere() {
+DemoResult runDemoHere(const DemoSettings& settings = {}) {
     ofAppHeadlessWindow& window = headlessWindow();
     resetKitState();
     window.clearRunSettings();
@@ -57,7 +57,7 @@ DemoResult runDemoHere() {
     window.setFrameCount(kFrames);
     for (int frame = 1; frame < kFrames; ++frame)
         window.addPointerMove(frame, kPointerX, kPointerY);
-    auto* app = new testApp;
+    auto* app = new testApp(settings);
     DemoResult result;
     window.setAfterDisplay([&](int frame) {
         if (frame != kFrames - 1) return;
@@ -141,6 +141,36 @@ TEST_F(WaterRenderRun, BounceMapHoldsTheBrushAndItsRingAndNothingFurther) {
         EXPECT_EQ(bounceAt(pfm, kPointerX + d, kPointerY), 0.f) << "beyond reach at " << d;
         EXPECT_EQ(bounceAt(pfm, kPointerX, kPointerY - d), 0.f) << "beyond reach at " << d;
     }
+}
+
+// With the ripples' field at half the picture's size, the recording is still the demo's
+// window pixel for pixel, and its bounce map is the half-sized field bit for bit.
+TEST_F(WaterRenderRun, AReducedResolutionIsTheDemosAtThatResolution) {
+    const std::string png = folder + "/half.png", pfmFile = folder + "/half.pfm";
+    ASSERT_EQ(run("--frames " + std::to_string(kFrames) + " --pointer \"" +
+                  std::to_string(kPointerX) + "," + std::to_string(kPointerY) +
+                  "@1\" --resolution 0.5 --out " + png + " --bounce " + pfmFile),
+              0);
+    DemoSettings settings;
+    settings.resolution = ofxWaterResolution::scale(0.5f);
+    const DemoResult half = runDemoHere(settings);
+    PfmImage pfm;
+    std::string reason;
+    ASSERT_TRUE(readPfm(pfmFile, pfm, reason)) << reason;
+    ASSERT_EQ(pfm.width, 320);
+    ASSERT_EQ(pfm.height, 240);
+    size_t mismatches = 0;
+    for (size_t i = 0; i < pfm.rgb.size(); ++i) {
+        if (pfm.rgb[i] != half.bounceMap[i / 3 * 4 + i % 3]) ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0u);
+    // The brush lands at the pointer's place scaled to the field.
+    EXPECT_NE(bounceAt(pfm, kPointerX / 2, kPointerY / 2), 0.f);
+    const std::vector<unsigned char> bytes = fileBytes(png);
+    ofDecodedImage image;
+    ASSERT_TRUE(ofDecodeImage(bytes.data(), bytes.size(), "half.png", {}, image, reason)) << reason;
+    EXPECT_TRUE(image.rgba == half.window) << "the recorded window differs from the demo's";
+    EXPECT_FALSE(image.rgba == demo.window) << "a half-sized field looks like the full one";
 }
 
 TEST(WaterRenderCommandLine, BadOptionsExitWithStatusTwo) {

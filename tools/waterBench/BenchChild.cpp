@@ -45,7 +45,8 @@ int runBenchChild(const BenchOptions& options) {
         if (!ownFolder.create(reason)) return reportFailure(reason);
         scratch = ownFolder.path();
     }
-    const PathContext context{options.sizes.front(), options.frames, threadsFor(options), scratch};
+    const PathContext context{options.sizes.front(), options.frames, threadsFor(options), scratch,
+                              options.resolution};
     const PathMeasurement measured = measurePath(path, context);
     if (!measured.failure.empty()) return reportFailure(measured.failure);
     if (measured.rows.size() != path.rows.size()) return reportFailure("rows missing");

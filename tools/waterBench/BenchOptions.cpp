@@ -81,6 +81,13 @@ std::string parsePaths(const std::string& text, BenchOptions& options) {
     });
 }
 
+std::string parseResolution(const std::string& text, BenchOptions& options) {
+    const std::string reason = ofxWaterResolution::parse(text, options.resolution);
+    if (!reason.empty()) return "--resolution: " + reason;
+    options.resolutionGiven = true;
+    return "";
+}
+
 std::string parseChildPath(const std::string& text, BenchOptions& options) {
     if (!findBenchPath(text) && text != kGlLimitsProbe)
         return "--child: unknown path \"" + text + "\"";
@@ -102,7 +109,7 @@ void addBenchOptions(CommandLine& commandLine, BenchOptions& options) {
     using Parser = std::string (*)(const std::string&, BenchOptions&);
     const std::pair<const char*, Parser> parsers[] = {
         {"--sizes", parseSizes}, {"--frames", parseFrames},   {"--threads", parseThreads},
-        {"--paths", parsePaths}, {"--child", parseChildPath},
+        {"--paths", parsePaths}, {"--child", parseChildPath}, {"--resolution", parseResolution},
     };
     for (const auto& [name, parse] : parsers) {
         commandLine.addValue(name, [&options, parse = parse](const std::string& value) {
@@ -179,6 +186,9 @@ const char* benchUsage() {
             .option("--paths", {"only these paths (see the list below)"})
             .option("--passes", {"also time each pass of the demo's frame on its own (simulation,",
                                  "copy, render, window draw), with the GL finished between passes"})
+            .option("--resolution",
+                    {"R: the ripples' field of kit-frame-half, a scale R in (0, 1]",
+                     "of the picture or R pixels wide (default 0.5); also", "measures that path"})
             .option("--plot", {"also draw the table as an SVG chart (log scale)"})
             .option(
                 "--markdown",

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "ofxWaterResolution.h"
+
 struct BenchSize {
     int width = 0, height = 0;
     std::string name() const { return std::to_string(width) + "x" + std::to_string(height); }
@@ -21,8 +23,11 @@ struct BenchOptions {
     std::vector<unsigned> threads;
     std::vector<std::string> paths;  // the paths to measure; empty for all
     bool passes = false;             // also the fenced per-pass rows
-    std::string plot;                // an SVG chart of the table
-    std::string markdown;            // the tables as a Markdown file
+    // The ripples' field of kit-frame-half; given, it also adds that path to the run.
+    ofxWaterResolution resolution = ofxWaterResolution::scale(0.5f);
+    bool resolutionGiven = false;
+    std::string plot;      // an SVG chart of the table
+    std::string markdown;  // the tables as a Markdown file
     bool help = false;
     // Set only by the bench itself when it starts a copy of itself to measure one path at
     // one size in a fresh process, so that the peak memory is that path's alone.

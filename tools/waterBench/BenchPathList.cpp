@@ -18,6 +18,9 @@ const std::vector<BenchPathInfo>& benchPaths() {
         // be the plain frame's, since the photo is scaled once at load and the water has the
         // window's size. Compare with kit-frame at the same size.
         {"kit-frame-cover", {"kit-frame-cover"}, true, false, true},
+        // The demo's frame with the ripples' field at half the picture's size (or at
+        // --resolution), stretched over it by the render: compare with kit-frame.
+        {"kit-frame-half", {"kit-frame-half"}, true, false, true},
     };
     return paths;
 }

@@ -10,8 +10,9 @@
 struct PathContext {
     BenchSize size;
     int frames = 0;
-    unsigned threads = 1;  // for the CPU model and the floor; the GL has its own setting
-    std::string scratch;   // a folder for the files a path needs
+    unsigned threads = 1;           // for the CPU model and the floor; the GL has its own setting
+    std::string scratch;            // a folder for the files a path needs
+    ofxWaterResolution resolution;  // the ripples' field of kit-frame-half
 };
 
 // Each row's milliseconds per timed frame, in the order of the path's rows, or the reason

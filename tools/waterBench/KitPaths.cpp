@@ -24,12 +24,20 @@ std::string setUpProblem(const KitErrorWatch& watch, const BenchSize& size) {
 class SizedDemo : public testApp {
 public:
     SizedDemo(int width, int height) : width_(width), height_(height) {}
+    SizedDemo(int width, int height, const ofxWaterResolution& resolution)
+        : testApp(withResolution(resolution)), width_(width), height_(height) {}
     void setup() override {
         testApp::setup();
         ofSetWindowShape(width_, height_);
     }
 
 private:
+    static DemoSettings withResolution(const ofxWaterResolution& resolution) {
+        DemoSettings settings;
+        settings.resolution = resolution;
+        return settings;
+    }
+
     int width_, height_;
 };
 
@@ -158,6 +166,12 @@ PathMeasurement kitUpdate(const PathContext& context) {
 PathMeasurement kitFrame(const PathContext& context) {
     return timeDemoFrames(context,
                           [&] { return new SizedDemo(context.size.width, context.size.height); });
+}
+
+PathMeasurement kitFrameHalf(const PathContext& context) {
+    return timeDemoFrames(context, [&] {
+        return new SizedDemo(context.size.width, context.size.height, context.resolution);
+    });
 }
 
 PathMeasurement kitFrameCover(const PathContext& context) {

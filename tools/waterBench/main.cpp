@@ -88,6 +88,8 @@ std::map<std::string, Figures> measureInChild(const BenchPathInfo& path, const B
     std::vector<std::string> arguments = {"--child",   path.name,  "--sizes",
                                           size.name(), "--frames", std::to_string(options.frames),
                                           "--scratch", scratch};
+    if (path.name == "kit-frame-half")
+        arguments.insert(arguments.end(), {"--resolution", options.resolution.toString()});
     std::vector<std::string> environment;
     if (threads != 0) {
         arguments.insert(arguments.end(), {"--threads", std::to_string(threads)});
@@ -116,6 +118,7 @@ std::map<std::string, Figures> measureInChild(const BenchPathInfo& path, const B
 }
 
 bool pathRuns(const BenchPathInfo& path, const BenchOptions& options) {
+    if (path.name == "kit-frame-half" && options.resolutionGiven) return true;
     if (!options.paths.empty()) {
         return std::find(options.paths.begin(), options.paths.end(), path.name) !=
                options.paths.end();

@@ -45,6 +45,9 @@ void addRenderOptions(CommandLine& commandLine, RenderOptions& options) {
     commandLine.addValue("--fit", [&options](const std::string& value) {
         return parseFit("--fit", value, options.demo.fit);
     });
+    commandLine.addValue("--resolution", [&options](const std::string& value) {
+        return parseResolution("--resolution", value, options.demo.resolution);
+    });
     commandLine.addValue("--replay", storeText("--replay", options.replay));
     commandLine.addValue("--bounce", storeText("--bounce", options.bouncePfm));
     commandLine.addValue("--bounce-every", storeWholeNumber("--bounce-every", options.bounceEvery));
@@ -90,6 +93,8 @@ std::string renderUsage() {
                                   "(its picture, sizes, pointer and keys, frame by frame)"})
         .together("--bounce-every K --bounce-dir DIR",
                   {"every K-th frame's bounce map as", "DIR/bounce-NNNNN.pfm"})
+        .option("--resolution R", {"the ripples' field at a scale R in (0, 1] of the picture,",
+                                   "or R pixels wide (default: the picture's size)"})
         .option("--allow-missing-picture",
                 {"record even when the picture cannot be loaded or the",
                  "GL has no room for the water (the window stays black)"})
