@@ -1,7 +1,8 @@
 #include "FeedbackEffect.h"
 
 #include <limits>
-#include <utility>
+
+#include "KelvraPassGraph.h"
 
 void FeedbackEffect::allocate(int newWidth, int newHeight) {
     KelvraObject::allocate(newWidth, newHeight);
@@ -20,9 +21,8 @@ void FeedbackEffect::update() {
         program.end();
         target.end();
         setOutput(target);
-        // The pair's own swap follows its counter, whose first step after allocate keeps
-        // the roles; exchanging them directly makes every pass's output the next source.
-        std::swap(bufferPair.source, bufferPair.destination);
+        // Every pass's output is the next one's source, as in any persistent pass.
+        KelvraPassGraph::advance(bufferPair);
     }
     parameters_.endFrame();
     // Stops at the largest count rather than overflowing, after years of frames.

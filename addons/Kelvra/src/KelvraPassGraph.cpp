@@ -1,0 +1,178 @@
+#include "KelvraPassGraph.h"
+
+#include <algorithm>
+
+#include "KelvraObject.h"
+#include "gl/ofQuad.h"
+
+namespace {
+
+bool readsItself(const KelvraPass& pass) {
+    return std::any_of(pass.inputs.begin(), pass.inputs.end(), [&](const KelvraPassInput& input) {
+        return (input.source == KelvraPassInput::Source::Buffer ||
+                input.source == KelvraPassInput::Source::PreviousFrame) &&
+               input.buffer == pass.name;
+    });
+}
+
+// An empty texture for a read with nothing behind it: it binds no storage.
+const ofTexture& nothingToRead() {
+    static const ofTexture empty;
+    return empty;
+}
+
+}  // namespace
+
+bool KelvraPassGraph::setPasses(std::vector<KelvraPass> passes, int* failedPass) {
+    std::vector<Buffer> buffers(passes.size());
+    for (size_t i = 0; i < passes.size(); ++i) {
+        KelvraPass& pass = passes[i];
+        if (readsItself(pass)) pass.persistent = true;
+        buffers[i].persistent = pass.persistent;
+        if (!buffers[i].program.setupShaderFromSource(GL_FRAGMENT_SHADER, pass.text) ||
+            !buffers[i].program.linkProgram() || !buffers[i].program.isLoaded()) {
+            if (failedPass != nullptr) *failedPass = static_cast<int>(i);
+            return false;
+        }
+    }
+    passes_ = std::move(passes);
+    buffers_ = std::move(buffers);
+    for (Buffer& buffer : buffers_) {
+        for (const KelvraPassInput& input : passes_[&buffer - buffers_.data()].inputs) {
+            buffer.inputBuffers.push_back(bufferIndex(input.buffer));
+        }
+    }
+    if (width_ > 0) allocate(width_, height_);
+    return true;
+}
+
+int KelvraPassGraph::bufferIndex(const std::string& name) const {
+    for (size_t i = 0; i < passes_.size(); ++i) {
+        if (passes_[i].name == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void KelvraPassGraph::allocate(int width, int height) {
+    width_ = width;
+    height_ = height;
+    if (!nearest_.isAllocated()) nearest_.allocate(GL_NEAREST);
+    for (size_t i = 0; i < buffers_.size(); ++i) {
+        const KelvraPass& pass = passes_[i];
+        const std::pair<int, int> size =
+            pass.size ? pass.size(width, height) : std::make_pair(width, height);
+        const int w = std::max(1, size.first), h = std::max(1, size.second);
+        if (buffers_[i].persistent) {
+            buffers_[i].pair.allocate(w, h, pass.internalFormat, 1.0f);
+        } else {
+            buffers_[i].single.allocate(w, h, pass.internalFormat, 0);
+        }
+    }
+    clear();
+}
+
+void KelvraPassGraph::clear() {
+    for (Buffer& buffer : buffers_) {
+        if (buffer.persistent) {
+            buffer.pair.clear(0);
+        } else if (buffer.single.isAllocated()) {
+            buffer.single.begin();
+            ofClear(0, 0);
+            buffer.single.end();
+        }
+    }
+}
+
+void KelvraPassGraph::update() {
+    if (width_ == 0 || buffers_.empty()) return;
+    for (Buffer& buffer : buffers_) buffer.ranThisFrame = false;
+    ofPushStyle();
+    // A pass's alpha is data (Shadertoy's buffers keep anything there), never a blend.
+    ofDisableAlphaBlending();
+    for (size_t i = 0; i < buffers_.size(); ++i) runPass(static_cast<int>(i));
+    ofPopStyle();
+    parameters_.endFrame();
+}
+
+void KelvraPassGraph::runPass(int index) {
+    Buffer& buffer = buffers_[static_cast<size_t>(index)];
+    const KelvraPass& pass = passes_[static_cast<size_t>(index)];
+    ofFbo& target = buffer.persistent ? *buffer.pair.destination : buffer.single;
+    target.begin();
+    ofClear(0, 0);
+    buffer.program.begin();
+    bindInputs(buffer, pass);
+    const float w = target.getWidth(), h = target.getHeight();
+    if (passUniforms_) passUniforms_(buffer.program, index, w, h);
+    parameters_.setUniforms(buffer.program);
+    ofSetColor(255);
+    ofDrawTexturedQuad(0, 0, w, h, 0, 0, w, h);
+    buffer.program.end();
+    target.end();
+    for (size_t unit = 0; unit < pass.inputs.size(); ++unit) {
+        ofSampler::unbind(static_cast<int>(unit) + 1);
+    }
+    if (buffer.persistent) advance(buffer.pair);
+    buffer.ranThisFrame = true;
+}
+
+const ofTexture& KelvraPassGraph::inputTexture(const Buffer& buffer, size_t input) const {
+    const KelvraPassInput& binding =
+        passes_[static_cast<size_t>(&buffer - buffers_.data())].inputs[input];
+    const int named = buffer.inputBuffers[input];
+    switch (binding.source) {
+        case KelvraPassInput::Source::Picture:
+            if (binding.picture >= 0 && binding.picture < static_cast<int>(pictures_.size()) &&
+                pictures_[static_cast<size_t>(binding.picture)] != nullptr) {
+                return *pictures_[static_cast<size_t>(binding.picture)];
+            }
+            return nothingToRead();
+        case KelvraPassInput::Source::Buffer:
+            if (named < 0) return nothingToRead();
+            return buffers_[static_cast<size_t>(named)].newest().getTextureReference();
+        case KelvraPassInput::Source::PreviousFrame: {
+            if (named < 0) return nothingToRead();
+            const Buffer& read = buffers_[static_cast<size_t>(named)];
+            return (read.ranThisFrame ? read.older() : read.newest()).getTextureReference();
+        }
+        case KelvraPassInput::Source::Effect:
+            return binding.effect != nullptr ? binding.effect->getOutputTexture() : nothingToRead();
+        case KelvraPassInput::Source::Graph:
+            return binding.graph != nullptr ? binding.graph->getOutputTexture() : nothingToRead();
+    }
+    return nothingToRead();
+}
+
+// Input k goes to texture unit k + 1; unit 0 stays the kit's.
+void KelvraPassGraph::bindInputs(const Buffer& buffer, const KelvraPass& pass) const {
+    for (size_t k = 0; k < pass.inputs.size(); ++k) {
+        const KelvraPassInput& input = pass.inputs[k];
+        const ofTexture& texture = inputTexture(buffer, k);
+        const int unit = static_cast<int>(k) + 1;
+        buffer.program.setUniformTexture(input.uniform.c_str(), texture, unit);
+        if (input.filter == GL_NEAREST) nearest_.bind(unit);
+        if (input.sizeUniform.empty()) continue;
+        if (input.sizeComponents == 3) {
+            buffer.program.setUniform3f(input.sizeUniform.c_str(), texture.getWidth(),
+                                        texture.getHeight(), 1.0f);
+        } else {
+            buffer.program.setUniform2f(input.sizeUniform.c_str(), texture.getWidth(),
+                                        texture.getHeight());
+        }
+    }
+}
+
+const ofTexture& KelvraPassGraph::getOutputTexture() const {
+    if (buffers_.empty() || width_ == 0) return nothingToRead();
+    return buffers_.back().newest().getTextureReference();
+}
+
+const ofTexture* KelvraPassGraph::getBufferTexture(const std::string& name) const {
+    const int index = bufferIndex(name);
+    if (index < 0 || width_ == 0) return nullptr;
+    return &buffers_[static_cast<size_t>(index)].newest().getTextureReference();
+}
+
+void KelvraPassGraph::draw(float x, float y, float w, float h) const {
+    getOutputTexture().draw(x, y, w, h);
+}

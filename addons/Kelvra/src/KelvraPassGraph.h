@@ -1,0 +1,121 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "KelvraParameters.h"
+#include "ofMain.h"
+#include "ofxSwapBuffer.h"
+
+class KelvraObject;
+class KelvraPassGraph;
+
+// Where one sampler of a pass reads from.
+struct KelvraPassInput {
+    enum class Source {
+        Picture,        // the graph's picture number `picture`
+        Buffer,         // the newest output of the buffer named `buffer`
+        PreviousFrame,  // that buffer's output of the frame before, even if it ran already
+        Effect,         // another effect's newest output, by reference (`effect`)
+        Graph,          // another graph's newest output, by reference (`graph`)
+    };
+    std::string uniform;  // the sampler's name in the pass's program
+    Source source = Source::Picture;
+    int picture = 0;
+    std::string buffer;
+    KelvraObject* effect = nullptr;
+    const KelvraPassGraph* graph = nullptr;
+    // When named, this uniform gets the size of what is read, as a vec2 or as a vec3 with
+    // z 1 (sizeComponents 3), e.g. "iChannelResolution[0]".
+    std::string sizeUniform;
+    int sizeComponents = 2;
+    // GL_LINEAR or GL_NEAREST, for this read alone.
+    GLenum filter = GL_LINEAR;
+};
+
+// One pass: a program rendering into the buffer of its name.
+struct KelvraPass {
+    std::string name;
+    // A fragment program; it may read the framework's gl_TexCoord[0] (texels) as well as
+    // gl_FragCoord.
+    std::string text;
+    // The buffer's size from the graph's; empty: the graph's own.
+    std::function<std::pair<int, int>(int graphWidth, int graphHeight)> size;
+    int internalFormat = GL_RGBA8;
+    // A persistent buffer is a ping-pong pair whose previous frame stays readable; a pass
+    // that reads its own buffer is persistent whatever this says.
+    bool persistent = false;
+    std::vector<KelvraPassInput> inputs;
+};
+
+// An effect of several passes: named buffers, each with its program, size, format and
+// persistence, run in their order every update. A pass reads any buffer's newest output
+// (this frame's for a buffer that already ran, the previous frame's otherwise), its own
+// previous output, the graph's pictures and other effects' outputs, all by reference:
+// nothing is copied, the pairs only exchange roles. The last pass's buffer is the output.
+// Buffers start transparent black.
+class KelvraPassGraph {
+public:
+    // Sets the uniforms of a format's own contract for pass `passIndex`, which renders
+    // `width` x `height` texels, between its program's begin and end; the graph has just
+    // bound the pass's inputs.
+    using PassUniforms =
+        std::function<void(const ofShader& program, int passIndex, float width, float height)>;
+
+    // Builds every pass's program. When one does not build (the compiler's messages are
+    // in the kit's log) it gives false, names that pass in `failedPass` when given, and
+    // the graph keeps what it ran before.
+    bool setPasses(std::vector<KelvraPass> passes, int* failedPass = nullptr);
+    // Sizes every buffer from the graph's size, blanked.
+    void allocate(int width, int height);
+    // The pictures Picture inputs read, by reference: they must outlive their use here.
+    void setPictures(std::vector<const ofTexture*> pictures) { pictures_ = std::move(pictures); }
+    void setPassUniforms(PassUniforms setter) { passUniforms_ = std::move(setter); }
+    // Given values reach every pass.
+    KelvraParameters& parameters() { return parameters_; }
+
+    void update();
+    // Every buffer back to transparent black.
+    void clear();
+
+    const std::vector<KelvraPass>& getPasses() const { return passes_; }
+    int getWidth() const { return width_; }
+    int getHeight() const { return height_; }
+    // The last pass's newest output; an empty texture before allocate.
+    const ofTexture& getOutputTexture() const;
+    // A buffer's newest output, or null for a name the graph does not have.
+    const ofTexture* getBufferTexture(const std::string& name) const;
+    void draw(float x, float y, float w, float h) const;
+
+    // The feedback policy: after a pass wrote the pair's destination, that output becomes
+    // the source the next pass reads. The roles are exchanged directly, since the pair's
+    // own swap follows its counter, whose first step after allocate keeps them.
+    static void advance(ofxSwapBuffer& pair) { std::swap(pair.source, pair.destination); }
+
+private:
+    struct Buffer {
+        ofShader program;
+        ofxSwapBuffer pair;  // persistent passes
+        ofFbo single;        // the others
+        bool persistent = false;
+        bool ranThisFrame = false;
+        std::vector<int> inputBuffers;  // per input, the buffer it names, or -1
+        const ofFbo& newest() const { return persistent ? *pair.source : single; }
+        const ofFbo& older() const { return persistent ? *pair.destination : single; }
+    };
+
+    int bufferIndex(const std::string& name) const;
+    const ofTexture& inputTexture(const Buffer& buffer, size_t input) const;
+    void bindInputs(const Buffer& buffer, const KelvraPass& pass) const;
+    void runPass(int index);
+
+    std::vector<KelvraPass> passes_;
+    std::vector<Buffer> buffers_;
+    std::vector<const ofTexture*> pictures_;
+    PassUniforms passUniforms_;
+    KelvraParameters parameters_;
+    ofSampler nearest_;
+    int width_ = 0, height_ = 0;
+};
