@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "BenchOptions.h"
+#include "BenchPathList.h"
 #include "BenchPlot.h"
 #include "BenchReport.h"
 
@@ -126,6 +127,15 @@ TEST(BenchPlot, BarsAreLogarithmicAndEveryRowIsLabelled) {
                              ">1.00 ms<", ">100 ms<"}) {
         EXPECT_NE(svg.find(text), std::string::npos) << text;
     }
+}
+
+TEST(BenchPathList, EachPathIsFoundByItsIdItsNameAndEachOfItsRows) {
+    for (const BenchPathInfo& path : benchPaths()) {
+        EXPECT_EQ(&benchPath(path.id), &path) << path.name;
+        EXPECT_EQ(findBenchPath(path.name), &path) << path.name;
+        for (const std::string& row : path.rows) EXPECT_EQ(findPathOfRow(row), &path) << row;
+    }
+    EXPECT_EQ(findPathOfRow("kit-passes"), nullptr);
 }
 
 }  // namespace

@@ -1,24 +1,33 @@
 #include "BenchPaths.h"
 
 #include <cmath>
-#include <map>
 
 #include "CpuPaths.h"
 #include "KitPaths.h"
 #include "RawGlPath.h"
 
 PathMeasurement measurePath(const BenchPathInfo& path, const PathContext& context) {
-    using Measure = PathMeasurement (*)(const PathContext&);
-    static const std::map<std::string, Measure> measures = {
-        {"kit-update", kitUpdate},        {"kit-frame", kitFrame},
-        {"raw-gl-update", rawGlUpdate},   {"cpu-1", cpuOneThread},
-        {"cpu-all", cpuAllThreads},       {"floor", bandwidthFloor},
-        {"kit-passes", kitPasses},        {"kit-frame-cover", kitFrameCover},
-        {"kit-frame-half", kitFrameHalf},
-    };
-    const auto measure = measures.find(path.name);
-    if (measure == measures.end()) return {{}, "no way to measure " + path.name, -1};
-    return measure->second(context);
+    switch (path.id) {
+        case BenchPathId::kitUpdate:
+            return kitUpdate(context);
+        case BenchPathId::kitFrame:
+            return kitFrame(context);
+        case BenchPathId::rawGlUpdate:
+            return rawGlUpdate(context);
+        case BenchPathId::cpuOne:
+            return cpuOneThread(context);
+        case BenchPathId::cpuAll:
+            return cpuAllThreads(context);
+        case BenchPathId::floor:
+            return bandwidthFloor(context);
+        case BenchPathId::kitPasses:
+            return kitPasses(context);
+        case BenchPathId::kitFrameCover:
+            return kitFrameCover(context);
+        case BenchPathId::kitFrameHalf:
+            return kitFrameHalf(context);
+    }
+    return failedPath("no way to measure " + path.name);
 }
 
 void pointerOnCircle(int frame, const BenchSize& size, int& x, int& y) {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "BenchPathList.h"
+
 namespace {
 
 constexpr double kLabelsWidth = 250;  // room for "1920x1080 pass:window-draw" at 13 px
@@ -45,20 +47,9 @@ std::string milliseconds(double ms) {
     return number("%.3g", ms);
 }
 
-// Related paths share a colour: the kit's, the raw GL's, the CPU's, the floor, the passes.
 const char* colourOf(const std::string& row) {
-    const struct {
-        const char* prefix;
-        const char* colour;
-    } colours[] = {{"kit-", "#3b6fb6"},
-                   {"raw-gl", "#e08a2c"},
-                   {"cpu", "#4a9a4a"},
-                   {"floor", "#8c8c8c"},
-                   {"pass:", "#8a5cb8"}};
-    for (const auto& entry : colours) {
-        if (row.rfind(entry.prefix, 0) == 0) return entry.colour;
-    }
-    return "#555555";
+    const BenchPathInfo* path = findPathOfRow(row);
+    return path ? path->colour : "#555555";
 }
 
 // The axis: whole decades of milliseconds that hold every frame's time.

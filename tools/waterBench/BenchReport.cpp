@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "BenchPathList.h"
+
 namespace {
 
 std::string format(const char* pattern, double value) {
@@ -66,19 +68,20 @@ std::string ratiosTable(const BenchResults& results) {
                         "| kit update / floor | kit update ns per pixel | RSS budget MiB |\n";
     table += "|---|" + threadsRule + "---:|---:|---:|---:|---:|---:|\n";
     for (const auto& [size, threads] : groups(results)) {
-        const auto at = [&, size = size, threads = threads](const char* path) {
-            return results.find(size.name(), threads, path);
+        const auto at = [&, size = size, threads = threads](BenchPathId path) {
+            return results.find(size.name(), threads, benchPath(path).name);
         };
         const double pixels = static_cast<double>(size.width) * size.height;
-        const Figures* bestCpu = fasterOf(at("cpu-1"), at("cpu-all"));
-        const Figures* update = at("kit-update");
+        const Figures* bestCpu = fasterOf(at(BenchPathId::cpuOne), at(BenchPathId::cpuAll));
+        const Figures* update = at(BenchPathId::kitUpdate);
         const double updateMs = update && update->measured ? update->median : 0;
         // Five float framebuffers, the window's RGBA8 colour, and 64 MiB for everything else.
         const double budget = (5 * 16 * pixels + 4 * pixels) / (1 << 20) + 64;
         table += "| " + size.name() + " | ";
         if (results.threadsChosen) table += std::to_string(threads) + " | ";
-        table += ratio(update, at("raw-gl-update")) + " | " + ratio(update, bestCpu) + " | " +
-                 ratio(at("kit-frame"), bestCpu) + " | " + ratio(update, at("floor")) + " | " +
+        table += ratio(update, at(BenchPathId::rawGlUpdate)) + " | " + ratio(update, bestCpu) +
+                 " | " + ratio(at(BenchPathId::kitFrame), bestCpu) + " | " +
+                 ratio(update, at(BenchPathId::floor)) + " | " +
                  format("%.2f", updateMs * 1e6 / pixels) + " | " + format("%.0f", budget) + " |\n";
     }
     return table;

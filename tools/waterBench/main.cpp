@@ -88,7 +88,7 @@ std::map<std::string, Figures> measureInChild(const BenchPathInfo& path, const B
     std::vector<std::string> arguments = {"--child",   path.name,  "--sizes",
                                           size.name(), "--frames", std::to_string(options.frames),
                                           "--scratch", scratch};
-    if (path.name == "kit-frame-half")
+    if (path.id == BenchPathId::kitFrameHalf)
         arguments.insert(arguments.end(), {"--resolution", options.resolution.toString()});
     std::vector<std::string> environment;
     if (threads != 0) {
@@ -118,7 +118,7 @@ std::map<std::string, Figures> measureInChild(const BenchPathInfo& path, const B
 }
 
 bool pathRuns(const BenchPathInfo& path, const BenchOptions& options) {
-    if (path.name == "kit-frame-half" && options.resolutionGiven) return true;
+    if (path.id == BenchPathId::kitFrameHalf && options.resolutionGiven) return true;
     if (!options.paths.empty()) {
         return std::find(options.paths.begin(), options.paths.end(), path.name) !=
                options.paths.end();
@@ -232,12 +232,14 @@ std::string markdownPreface(const std::vector<std::string>& arguments, const std
            ").\n\n";
 }
 
-// Writes what the run produced; false when any of it could not be written.
-bool writeOutputs(Outputs& outputs, const BenchResults& results, const std::string& preface) {
+// Writes what the run produced, the tables as printed; false when any of it could not be
+// written.
+bool writeOutputs(Outputs& outputs, const BenchResults& results, const std::string& tables,
+                  const std::string& preface) {
     const std::pair<ofOutputFile&, std::string> contents[] = {
         {outputs.json, outputs.json.isOpen() ? benchJson(results) : ""},
         {outputs.plot, outputs.plot.isOpen() ? benchPlot(results) : ""},
-        {outputs.markdown, outputs.markdown.isOpen() ? preface + benchTables(results) : ""}};
+        {outputs.markdown, outputs.markdown.isOpen() ? preface + tables : ""}};
     bool written = true;
     for (const auto& [output, content] : contents) {
         if (!output.isOpen()) continue;
@@ -275,10 +277,11 @@ int runBench(const BenchOptions& options, const std::vector<std::string>& argume
     }
     const BenchResults results = measureAll(options, scratch.path());
     if (endSignal()) return 128 + endSignal();
-    std::fputs(benchTables(results).c_str(), stdout);
+    const std::string tables = benchTables(results);
+    std::fputs(tables.c_str(), stdout);
     reportFailures(results);
     const bool written =
-        writeOutputs(outputs, results, markdownPreface(arguments, started, loadAtStart));
+        writeOutputs(outputs, results, tables, markdownPreface(arguments, started, loadAtStart));
     return written && !results.anyFailed() ? 0 : 1;
 }
 
