@@ -253,7 +253,9 @@ bool readSettings(SessionReader& reader, ofSession& session, std::string& reason
     bool seen[knownSettingCount] = {};
     std::string line;
     bool ended = false;
-    while (readLine(reader, line, reason, ended) && !ended) {
+    while (true) {
+        if (!readLine(reader, line, reason, ended)) return false;
+        if (ended) break;
         if (line == "updates") return true;
         const size_t nameEnd = line.find(' ', 8);
         if (line.rfind("setting ", 0) != 0 || nameEnd == std::string::npos || nameEnd == 8) {
@@ -269,7 +271,6 @@ bool readSettings(SessionReader& reader, ofSession& session, std::string& reason
         once = true;
         session.settings.emplace_back(name, line.substr(nameEnd + 1));
     }
-    if (!ended) return false;
     return reader.fail(reason, "cut short before the updates");
 }
 
@@ -370,7 +371,9 @@ bool readUpdates(SessionReader& reader, ofSession& session, std::string& reason)
     std::vector<ofSessionEvent> pending;
     std::string line;
     bool ended = false;
-    while (readLine(reader, line, reason, ended) && !ended) {
+    while (true) {
+        if (!readLine(reader, line, reason, ended)) return false;
+        if (ended) break;
         const std::vector<std::string> parts = words(line);
         if (!parts.empty() && parts[0] == "end") {
             return readEnd(reader, session, parts, !pending.empty(), reason);
@@ -392,7 +395,6 @@ bool readUpdates(SessionReader& reader, ofSession& session, std::string& reason)
         pending.clear();
         session.updates.push_back(std::move(update));
     }
-    if (!ended) return false;
     return reader.fail(reason, "cut short: no end line");
 }
 

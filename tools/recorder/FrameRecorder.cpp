@@ -3,12 +3,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "app/ofAppHeadlessWindow.h"
+#include "graphics/ofPictureFit.h"
+#include "graphics/ofResample.h"
 #include "ofInputEvents.h"
 
 namespace {
@@ -141,6 +144,10 @@ void FrameRecorder::recordFrame(ofAppHeadlessWindow& window, int frame) {
     const bool toGif = gif.isCreated() && frame % options.gifEvery == 0;
     const bool toOut = last && out.isOpen();
     const bool toVideo = video.isCreated();
+    if ((toGif || toVideo) && animationWidth == 0) {
+        animationWidth = window.getWidth();
+        animationHeight = window.getHeight();
+    }
     if (toGif && !gif.isStarted() && !startGif(window)) return;
     if (toVideo && !video.isStarted() && !startVideo(window)) return;
     if (toFolder || toGif || toOut || toVideo) window.readPixels(pixels);
@@ -149,13 +156,39 @@ void FrameRecorder::recordFrame(ofAppHeadlessWindow& window, int frame) {
     if (toFolder && !ofWriteImageFile(framePath(frame), pixels.data(), w, h, reason)) {
         return fail(reason, 1);
     }
-    if (toGif && !gif.addFrame(pixels, reason)) return fail(reason, 1);
-    if (toVideo && !video.addFrame(pixels, reason)) return fail(reason, 1);
+    if (toGif || toVideo) {
+        const std::vector<unsigned char>& moving = inAnimationSize(w, h);
+        if (toGif && !gif.addFrame(moving, reason)) return fail(reason, 1);
+        if (toVideo && !video.addFrame(moving, reason)) return fail(reason, 1);
+    }
     if (toOut && !ofEncodeImage(out.file(), outFormat, pixels.data(), w, h, reason)) {
         return fail("cannot write " + options.out + ": " + reason, 1);
     }
     ++framesRecorded;
     progress.frameDone(frame);
+}
+
+// The animations keep the size of their first frame. A frame of another size (the window
+// was resized) is scaled whole into it and centred on black, as a player letterboxes.
+const std::vector<unsigned char>& FrameRecorder::inAnimationSize(int w, int h) {
+    if (w == animationWidth && h == animationHeight) return pixels;
+    const ofPictureLayout place =
+        ofLayoutPicture(ofFitMode::Contain, w, h, animationWidth, animationHeight);
+    const std::vector<unsigned char> scaled = ofResampleRgba(
+        pixels.data(), w, h, {place.sourceX, place.sourceY, place.sourceWidth, place.sourceHeight},
+        place.width, place.height);
+    letterboxed.resize(static_cast<size_t>(animationWidth) * animationHeight * 4);
+    for (size_t i = 0; i < letterboxed.size(); i += 4) {
+        letterboxed[i] = letterboxed[i + 1] = letterboxed[i + 2] = 0;
+        letterboxed[i + 3] = 255;
+    }
+    const size_t rowBytes = static_cast<size_t>(place.width) * 4;
+    for (int y = 0; y < place.height; ++y) {
+        std::copy_n(scaled.begin() + static_cast<std::ptrdiff_t>(y * rowBytes), rowBytes,
+                    letterboxed.begin() +
+                        (static_cast<std::ptrdiff_t>(place.y + y) * animationWidth + place.x) * 4);
+    }
+    return letterboxed;
 }
 
 int FrameRecorder::finish() {

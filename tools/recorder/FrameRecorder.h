@@ -54,6 +54,7 @@ private:
     void refuseScale(const char* option, int scale, const ofAppHeadlessWindow& window,
                      const std::string& reason);
     std::string framePath(int frame) const;
+    const std::vector<unsigned char>& inAnimationSize(int w, int h);
 
     std::string tool;
     const RecordingOptions& options;
@@ -67,6 +68,9 @@ private:
     ofAppHeadlessWindow* runningWindow = nullptr;
     ofHookHandle feeding, recording;
     std::vector<unsigned char> pixels;
+    // The GIF's and the video's frame size: the window's at their first frame.
+    int animationWidth = 0, animationHeight = 0;
+    std::vector<unsigned char> letterboxed;
     int framesRecorded = 0;
     int status = 0;
 };

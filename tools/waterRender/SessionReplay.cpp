@@ -17,27 +17,40 @@ bool holds(const std::vector<int>& keys, int key) {
 
 bool SessionReplay::prepare(const ofSession& recorded, std::string& reason) {
     session_ = &recorded;
-    updateOfFrame_.clear();
-    if (recorded.updates.empty()) {
+    frameCount_ = 0;
+    const std::vector<ofSessionUpdate>& updates = recorded.updates;
+    if (updates.empty()) {
         reason = "the session has no updates";
         return false;
     }
-    updateOfFrame_.assign(static_cast<size_t>(recorded.updates.back().frame) + 1, -1);
-    for (size_t i = 1; i < recorded.updates.size(); ++i) {
-        int& slot = updateOfFrame_[recorded.updates[i].frame];
-        if (slot >= 0) {
-            reason = "frame " + std::to_string(recorded.updates[i].frame) +
+    // The frames never decrease, so two updates of one frame stand side by side.
+    for (size_t i = 2; i < updates.size(); ++i) {
+        if (updates[i].frame == updates[i - 1].frame) {
+            reason = "frame " + std::to_string(updates[i].frame) +
                      " has two updates; the kit runs one per frame";
             return false;
         }
-        slot = static_cast<int>(i);
     }
+    frameCount_ = updates.back().frame + 1;
     return true;
+}
+
+// The idle updates are ordered by frame: a frame's is found by halving, and a frame
+// without one costs nothing to keep.
+int SessionReplay::updateIn(int frame) const {
+    if (frame < 0 || frame >= frameCount_) return -1;
+    const std::vector<ofSessionUpdate>& updates = session_->updates;
+    const auto found =
+        std::lower_bound(updates.begin() + 1, updates.end(), frame,
+                         [](const ofSessionUpdate& update, int f) { return update.frame < f; });
+    return found != updates.end() && found->frame == frame
+               ? static_cast<int>(found - updates.begin())
+               : -1;
 }
 
 void SessionReplay::attach(ofAppHeadlessWindow& window) {
     feeding_ = window.addBeforeUpdate([this, &window](int frame) { feed(window, frame); });
-    gate_ = ofAddUpdateGate([this](int frame) { return frame < frameCount() && updatesIn(frame); });
+    gate_ = ofAddUpdateGate([this](int frame) { return updateIn(frame) >= 0; });
 }
 
 void SessionReplay::setEventTaker(std::function<void(const ofSessionEvent&)> taker) {
@@ -45,8 +58,9 @@ void SessionReplay::setEventTaker(std::function<void(const ofSessionEvent&)> tak
 }
 
 void SessionReplay::feed(ofAppHeadlessWindow& window, int frame) const {
-    if (frame < 0 || frame >= frameCount() || !updatesIn(frame)) return;
-    const size_t index = static_cast<size_t>(updateOfFrame_[frame]);
+    const int found = updateIn(frame);
+    if (found < 0) return;
+    const size_t index = static_cast<size_t>(found);
     const ofSessionUpdate& now = session_->updates[index];
     if (now.windowWidth != window.getWidth() || now.windowHeight != window.getHeight()) {
         window.setWindowShape(now.windowWidth, now.windowHeight);

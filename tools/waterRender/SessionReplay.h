@@ -21,7 +21,7 @@ public:
     // than one update in a frame besides frame 0's start-up one.
     bool prepare(const ofSession& session_, std::string& reason);
     // Frames to display: up to the last one with an update.
-    int frameCount() const { return static_cast<int>(updateOfFrame_.size()); }
+    int frameCount() const { return frameCount_; }
 
     // For as long as the replay lives: the session fed to the window before each frame's
     // update, and the updates the live run did not have left out.
@@ -31,12 +31,12 @@ public:
 
 private:
     void feed(ofAppHeadlessWindow& window, int frame) const;
-    bool updatesIn(int frame) const { return updateOfFrame_[frame] >= 0; }
+    // The index of the frame's idle update in the session, -1 for none. The session's
+    // first update is the kit's start-up one, which runs before any input can arrive.
+    int updateIn(int frame) const;
 
     const ofSession* session_ = nullptr;
-    // The index of each frame's idle update in the session, -1 for none. The session's
-    // first update is the kit's start-up one, which runs before any input can arrive.
-    std::vector<int> updateOfFrame_;
+    int frameCount_ = 0;
     ofHookHandle feeding_, gate_;
     std::function<void(const ofSessionEvent&)> takeEvent_;
 };

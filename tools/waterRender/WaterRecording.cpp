@@ -47,10 +47,7 @@ public:
     }
 
     std::string afterDisplay(int frame) {
-        if (frame == 0 && !options.allowMissingPicture && !app->water.isReady()) {
-            return "the water could not be set up, so the window is black; "
-                   "--allow-missing-picture records it anyway";
-        }
+        if (std::string reason = checkSetUp(frame); !reason.empty()) return reason;
         if (options.bounceEvery > 0 && frame % options.bounceEvery == 0) {
             if (std::string reason = writeFrameBounceMap(frame); !reason.empty()) return reason;
         }
@@ -65,6 +62,27 @@ public:
     }
 
 private:
+    // At the first frame, and at every frame that shows a window of another size (a
+    // session's resize, which a fitted picture follows), for the GL may not hold the
+    // water's framebuffers at that size.
+    std::string checkSetUp(int frame) {
+        const int width = ofGetWidth(), height = ofGetHeight();
+        if (options.allowMissingPicture ||
+            (frame > 0 && width == checkedWidth && height == checkedHeight)) {
+            return "";
+        }
+        checkedWidth = width;
+        checkedHeight = height;
+        if (app->water.isReady()) return "";
+        if (frame == 0) {
+            return "the water could not be set up, so the window is black; "
+                   "--allow-missing-picture records it anyway";
+        }
+        return "the water could not be set up at the window's size " + std::to_string(width) + "x" +
+               std::to_string(height) + " from frame " + std::to_string(frame) +
+               " on, so the window is black";
+    }
+
     // Each file complete under its own name as soon as its frame is done.
     std::string writeFrameBounceMap(int frame) {
         char name[32];
@@ -95,6 +113,8 @@ private:
     const RenderOptions& options;
     testApp* app = nullptr;
     ofOutputFile bounce;
+    // The window size the set-up was last checked at.
+    int checkedWidth = 0, checkedHeight = 0;
 };
 
 // The session's settings and frame count in place of the command line's; false after
