@@ -5,6 +5,7 @@
 #include "DemoCommandLine.h"
 #include "ofAppGlutWindow.h"
 #include "ofMain.h"
+#include "ofVideoInput.h"
 #include "testApp.h"
 
 int main(int argc, char** argv) {
@@ -18,6 +19,13 @@ int main(int argc, char** argv) {
     if (commandLine.help) {
         std::fputs(demoUsage(), stdout);
         return 0;
+    }
+    const std::string& picture = commandLine.settings.picture;
+    int videoWidth = 0, videoHeight = 0;
+    std::string videoProblem;
+    if (ofIsVideoName(picture) && !ofProbeVideo(picture, videoWidth, videoHeight, videoProblem)) {
+        std::fprintf(stderr, "waterDemo: %s: %s\n", picture.c_str(), videoProblem.c_str());
+        return 2;
     }
     ofAppGlutWindow window;
     ofSetupOpenGL(&window, 1024, 768, commandLine.settings.fullscreen ? 1 : 0);

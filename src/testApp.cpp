@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "DemoSession.h"
+#include "ofVideoInput.h"
 
 void testApp::setup() {
     ofEnableAlphaBlending();
@@ -11,6 +12,13 @@ void testApp::setup() {
     water.resolution = settings_.resolution;
     // A full-screen window keeps the screen's size.
     if (!settings_.fullscreen) ofSetWindowShape(settings_.width, settings_.height);
+    if (ofIsVideoName(settings_.picture)) startVideo();
+    if (playsVideo() && !fits()) {
+        layout_ = ofLayoutPicture(ofFitMode::None, static_cast<int>(video_.getWidth()),
+                                  static_cast<int>(video_.getHeight()), 0, 0);
+        water.loadBackground(video_.getTexture(), layout_);
+        return;
+    }
     if (!fits()) {
         water.loadBackground(settings_.picture);
         const int pictureWidth = static_cast<int>(water.width);
@@ -35,6 +43,7 @@ void testApp::update() {
     // nothing.
     if (fits() && startedFrames_) followWindow();
     startedFrames_ = true;
+    if (playsVideo()) showNewVideoFrame();
     paintBrush();
     water.update();
 }
@@ -48,9 +57,29 @@ void testApp::followWindow() {
     }
 }
 
+// The first frame is in the texture before the water is sized to it.
+void testApp::startVideo() {
+    videoPlays_ = video_.load(settings_.picture);
+    if (!videoPlays_) return;
+    video_.play();
+    video_.update();
+}
+
+// The simulation goes on untouched; only the picture under it changes.
+void testApp::showNewVideoFrame() {
+    video_.update();
+    if (video_.isFrameNew()) water.updatePicture(video_.getTexture(), layout_);
+}
+
 void testApp::fitPicture(int windowWidth, int windowHeight) {
     fittedWidth_ = windowWidth;
     fittedHeight_ = windowHeight;
+    if (playsVideo()) {
+        layout_ = ofLayoutPicture(settings_.fit, static_cast<int>(video_.getWidth()),
+                                  static_cast<int>(video_.getHeight()), windowWidth, windowHeight);
+        water.loadBackground(video_.getTexture(), layout_);
+        return;
+    }
     ofImage fitted;
     ofLoadFittedImage(settings_.picture, settings_.fit, windowWidth, windowHeight, fitted, layout_);
     water.loadBackground(fitted);

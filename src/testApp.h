@@ -4,11 +4,13 @@
 
 #include "ofMain.h"
 #include "ofPictureFit.h"
+#include "ofVideoPlayer.h"
 #include "ofxWater.h"
 
 // What the demo shows and in what window. The defaults are the demo as it has always run.
 struct DemoSettings {
-    // A relative path is looked up in the data folder.
+    // A relative path is looked up in the data folder. A video (by its name: see
+    // ofIsVideoName) plays under the water, each new frame its picture.
     std::string picture = "fondo.jpg";
     // The window's shape from set-up on, unless it is full screen.
     int width = 640, height = 480;
@@ -69,6 +71,9 @@ public:
 
 private:
     bool fits() const { return settings_.fit != ofFitMode::None; }
+    bool playsVideo() const { return videoPlays_; }
+    void startVideo();
+    void showNewVideoFrame();
     void followWindow();
     void fitPicture(int windowWidth, int windowHeight);
     void paintBrush();
@@ -82,6 +87,9 @@ private:
     bool windowSettled_ = false;
     // Whether the start-up update is behind.
     bool startedFrames_ = false;
+    // The moving picture, when the picture is a video.
+    ofVideoPlayer video_;
+    bool videoPlays_ = false;
     ofSessionWriter session_;
     // Reused frame by frame, so recording allocates nothing once it runs (events aside).
     ofSessionUpdate sessionUpdate_;

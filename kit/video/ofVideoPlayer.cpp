@@ -31,8 +31,10 @@ bool ofVideoPlayer::load(const std::string& name) {
     name_ = name;
     std::string url;
     auto stream = std::make_unique<ofVideoStream>();
+    // A camera plays live: its frames come when it gives them, the newest kept.
+    const bool camera = ofIsCameraName(name);
     if (!ofVideoInputUrl(name, url, error_) ||
-        !stream->start(url, nullptr, "", framesAhead, false, error_)) {
+        !stream->start(url, camera ? "video4linux2" : nullptr, "", framesAhead, camera, error_)) {
         ofLog(OF_LOG_ERROR, "ofVideoPlayer: " + name + ": " + error_);
         return false;
     }

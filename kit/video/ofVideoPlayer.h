@@ -14,11 +14,11 @@ enum ofLoopType {
 };
 
 // A video file, an animated GIF or an image sequence (frame-%04d.png) played as a
-// texture. Decoding runs on a thread of its own into a queue of a few frames made at
-// load; update(), on the GL thread, uploads the frame due. Which frame is due follows the
-// kit's clock alone: frames are decoded in order and update() waits for the one it needs
-// rather than skipping or repeating any by how fast decoding runs, so on a fixed clock the
-// same run shows the same frames every time.
+// texture (a camera's name, /dev/videoN, plays it live; ofVideoGrabber offers more). Decoding runs
+// on a thread of its own into a queue of a few frames made at load; update(), on the GL thread,
+// uploads the frame due. Which frame is due follows the kit's clock alone: frames are decoded in
+// order and update() waits for the one it needs rather than skipping or repeating any by how fast
+// decoding runs, so on a fixed clock the same run shows the same frames every time.
 class ofVideoPlayer {
 public:
     ofVideoPlayer();

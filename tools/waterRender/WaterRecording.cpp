@@ -12,6 +12,7 @@
 #include "SessionReplay.h"
 #include "app/ofAppHeadlessWindow.h"
 #include "ofMain.h"
+#include "ofVideoInput.h"
 #include "testApp.h"
 #include "utils/ofOutputFile.h"
 
@@ -136,6 +137,15 @@ bool loadSession(const RenderOptions& given, ofSession& session, SessionReplay& 
     return true;
 }
 
+// A video picture that cannot play is refused before any window, as a bad option is.
+bool videoPictureOpens(const std::string& picture) {
+    int width = 0, height = 0;
+    std::string reason;
+    if (!ofIsVideoName(picture) || ofProbeVideo(picture, width, height, reason)) return true;
+    std::fprintf(stderr, "waterRender: --picture %s: %s\n", picture.c_str(), reason.c_str());
+    return false;
+}
+
 }  // namespace
 
 int recordWater(const RenderOptions& given) {
@@ -153,6 +163,7 @@ int recordWater(const RenderOptions& given) {
             return 2;
         }
     }
+    if (!videoPictureOpens(options.demo.picture)) return 2;
     FrameRecorder recorder("waterRender", options);
     WaterOutputs water(options);
     if (!recorder.prepare() || !water.prepare()) return 1;

@@ -151,6 +151,26 @@ int greyForHeight(float height) {
     return static_cast<int>(clamped * 255.f + 0.5f);
 }
 
+// The layout's source rectangle of the texture scaled onto the whole input, over opaque
+// black, unblended and in white, so the input holds the picture's own colours.
+void drawPictureInput(ofxWater& water, const ofTexture& texture, const ofPictureLayout& layout) {
+    if (layout.sourceWidth <= 0 || layout.sourceHeight <= 0) return;
+    const double scaleX = layout.width / layout.sourceWidth;
+    const double scaleY = layout.height / layout.sourceHeight;
+    ofFbo& picture = water.inputBuffers[kPictureInput];
+    const BlendingOff blendingOff;
+    ofPushStyle();
+    picture.begin();
+    ofClear(0, 255);
+    ofSetColor(255);
+    texture.draw(static_cast<float>(-layout.sourceX * scaleX),
+                 static_cast<float>(-layout.sourceY * scaleY),
+                 static_cast<float>(texture.getWidth() * scaleX),
+                 static_cast<float>(texture.getHeight() * scaleY));
+    picture.end();
+    ofPopStyle();
+}
+
 // A filled disc of an opaque grey into the current height field.
 void paintDisc(ofxWater& water, float x, float y, float radius, int grey) {
     water.begin();
@@ -208,6 +228,22 @@ ofxWater& ofxWater::loadBackground(const ofImage& picture) {
     sizeField();
     drawIntoPictureInput(*this, picture);
     return *this;
+}
+
+ofxWater& ofxWater::loadBackground(const ofTexture& picture, const ofPictureLayout& layout) {
+    allocate(layout.width, layout.height);
+    if (!hasFramebuffers(*this) || !picture.isAllocated()) return *this;
+    for (int n = 0; n < inputCount; ++n) {
+        initFbo(inputBuffers[n], layout.width, layout.height, internalFormat);
+    }
+    sizeField();
+    drawPictureInput(*this, picture, layout);
+    return *this;
+}
+
+void ofxWater::updatePicture(const ofTexture& picture, const ofPictureLayout& layout) {
+    if (!hasFramebuffers(*this) || !picture.isAllocated()) return;
+    drawPictureInput(*this, picture, layout);
 }
 
 void ofxWater::begin() {

@@ -7,6 +7,7 @@
 
 #include "KelvraObject.h"
 #include "KelvraParameters.h"
+#include "ofPictureFit.h"
 #include "ofxWaterResolution.h"
 
 // A water surface over a picture. Whatever is drawn between begin() and end() disturbs
@@ -26,6 +27,13 @@ public:
     // Unlike a second load by path it can follow a picture whose size changes, such as
     // one fitted to a window that was resized.
     ofxWater& loadBackground(const ofImage& picture);
+    // Sizes the effect to the layout's place (layout.width x layout.height), starts the
+    // water flat and puts the texture's part that shows (the layout's source rectangle,
+    // scaled to fill the place) into input 0, as a fitted picture is. For moving pictures,
+    // with updatePicture for every new frame.
+    ofxWater& loadBackground(const ofTexture& picture, const ofPictureLayout& layout);
+    // Puts a new picture into input 0 in the same way, leaving the water as it is.
+    void updatePicture(const ofTexture& picture, const ofPictureLayout& layout);
 
     // Paint into the current height field. The effect object's begin(n)/end(n), which
     // paint into input n, stay reachable beside them.
