@@ -2,12 +2,14 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavdevice/avdevice.h>
+#include <libavdevice/version.h>
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
+
+#include <dlfcn.h>
 
 #include <mutex>
 
@@ -20,13 +22,32 @@ std::string errorText(int code) {
 }
 
 // The libraries write their own diagnostics to stderr unless told otherwise; the kit's
-// messages are one line each, so theirs stay quiet. Devices register once per process.
+// messages are one line each, so theirs stay quiet.
 void prepareLibraries() {
     static std::once_flag prepared;
-    std::call_once(prepared, [] {
-        av_log_set_level(AV_LOG_QUIET);
-        avdevice_register_all();
+    std::call_once(prepared, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+
+#define OF_VIDEO_STRINGIFY(x) #x
+#define OF_VIDEO_SONAME(major) "libavdevice.so." OF_VIDEO_STRINGIFY(major)
+
+// Cameras come through libavdevice, which brings in every device library FFmpeg was built
+// with (sound servers, screen grabbers, SDL) and their address space. It is loaded the
+// first time a camera is opened, so programs that only play files never map it.
+bool registerDevices(std::string& reason) {
+    static std::once_flag loaded;
+    static bool registered = false;
+    std::call_once(loaded, [] {
+        void* library = dlopen(OF_VIDEO_SONAME(LIBAVDEVICE_VERSION_MAJOR), RTLD_NOW);
+        if (library == nullptr) return;
+        using RegisterAll = void (*)();
+        const auto registerAll =
+            reinterpret_cast<RegisterAll>(dlsym(library, "avdevice_register_all"));
+        if (registerAll != nullptr) registerAll();
+        registered = registerAll != nullptr;
     });
+    if (!registered) reason = "cameras need libavdevice, which is not installed";
+    return registered;
 }
 
 }  // namespace
@@ -53,6 +74,7 @@ bool ofVideoDecoder::failure(const std::string& what, int code, std::string& rea
 bool ofVideoDecoder::open(const std::string& url, const char* inputFormat,
                           const std::string& videoSize, std::string& reason) {
     prepareLibraries();
+    if (inputFormat != nullptr && !registerDevices(reason)) return false;
     url_ = url;
     inputFormat_ = inputFormat == nullptr ? "" : inputFormat;
     videoSize_ = videoSize;
