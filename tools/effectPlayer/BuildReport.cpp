@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "FeedbackEffect.h"
+#include "KelvraProgramSource.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ bool isCompilerMessage(const std::string& line) {
 }  // namespace
 
 bool BuildReport::build(FeedbackEffect& effect, const std::string& text,
-                        const std::string& fileName) {
+                        const std::string& fileName, const KelvraLineMap* lineMap) {
     messages_.clear();
     if (text == effect.fragmentCode) return true;
     // Text that compiles but does not link would run nothing, so the effect takes only
@@ -23,7 +24,10 @@ bool BuildReport::build(FeedbackEffect& effect, const std::string& text,
     if (build.taken) return build.compiled;
     std::istringstream lines(build.log);
     for (std::string line; std::getline(lines, line);) {
-        if (isCompilerMessage(line)) messages_.push_back(describe(line, fileName));
+        if (!isCompilerMessage(line)) continue;
+        messages_.push_back(lineMap != nullptr
+                                ? kelvraDescribeCompilerLine(line, *lineMap, fileName)
+                                : describe(line, fileName));
     }
     if (messages_.empty()) messages_.push_back(fileName + ": the program does not build");
     return false;

@@ -1,8 +1,10 @@
 #include "PlayerApp.h"
 
 #include <cstdio>
+#include <ctime>
 #include <utility>
 
+#include "KelvraProgramReader.h"
 #include "NumberedFile.h"
 #include "ProgramFile.h"
 #include "ofFilePath.h"
@@ -76,28 +78,91 @@ void PlayerApp::fillInputsIfNew() {
 }
 
 void PlayerApp::build(const std::string& text) {
-    if (report_.build(effect_, text, fileName_)) {
+    KelvraProgramSource source;
+    std::string error;
+    if (!kelvraReadProgram(options_.programPath, text, source, error)) {
+        refuse({error});
+        return;
+    }
+    bool built = false;
+    const KelvraProgramFormat format = source.format;
+    if (format == KelvraProgramFormat::Framework) {
+        built = report_.build(effect_, text, fileName_);
+    } else if (format == KelvraProgramFormat::ModernGlsl) {
+        built = report_.build(effect_, source.passes[0].text, fileName_, &source.lineMaps[0]);
+    } else {
+        std::vector<std::string> messages;
+        built = formatEffect_.load(source, messages);
+        if (built) {
+            formatEffect_.allocate(options_.width, options_.height);
+            fillFormatPictures();
+        } else {
+            refuse(messages);
+            return;
+        }
+    }
+    if (built) {
+        runsFormat_ =
+            format != KelvraProgramFormat::Framework && format != KelvraProgramFormat::ModernGlsl;
         fileRuns_ = true;
+        watchIncludes(source.filesRead);
         giveUniforms();
         overlay_.clear();
         stepWhilePaused_ = true;
     } else {
-        std::vector<std::string> lines{fileName_ +
-                                       ": does not build; the previous program keeps running"};
-        lines.insert(lines.end(), report_.getMessages().begin(), report_.getMessages().end());
-        for (const std::string& line : lines)
-            std::fprintf(stderr, "effectPlayer: %s\n", line.c_str());
-        overlay_.show(lines, ofGetWidth());
+        refuse(report_.getMessages());
     }
     fillInputsIfNew();
+}
+
+void PlayerApp::refuse(const std::vector<std::string>& messages) {
+    std::vector<std::string> lines{fileName_ +
+                                   ": does not build; the previous program keeps running"};
+    lines.insert(lines.end(), messages.begin(), messages.end());
+    for (const std::string& line : lines) std::fprintf(stderr, "effectPlayer: %s\n", line.c_str());
+    overlay_.show(lines, ofGetWidth());
+}
+
+// The pictures go to a format's inputs in order, the program's own after them.
+void PlayerApp::fillFormatPictures() {
+    const KelvraProgramSource& source = formatEffect_.source();
+    for (int k = 0; k < source.callerPictures && k < static_cast<int>(pictures_.size()); ++k) {
+        formatEffect_.setPicture(k, pictures_[static_cast<size_t>(k)]->getTextureReference());
+    }
+    importedPictures_.clear();
+    for (size_t j = 0; j < source.importedPictures.size(); ++j) {
+        importedPictures_.push_back(std::make_unique<ofImage>());
+        if (!importedPictures_.back()->loadImage(source.importedPictures[j])) {
+            std::fprintf(stderr, "effectPlayer: %s: the imported picture does not load\n",
+                         source.importedPictures[j].c_str());
+            continue;
+        }
+        formatEffect_.setPicture(source.callerPictures + static_cast<int>(j),
+                                 importedPictures_.back()->getTextureReference());
+    }
+}
+
+// Every file the program read is watched, the program's own by the main watcher.
+void PlayerApp::watchIncludes(const std::vector<std::string>& files) {
+    if (mode_ != Mode::Live) return;
+    includeWatchers_.clear();
+    for (size_t i = 1; i < files.size(); ++i) {
+        includeWatchers_.push_back(std::make_unique<FileWatcher>());
+        std::string reason;
+        if (!includeWatchers_.back()->watch(files[i], reason)) {
+            std::fprintf(stderr, "effectPlayer: %s; its saves will not show\n", reason.c_str());
+        }
+    }
 }
 
 // The program's own uniforms make its parameter table afresh, and the command line's
 // values go into it; each one that does not fit says so, on every build.
 void PlayerApp::giveUniforms() {
-    KelvraParameters& parameters = effect_.parameters();
-    parameters.clear();
-    parameters.addProgramUniforms(effect_.program);
+    KelvraParameters& parameters = runsFormat_ ? formatEffect_.parameters() : effect_.parameters();
+    if (!runsFormat_) {
+        parameters.clear();
+        parameters.addProgramUniforms(effect_.program);
+    }
     for (const UniformValue& value : options_.uniforms) {
         std::string reason;
         if (!parameters.set(value.name, value.components, reason)) {
@@ -133,13 +198,49 @@ void PlayerApp::update() {
             case FileWatcher::Change::None:
                 break;
         }
+        for (const std::unique_ptr<FileWatcher>& included : includeWatchers_) {
+            if (included->look() == FileWatcher::Change::Written) {
+                reload();
+                break;
+            }
+        }
     }
     if (!clock_.isPaused() || stepWhilePaused_) {
-        effect_.setTime(clock_.now());
-        effect_.update();
+        if (runsFormat_) {
+            formatEffect_.update(frameState());
+        } else {
+            effect_.setTime(clock_.now());
+            effect_.update();
+        }
         stepWhilePaused_ = false;
     }
     showTitle();
+}
+
+// A recording's clock and date are fixed, so every run gives the same pixels; a live run
+// has the real date.
+KelvraFrameState PlayerApp::frameState() {
+    KelvraFrameState state;
+    state.time = clock_.now();
+    state.delta = runsFormat_ && formatEffect_.getFrame() > 0 ? state.time - lastTime_ : 0;
+    lastTime_ = state.time;
+    state.frameRate =
+        mode_ == Mode::Recording ? static_cast<float>(options_.fps) : ofGetFrameRate();
+    state.pointerX = static_cast<float>(ofGetMouseX());
+    state.pointerY = static_cast<float>(ofGetMouseY());
+    state.pointerDown = pointerDown_;
+    if (mode_ == Mode::Recording) {
+        state.seconds = state.time;
+    } else {
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        state.year = static_cast<float>(local.tm_year + 1900);
+        state.month = static_cast<float>(local.tm_mon + 1);
+        state.day = static_cast<float>(local.tm_mday);
+        state.seconds = static_cast<float>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+    }
+    return state;
 }
 
 void PlayerApp::showTitle() {
@@ -155,7 +256,11 @@ void PlayerApp::showTitle() {
 
 void PlayerApp::draw() {
     ofSetColor(255);
-    effect_.draw(0, 0);
+    if (runsFormat_) {
+        formatEffect_.draw(0, 0);
+    } else {
+        effect_.draw(0, 0);
+    }
     if (savePending_) savePicture();
     overlay_.draw();
 }
@@ -172,6 +277,7 @@ void PlayerApp::savePicture() {
 
 void PlayerApp::restart() {
     effect_.allocate(options_.width, options_.height);
+    formatEffect_.restart();
     clock_.restart();
     stepWhilePaused_ = true;
 }
@@ -195,4 +301,12 @@ void PlayerApp::keyPressed(int key) {
         default:
             break;
     }
+}
+
+void PlayerApp::mousePressed(int, int, int) {
+    pointerDown_ = true;
+}
+
+void PlayerApp::mouseReleased(int, int, int) {
+    pointerDown_ = false;
 }

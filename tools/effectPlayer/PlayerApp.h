@@ -7,6 +7,7 @@
 #include "BuildReport.h"
 #include "FeedbackEffect.h"
 #include "FileWatcher.h"
+#include "KelvraFormatEffect.h"
 #include "MessageOverlay.h"
 #include "PlayerClock.h"
 #include "PlayerOptions.h"
@@ -27,8 +28,13 @@ public:
     void update() override;
     void draw() override;
     void keyPressed(int key) override;
+    void mousePressed(int x, int y, int button) override;
+    void mouseReleased(int x, int y, int button) override;
 
     FeedbackEffect& getEffect() { return effect_; }
+    // The effect that runs Shadertoy, ISF and glslViewer programs.
+    KelvraFormatEffect& getFormatEffect() { return formatEffect_; }
+    bool runsAFormat() const { return runsFormat_; }
     const std::string& getFileName() const { return fileName_; }
     // Whether the file's text (some version of it) is what runs, rather than the
     // framework's default program.
@@ -41,6 +47,10 @@ private:
     void fillInputsIfNew();
     void build(const std::string& text);
     void giveUniforms();
+    void refuse(const std::vector<std::string>& messages);
+    void fillFormatPictures();
+    void watchIncludes(const std::vector<std::string>& files);
+    KelvraFrameState frameState();
     void reload();
     void restart();
     void showTitle();
@@ -52,6 +62,12 @@ private:
     Mode mode_;
 
     FeedbackEffect effect_;
+    KelvraFormatEffect formatEffect_;
+    bool runsFormat_ = false;
+    std::vector<std::unique_ptr<ofImage>> importedPictures_;
+    std::vector<std::unique_ptr<FileWatcher>> includeWatchers_;
+    bool pointerDown_ = false;
+    float lastTime_ = 0;
     BuildReport report_;
     FileWatcher watcher_;
     MessageOverlay overlay_;

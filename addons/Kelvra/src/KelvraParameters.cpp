@@ -258,7 +258,7 @@ std::string KelvraParameters::describeExpected(const KelvraParameter& parameter)
                                                                    : ", ") +
                                std::to_string(parameter.values[i]);
                 }
-                return "one of " + choices;
+                return parameter.values.size() == 2 ? choices : "one of " + choices;
             }
             return "one whole number";
         case Type::Color:

@@ -73,7 +73,7 @@ void KelvraPassGraph::allocate(int width, int height) {
 
 void KelvraPassGraph::clear() {
     for (Buffer& buffer : buffers_) {
-        if (buffer.persistent) {
+        if (buffer.persistent && buffer.pair.buffers[0].isAllocated()) {
             buffer.pair.clear(0);
         } else if (buffer.single.isAllocated()) {
             buffer.single.begin();
@@ -160,6 +160,12 @@ void KelvraPassGraph::bindInputs(const Buffer& buffer, const KelvraPass& pass) c
                                         texture.getHeight());
         }
     }
+}
+
+const ofShader& KelvraPassGraph::getProgram(int index) const {
+    static const ofShader none;
+    if (index < 0 || index >= static_cast<int>(buffers_.size())) return none;
+    return buffers_[static_cast<size_t>(index)].program;
 }
 
 const ofTexture& KelvraPassGraph::getOutputTexture() const {

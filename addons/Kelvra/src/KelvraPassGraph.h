@@ -81,6 +81,8 @@ public:
     void clear();
 
     const std::vector<KelvraPass>& getPasses() const { return passes_; }
+    // Pass `index`'s program (an unloaded one for an index the graph does not have).
+    const ofShader& getProgram(int index) const;
     int getWidth() const { return width_; }
     int getHeight() const { return height_; }
     // The last pass's newest output; an empty texture before allocate.

@@ -1,0 +1,201 @@
+#include "KelvraFormatEffect.h"
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+
+#include "KelvraProgramText.h"
+
+namespace {
+
+constexpr float audioSampleRate = 44100;
+
+}  // namespace
+
+bool KelvraFormatEffect::load(const KelvraProgramSource& source,
+                              std::vector<std::string>& messages) {
+    messages.clear();
+    std::vector<std::string> logged;
+    int failed = -1;
+    bool built = false;
+    {
+        // The lines still reach standard error as the kit writes them.
+        const ofScopedLogSink* self = nullptr;
+        const ofScopedLogSink capture(
+            [&logged, &self](ofLogLevel level, const std::string& message) {
+                logged.push_back(message);
+                if (self != nullptr) self->passOn(level, message);
+            });
+        self = &capture;
+        built = graph_.setPasses(source.passes, &failed);
+    }
+    if (!built) {
+        const std::string file =
+            kelvraFileNameOf(source.filesRead.empty() ? "" : source.filesRead[0]);
+        const KelvraLineMap& map = source.lineMaps[static_cast<size_t>(failed)];
+        for (const std::string& message : logged) {
+            std::istringstream lines(message);
+            for (std::string line; std::getline(lines, line);) {
+                if (line.find("error") == std::string::npos &&
+                    line.find("warning") == std::string::npos)
+                    continue;
+                messages.push_back(kelvraDescribeCompilerLine(line, map, file));
+            }
+        }
+        if (messages.empty()) messages.push_back(file + ": the program does not build");
+        return false;
+    }
+    source_ = source;
+    graph_.setPassUniforms(
+        [this](const ofShader& program, int passIndex, float width, float height) {
+            setFormatUniforms(program, passIndex, width, height);
+        });
+    KelvraParameters& table = graph_.parameters();
+    table.clear();
+    for (const KelvraParameter& parameter : source_.parameters) table.add(parameter);
+    for (size_t pass = 0; pass < source_.passes.size(); ++pass) {
+        table.addProgramUniforms(graph_.getProgram(static_cast<int>(pass)));
+    }
+    const size_t pictureCount =
+        static_cast<size_t>(source_.callerPictures) + source_.importedPictures.size();
+    pictures_.resize(pictureCount);
+    std::vector<const ofTexture*> textures;
+    for (std::unique_ptr<ofFbo>& picture : pictures_) {
+        if (!picture) picture = std::make_unique<ofFbo>();
+        textures.push_back(picture->isAllocated() ? &picture->getTextureReference() : nullptr);
+    }
+    graph_.setPictures(textures);
+    restart();
+    return true;
+}
+
+void KelvraFormatEffect::allocate(int width, int height) {
+    width_ = width;
+    height_ = height;
+    graph_.allocate(width, height);
+    restart();
+}
+
+void KelvraFormatEffect::setPicture(int k, const ofTexture& picture) {
+    if (k < 0) return;
+    if (static_cast<size_t>(k) >= pictures_.size()) pictures_.resize(static_cast<size_t>(k) + 1);
+    std::unique_ptr<ofFbo>& input = pictures_[static_cast<size_t>(k)];
+    if (!input) input = std::make_unique<ofFbo>();
+    const float w = picture.getWidth(), h = picture.getHeight();
+    input->allocate(static_cast<int>(w), static_cast<int>(h), GL_RGBA8);
+    ofPushStyle();
+    ofDisableAlphaBlending();
+    ofSetColor(255);
+    input->begin();
+    ofClear(0, 0);
+    // With y upwards, the picture's bottom row goes to row 0, where the program's y = 0 is.
+    if (source_.yUp) {
+        picture.draw(0, h, w, -h);
+    } else {
+        picture.draw(0, 0, w, h);
+    }
+    input->end();
+    ofPopStyle();
+    std::vector<const ofTexture*> textures;
+    for (const std::unique_ptr<ofFbo>& each : pictures_) {
+        textures.push_back(each && each->isAllocated() ? &each->getTextureReference() : nullptr);
+    }
+    graph_.setPictures(textures);
+}
+
+void KelvraFormatEffect::restart() {
+    graph_.clear();
+    frame_ = 0;
+    wasDown_ = false;
+    for (float& component : mouse_) component = 0;
+}
+
+void KelvraFormatEffect::update(const KelvraFrameState& state) {
+    state_ = state;
+    followPointer();
+    graph_.update();
+    if (frame_ < std::numeric_limits<int>::max()) ++frame_;
+}
+
+// Shadertoy's click semantics, y upwards in the effect's pixels.
+void KelvraFormatEffect::followPointer() {
+    const float x = state_.pointerX, y = static_cast<float>(height_) - state_.pointerY;
+    if (state_.pointerDown) {
+        mouse_[0] = x;
+        mouse_[1] = y;
+        if (!wasDown_) {
+            mouse_[2] = x;
+            mouse_[3] = y;
+        } else {
+            mouse_[3] = -std::fabs(mouse_[3]);
+        }
+        mouse_[2] = std::fabs(mouse_[2]);
+    } else {
+        mouse_[2] = -std::fabs(mouse_[2]);
+        mouse_[3] = -std::fabs(mouse_[3]);
+    }
+    wasDown_ = state_.pointerDown;
+}
+
+void KelvraFormatEffect::setFormatUniforms(const ofShader& program, int passIndex, float width,
+                                           float height) const {
+    switch (source_.format) {
+        case KelvraProgramFormat::Shadertoy:
+            setShadertoyUniforms(program, width, height);
+            break;
+        case KelvraProgramFormat::Isf:
+            setIsfUniforms(program, passIndex, width, height);
+            break;
+        case KelvraProgramFormat::GlslViewer:
+            setGlslViewerUniforms(program, width, height);
+            break;
+        case KelvraProgramFormat::Framework:
+        case KelvraProgramFormat::ModernGlsl:
+            break;
+    }
+}
+
+void KelvraFormatEffect::setShadertoyUniforms(const ofShader& program, float width,
+                                              float height) const {
+    program.setUniform3f("iResolution", width, height, 1.0f);
+    program.setUniform1f("iTime", state_.time);
+    program.setUniform1f("iTimeDelta", state_.delta);
+    program.setUniform1i("iFrame", frame_);
+    program.setUniform1f("iFrameRate", state_.frameRate);
+    program.setUniform4f("iMouse", mouse_[0], mouse_[1], mouse_[2], mouse_[3]);
+    // Shadertoy's month counts from 0.
+    program.setUniform4f("iDate", state_.year, state_.month - 1, state_.day, state_.seconds);
+    program.setUniform1f("iSampleRate", audioSampleRate);
+    const float channelTimes[4] = {state_.time, state_.time, state_.time, state_.time};
+    program.setUniform1fv("iChannelTime", channelTimes, 4);
+}
+
+void KelvraFormatEffect::setIsfUniforms(const ofShader& program, int passIndex, float width,
+                                        float height) const {
+    program.setUniform1i("PASSINDEX", passIndex);
+    program.setUniform2f("RENDERSIZE", width, height);
+    program.setUniform1f("TIME", state_.time);
+    program.setUniform1f("TIMEDELTA", state_.delta);
+    program.setUniform1i("FRAMEINDEX", frame_);
+    program.setUniform4f("DATE", state_.year, state_.month, state_.day, state_.seconds);
+}
+
+void KelvraFormatEffect::setGlslViewerUniforms(const ofShader& program, float width,
+                                               float height) const {
+    program.setUniform1f("u_time", state_.time);
+    program.setUniform1f("u_delta", state_.delta);
+    program.setUniform2f("u_resolution", width, height);
+    program.setUniform2f("u_mouse", state_.pointerX, static_cast<float>(height_) - state_.pointerY);
+    program.setUniform1i("u_frame", frame_);
+    program.setUniform4f("u_date", state_.year, state_.month, state_.day, state_.seconds);
+}
+
+void KelvraFormatEffect::draw(float x, float y) const {
+    const ofTexture& output = graph_.getOutputTexture();
+    const float w = output.getWidth(), h = output.getHeight();
+    if (source_.yUp) {
+        output.draw(x, y + h, w, -h);
+    } else {
+        output.draw(x, y, w, h);
+    }
+}

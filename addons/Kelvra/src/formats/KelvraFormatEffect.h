@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KelvraPassGraph.h"
+#include "KelvraProgramSource.h"
+
+// What a format's built-in uniforms are made from, once per update.
+struct KelvraFrameState {
+    float time = 0;   // seconds
+    float delta = 0;  // seconds since the previous update
+    float frameRate = 60;
+    // The pointer in window pixels (origin top-left, y down) and whether a button is held.
+    float pointerX = 0, pointerY = 0;
+    bool pointerDown = false;
+    // Year, month (1 to 12), day, and seconds since midnight.
+    float year = 2000, month = 1, day = 1, seconds = 0;
+};
+
+// Runs a program read by a format's reader on a pass graph: the source's pictures in
+// inputs of their own (turned over once for the formats with y upwards), its parameters
+// in the graph's table, and each format's built-in uniforms (Shadertoy's iTime and
+// iMouse, ISF's TIME and PASSINDEX, glslViewer's u_time, ...) set every pass.
+class KelvraFormatEffect {
+public:
+    // Builds the source's passes; false when one does not build, with the compiler's
+    // messages mapped to the user's files in `messages`. The running program stays.
+    bool load(const KelvraProgramSource& source, std::vector<std::string>& messages);
+    void allocate(int width, int height);
+    // The caller's picture `k` (and, for ISF, the imported ones after them): drawn once
+    // into an input of its own size.
+    void setPicture(int k, const ofTexture& picture);
+    int getPictureCount() const { return static_cast<int>(pictures_.size()); }
+
+    void update(const KelvraFrameState& state);
+    // Buffers blank, the frame count and the pointer's click back to their start.
+    void restart();
+    int getFrame() const { return frame_; }
+
+    KelvraPassGraph& graph() { return graph_; }
+    KelvraParameters& parameters() { return graph_.parameters(); }
+    const KelvraProgramSource& source() const { return source_; }
+    // The output as the window shows it: the top row at the top.
+    void draw(float x, float y) const;
+
+private:
+    void setFormatUniforms(const ofShader& program, int passIndex, float width, float height) const;
+    void setShadertoyUniforms(const ofShader& program, float width, float height) const;
+    void setIsfUniforms(const ofShader& program, int passIndex, float width, float height) const;
+    void setGlslViewerUniforms(const ofShader& program, float width, float height) const;
+    void followPointer();
+
+    KelvraProgramSource source_;
+    KelvraPassGraph graph_;
+    std::vector<std::unique_ptr<ofFbo>> pictures_;
+    KelvraFrameState state_;
+    int frame_ = 0;
+    int width_ = 0, height_ = 0;
+    // Shadertoy's iMouse: xy where the pointer was while held, zw where it was pressed,
+    // z negative once released, w positive on the frame of the press only.
+    float mouse_[4] = {0, 0, 0, 0};
+    bool wasDown_ = false;
+};

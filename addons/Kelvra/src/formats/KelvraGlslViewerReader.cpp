@@ -1,0 +1,98 @@
+#include <regex>
+#include <set>
+
+#include "KelvraFormatReaders.h"
+#include "KelvraProgramText.h"
+#include "KelvraSamplerLowering.h"
+
+// glslViewer's programs: one text, whose #if defined(BUFFER_n) and DOUBLE_BUFFER_n parts
+// are passes of their own, the rest the output. The program declares the uniforms it uses
+// (u_time, u_resolution, u_tex0, u_buffer0, ...); the reader declares nothing. y is up.
+
+namespace {
+
+constexpr int glslVersion = 330;
+
+std::set<int> numbersAfter(const std::string& text, const std::string& pattern) {
+    std::set<int> numbers;
+    const std::regex names(pattern);
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), names);
+         match != std::sregex_iterator(); ++match) {
+        numbers.insert(std::stoi((*match)[1].str()));
+    }
+    return numbers;
+}
+
+}  // namespace
+
+bool kelvraReadGlslViewer(const std::string& path, const std::string& text,
+                          KelvraProgramSource& source, std::string& error) {
+    std::string profile;
+    const int found = kelvraFindVersion(text, &profile);
+    const int version = found >= 140 && profile != "es" ? found : glslVersion;
+    // Without a version of its own the program is in GLSL 1.x style, which the
+    // compatibility profile keeps (gl_FragColor, texture2D).
+    const std::string versionLine =
+        "#version " + std::to_string(version) +
+        (found >= 140 && profile != "es" ? (profile.empty() ? "" : " " + profile)
+                                         : " compatibility") +
+        "\n";
+    // The includes may hold passes or pictures too, so the names are looked for in the
+    // whole text, once it is put together.
+    KelvraProgramText whole(path, true);
+    if (!whole.addUserText(path, text, error)) return false;
+    const std::string all = whole.text();
+    const std::set<int> buffers = numbersAfter(all, R"(\b(?:u_buffer|BUFFER_)(\d+)\b)");
+    const std::set<int> doubleBuffers =
+        numbersAfter(all, R"(\b(?:u_doubleBuffer|DOUBLE_BUFFER_)(\d+)\b)");
+    const std::set<int> pictures = numbersAfter(all, R"(\bu_tex(\d+)\b)");
+    struct PassName {
+        std::string name;
+        std::string define;
+    };
+    std::vector<PassName> order;
+    for (const int n : buffers)
+        order.push_back({"u_buffer" + std::to_string(n), "BUFFER_" + std::to_string(n)});
+    for (const int n : doubleBuffers) {
+        order.push_back(
+            {"u_doubleBuffer" + std::to_string(n), "DOUBLE_BUFFER_" + std::to_string(n)});
+    }
+    order.push_back({"main", ""});
+    const int pictureCount = pictures.empty() ? 0 : *pictures.rbegin() + 1;
+    for (int k = 0; k < pictureCount; ++k)
+        source.pictureNames.push_back("u_tex" + std::to_string(k));
+    source.callerPictures = pictureCount;
+    for (const PassName& name : order) {
+        KelvraProgramText program(path, true);
+        program.addGenerated(versionLine +
+                             (name.define.empty() ? "" : "#define " + name.define + "\n") +
+                             kelvraSamplerHelpers(version));
+        if (!program.addUserText(path, text, error)) return false;
+        KelvraPass pass;
+        pass.name = name.name;
+        pass.text = program.text();
+        const bool isBuffer = !name.define.empty();
+        pass.internalFormat = isBuffer ? GL_RGBA32F : GL_RGBA8;
+        pass.persistent = name.define.rfind("DOUBLE_", 0) == 0;
+        for (int k = 0; k < pictureCount; ++k) {
+            KelvraPassInput input;
+            input.uniform = "u_tex" + std::to_string(k);
+            input.sizeUniform = input.uniform + "Resolution";
+            input.picture = k;
+            pass.inputs.push_back(input);
+        }
+        for (const PassName& other : order) {
+            if (other.define.empty()) continue;
+            KelvraPassInput input;
+            input.uniform = other.name;
+            input.source = KelvraPassInput::Source::Buffer;
+            input.buffer = other.name;
+            pass.inputs.push_back(input);
+        }
+        source.passes.push_back(std::move(pass));
+        source.lineMaps.push_back(program.lineMap());
+    }
+    source.filesRead = whole.filesRead();
+    source.yUp = true;
+    return true;
+}

@@ -1,0 +1,256 @@
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "KelvraFormatReaders.h"
+#include "KelvraProgramText.h"
+#include "KelvraSamplerLowering.h"
+#include "KelvraSizeExpression.h"
+
+// ISF (version 2) fragment programs: the JSON header in the first comment, INPUTS as
+// parameters and pictures, PASSES as the graph's buffers, IMPORTED pictures beside the
+// file, and the IMG_ macros and built-in uniforms. y is up, as in ISF's hosts.
+
+namespace {
+
+using nlohmann::json;
+using Type = KelvraParameterType;
+
+constexpr int glslVersion = 330;
+
+const char* const builtIns =
+    "uniform int PASSINDEX;\n"
+    "uniform vec2 RENDERSIZE;\n"
+    "uniform float TIME;\n"
+    "uniform float TIMEDELTA;\n"
+    "uniform int FRAMEINDEX;\n"
+    "uniform vec4 DATE;\n"
+    "#define isf_FragNormCoord (gl_FragCoord.xy / RENDERSIZE)\n"
+    "#define IMG_PIXEL(image, coord) texture(image, coord)\n"
+    "#define IMG_NORM_PIXEL(image, coord) kelvraTexture(image, coord)\n"
+    "#define IMG_THIS_PIXEL(image) kelvraTexture(image, isf_FragNormCoord)\n"
+    "#define IMG_THIS_NORM_PIXEL(image) kelvraTexture(image, isf_FragNormCoord)\n"
+    "#define IMG_SIZE(image) vec2(textureSize(image))\n";
+
+bool truthy(const json& value) {
+    if (value.is_boolean()) return value.get<bool>();
+    if (value.is_number()) return value.get<double>() != 0;
+    if (value.is_string())
+        return value.get<std::string>() == "true" || value.get<std::string>() == "1";
+    return false;
+}
+
+// The numbers of a value: one number, a bool, or a list of numbers.
+std::vector<float> numbersOf(const json& value) {
+    std::vector<float> numbers;
+    if (value.is_number()) numbers.push_back(value.get<float>());
+    if (value.is_boolean()) numbers.push_back(value.get<bool>() ? 1.0f : 0.0f);
+    if (value.is_array()) {
+        for (const json& element : value) {
+            if (element.is_number()) numbers.push_back(element.get<float>());
+        }
+    }
+    return numbers;
+}
+
+struct InputKind {
+    const char* isfType;
+    Type type;
+    int componentCount;
+    const char* glslType;
+};
+
+constexpr InputKind inputKinds[] = {
+    {"float", Type::Float, 1, "float"}, {"bool", Type::Bool, 1, "bool"},
+    {"long", Type::Long, 1, "int"},     {"event", Type::Event, 1, "bool"},
+    {"color", Type::Color, 4, "vec4"},  {"point2D", Type::Point2D, 2, "vec2"},
+};
+
+bool parameterOf(const json& input, const InputKind& kind, KelvraParameter& parameter) {
+    parameter.name = input.value("NAME", "");
+    parameter.type = kind.type;
+    parameter.componentCount = kind.componentCount;
+    parameter.given = true;
+    const std::vector<float> defaults = numbersOf(input.value("DEFAULT", json()));
+    for (size_t i = 0; i < defaults.size() && i < parameter.defaultValue.size(); ++i) {
+        parameter.defaultValue[i] = defaults[i];
+    }
+    if (kind.type == Type::Color && defaults.size() < 4) parameter.defaultValue[3] = 1;
+    const std::vector<float> minimum = numbersOf(input.value("MIN", json()));
+    const std::vector<float> maximum = numbersOf(input.value("MAX", json()));
+    if (minimum.size() == static_cast<size_t>(kind.componentCount) &&
+        minimum.size() == maximum.size()) {
+        parameter.hasRange = true;
+        std::copy(minimum.begin(), minimum.end(), parameter.minimum.begin());
+        std::copy(maximum.begin(), maximum.end(), parameter.maximum.begin());
+    }
+    for (const float value : numbersOf(input.value("VALUES", json()))) {
+        parameter.values.push_back(static_cast<int>(value));
+    }
+    for (const json& label : input.value("LABELS", json::array())) {
+        if (label.is_string()) parameter.labels.push_back(label.get<std::string>());
+    }
+    // A long without choices in range takes the whole numbers of its range.
+    if (kind.type == Type::Long && parameter.values.empty() && parameter.hasRange) {
+        for (int v = static_cast<int>(parameter.minimum[0]); v <= parameter.maximum[0]; ++v) {
+            parameter.values.push_back(v);
+        }
+        parameter.hasRange = false;
+    }
+    return !parameter.name.empty();
+}
+
+// The header: the JSON between "/*" and the "*/" of the file's first comment.
+bool headerOf(const std::string& text, const std::string& file, json& header, std::string& error) {
+    const size_t open = text.find("/*");
+    const size_t close = text.find("*/", open + 2);
+    if (close == std::string::npos) {
+        error = file + ":1: the header comment is not closed";
+        return false;
+    }
+    header = json::parse(text.substr(open + 2, close - open - 2), nullptr, false);
+    if (header.is_discarded() || !header.is_object()) {
+        error = file + ":1: the header comment is not a JSON object";
+        return false;
+    }
+    return true;
+}
+
+// A pass's size expression, evaluated when the graph is sized: $WIDTH and $HEIGHT are the
+// graph's, other $NAMEs the parameters' defaults.
+std::function<std::pair<int, int>(int, int)> sizeOf(
+    const json& pass, const std::vector<KelvraParameter>& parameters) {
+    const auto textOf = [&](const char* key) {
+        if (!pass.contains(key)) return std::string();
+        return pass[key].is_string() ? pass[key].get<std::string>() : pass[key].dump();
+    };
+    const std::string width = textOf("WIDTH"), height = textOf("HEIGHT");
+    if (width.empty() && height.empty()) return {};
+    return [width, height, parameters](int graphWidth, int graphHeight) {
+        const auto variable = [&](const std::string& name, double& value) {
+            if (name == "WIDTH") return value = graphWidth, true;
+            if (name == "HEIGHT") return value = graphHeight, true;
+            for (const KelvraParameter& parameter : parameters) {
+                if (parameter.name == name) return value = parameter.value[0], true;
+            }
+            return false;
+        };
+        const auto evaluate = [&](const std::string& expression, int whole) {
+            double value = whole;
+            std::string reason;
+            if (!expression.empty() &&
+                !kelvraEvaluateSizeExpression(expression, variable, value, reason)) {
+                ofLog(OF_LOG_WARNING,
+                      "ISF size \"" + expression + "\": " + reason + "; the render size is used");
+                value = whole;
+            }
+            return static_cast<int>(std::lround(std::fmin(std::fmax(value, 1.0), 16384.0)));
+        };
+        return std::make_pair(evaluate(width, graphWidth), evaluate(height, graphHeight));
+    };
+}
+
+std::string canonicalPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : std::string();
+}
+
+}  // namespace
+
+bool kelvraReadIsf(const std::string& path, const std::string& text, KelvraProgramSource& source,
+                   std::string& error) {
+    const std::string file = kelvraFileNameOf(path);
+    json header;
+    if (!headerOf(text, file, header, error)) return false;
+    std::string declarations;
+    std::vector<std::string> samplers;
+    for (const json& input : header.value("INPUTS", json::array())) {
+        const std::string name = input.value("NAME", "");
+        const std::string type = input.value("TYPE", "");
+        if (type == "image") {
+            declarations += "uniform sampler2DRect " + name + ";\n";
+            ++source.callerPictures;
+            source.pictureNames.push_back(name);
+            samplers.push_back(name);
+            continue;
+        }
+        const InputKind* kind = nullptr;
+        for (const InputKind& candidate : inputKinds) {
+            if (type == candidate.isfType) kind = &candidate;
+        }
+        KelvraParameter parameter;
+        if (kind == nullptr || !parameterOf(input, *kind, parameter)) {
+            error = file + ": input \"" + name + "\" of type \"" + type + "\" is not supported";
+            return false;
+        }
+        declarations += std::string("uniform ") + kind->glslType + " " + name + ";\n";
+        source.parameters.push_back(std::move(parameter));
+    }
+    // Imported pictures lie beside the file, never outside its folder.
+    const std::string folder = canonicalPath(kelvraFolderOf(path));
+    const json imported = header.value("IMPORTED", json::object());
+    for (auto entry = imported.begin(); entry != imported.end(); ++entry) {
+        const json& picture = entry.value();
+        const std::string name = imported.is_array() ? picture.value("NAME", "") : entry.key();
+        const std::string named = picture.value("PATH", "");
+        const std::string full = canonicalPath(kelvraFolderOf(path) + "/" + named);
+        if (full.empty()) {
+            error = file + ": imported picture \"" + named + "\" is not beside the file";
+            return false;
+        }
+        if (folder.empty() || full.rfind(folder + "/", 0) != 0) {
+            error = file + ": imported picture \"" + named +
+                    "\" is outside the program's folder; only files in it or below are read";
+            return false;
+        }
+        declarations += "uniform sampler2DRect " + name + ";\n";
+        samplers.push_back(name);
+        source.importedPictures.push_back(full);
+    }
+    json passes = header.value("PASSES", json::array());
+    if (passes.empty()) passes.push_back(json::object());
+    std::vector<std::string> targets;
+    for (const json& pass : passes) {
+        const std::string target = pass.value("TARGET", "");
+        if (!target.empty()) {
+            declarations += "uniform sampler2DRect " + target + ";\n";
+            targets.push_back(target);
+        }
+    }
+    KelvraProgramText program(path, true);
+    program.addGenerated("#version " + std::to_string(glslVersion) + " compatibility\n" + builtIns +
+                         declarations + kelvraSamplerHelpers(glslVersion));
+    if (!program.addUserText(path, text, error)) return false;
+    for (size_t index = 0; index < passes.size(); ++index) {
+        const json& description = passes[index];
+        KelvraPass pass;
+        pass.name = description.value("TARGET", "");
+        if (pass.name.empty())
+            pass.name = index + 1 == passes.size() ? "output" : "pass " + std::to_string(index);
+        pass.text = program.text();
+        pass.persistent = truthy(description.value("PERSISTENT", json(false)));
+        pass.internalFormat =
+            truthy(description.value("FLOAT", json(false))) ? GL_RGBA32F : GL_RGBA8;
+        pass.size = sizeOf(description, source.parameters);
+        for (size_t k = 0; k < samplers.size(); ++k) {
+            KelvraPassInput input;
+            input.uniform = samplers[k];
+            input.source = KelvraPassInput::Source::Picture;
+            input.picture = static_cast<int>(k);
+            pass.inputs.push_back(input);
+        }
+        for (const std::string& target : targets) {
+            KelvraPassInput input;
+            input.uniform = target;
+            input.source = KelvraPassInput::Source::Buffer;
+            input.buffer = target;
+            pass.inputs.push_back(input);
+        }
+        source.passes.push_back(std::move(pass));
+        source.lineMaps.push_back(program.lineMap());
+    }
+    source.filesRead = program.filesRead();
+    source.yUp = true;
+    return true;
+}

@@ -1,0 +1,108 @@
+#include "KelvraProgramReader.h"
+
+#include <regex>
+
+#include "KelvraFormatReaders.h"
+#include "KelvraProgramText.h"
+#include "KelvraSamplerLowering.h"
+
+namespace {
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+std::string withoutLeadingSpace(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+bool isShadertoyExport(const std::string& path, const std::string& text) {
+    const std::string start = withoutLeadingSpace(text);
+    const bool json = !start.empty() && (start[0] == '{' || start[0] == '[');
+    return json && (endsWith(path, ".json") || text.find("\"renderpass\"") != std::string::npos);
+}
+
+bool hasIsfHeader(const std::string& text) {
+    const std::string start = withoutLeadingSpace(text);
+    return start.rfind("/*", 0) == 0 && withoutLeadingSpace(start.substr(2)).rfind("{", 0) == 0;
+}
+
+bool usesGlslViewerNames(const std::string& text) {
+    static const std::regex names(
+        R"(\bu_(time|delta|resolution|mouse|frame|date|tex\d+|buffer\d+|doubleBuffer\d+)\b|\b(DOUBLE_)?BUFFER_\d+\b)");
+    return std::regex_search(text, names);
+}
+
+}  // namespace
+
+KelvraProgramFormat kelvraRecognizeFormat(const std::string& path, const std::string& text) {
+    static const std::regex mainImage(R"(\bmainImage\b)");
+    static const std::regex sampler2D(R"(\bsampler2D\b)");
+    static const std::regex include(R"((^|\n)\s*#\s*include\b)");
+    if (isShadertoyExport(path, text)) return KelvraProgramFormat::Shadertoy;
+    if (hasIsfHeader(text)) return KelvraProgramFormat::Isf;
+    if (std::regex_search(text, mainImage)) return KelvraProgramFormat::Shadertoy;
+    if (usesGlslViewerNames(text)) return KelvraProgramFormat::GlslViewer;
+    if (kelvraFindVersion(text) >= 130 || std::regex_search(text, sampler2D) ||
+        std::regex_search(text, include)) {
+        return KelvraProgramFormat::ModernGlsl;
+    }
+    return KelvraProgramFormat::Framework;
+}
+
+bool kelvraReadProgram(const std::string& path, const std::string& text,
+                       KelvraProgramSource& source, std::string& error) {
+    source = KelvraProgramSource();
+    source.format = kelvraRecognizeFormat(path, text);
+    switch (source.format) {
+        case KelvraProgramFormat::Framework: {
+            KelvraPass pass;
+            pass.name = "output";
+            pass.text = text;
+            source.passes.push_back(std::move(pass));
+            KelvraLineMap map;
+            map.files.push_back(kelvraFileNameOf(path));
+            int lines = 1;
+            for (const char c : text) lines += c == '\n';
+            for (int line = 1; line <= lines; ++line) map.lines.emplace_back(0, line);
+            source.lineMaps.push_back(std::move(map));
+            source.filesRead.push_back(path);
+            return true;
+        }
+        case KelvraProgramFormat::ModernGlsl:
+            return kelvraReadModernGlsl(path, text, source, error);
+        case KelvraProgramFormat::Shadertoy:
+            return isShadertoyExport(path, text)
+                       ? kelvraReadShadertoyExport(path, text, source, error)
+                       : kelvraReadShadertoy(path, text, source, error);
+        case KelvraProgramFormat::Isf:
+            return kelvraReadIsf(path, text, source, error);
+        case KelvraProgramFormat::GlslViewer:
+            return kelvraReadGlslViewer(path, text, source, error);
+    }
+    return false;
+}
+
+// The framework's contract (backbuffer, tex0..., time, size, resolution, mouse) in the
+// user's own version, at least 130, with sampler2D inputs read from the rectangles.
+bool kelvraReadModernGlsl(const std::string& path, const std::string& text,
+                          KelvraProgramSource& source, std::string& error) {
+    std::string profile;
+    const int found = kelvraFindVersion(text, &profile);
+    const int version = found >= 130 ? found : 130;
+    if (profile == "es") profile.clear();
+    KelvraProgramText program(path, true);
+    program.addGenerated("#version " + std::to_string(version) +
+                         (profile.empty() ? "" : " " + profile) + "\n" +
+                         kelvraSamplerHelpers(version));
+    if (!program.addUserText(path, text, error)) return false;
+    KelvraPass pass;
+    pass.name = "output";
+    pass.text = program.text();
+    source.passes.push_back(std::move(pass));
+    source.lineMaps.push_back(program.lineMap());
+    source.filesRead = program.filesRead();
+    return true;
+}

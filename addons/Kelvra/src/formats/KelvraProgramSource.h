@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "KelvraParameters.h"
+#include "KelvraPassGraph.h"
+
+// The program formats a file may be written in.
+enum class KelvraProgramFormat {
+    Framework,   // the framework's own dialect, run by KelvraObject as it is
+    ModernGlsl,  // the framework's contract in #version 3xx or with sampler2D inputs
+    Shadertoy,   // mainImage, or Shadertoy's JSON export with its buffers
+    Isf,         // Interactive Shader Format: a JSON header comment, INPUTS and PASSES
+    GlslViewer,  // u_time, u_resolution, u_tex0, BUFFER_n and DOUBLE_BUFFER_n passes
+};
+
+const char* kelvraFormatName(KelvraProgramFormat format);
+
+// Where each line of a generated text came from: a file and a line in it, or nowhere
+// (a line the reader wrote).
+struct KelvraLineMap {
+    std::vector<std::string> files;
+    // Per generated line, from the first: the index in `files` (-1: generated) and line.
+    std::vector<std::pair<int, int>> lines;
+
+    // "FILE:LINE" for generated line `line` (1 is the first), or "" when the reader wrote
+    // it.
+    std::string place(int line) const;
+};
+
+// What a reader makes of a program file: its passes in the desktop dialect they target,
+// its declared parameters, the pictures it reads and every file it read.
+struct KelvraProgramSource {
+    KelvraProgramFormat format = KelvraProgramFormat::Framework;
+    // For the framework's own and modern GLSL, one pass the framework's effect runs; for
+    // the others the passes of a KelvraPassGraph, the last being the output. The size of a
+    // buffer may depend on the parameters, read at allocate.
+    std::vector<KelvraPass> passes;
+    std::vector<KelvraLineMap> lineMaps;  // one per pass
+    std::vector<KelvraParameter> parameters;
+    // Pictures the passes read by number: the caller's first, in order, for
+    // `callerPictures` numbers; then the program's own files (ISF's IMPORTED), by path.
+    int callerPictures = 0;
+    std::vector<std::string> importedPictures;
+    // Names the caller's pictures go to, in order (tex0, iChannel0, inputImage, ...).
+    std::vector<std::string> pictureNames;
+    // Every file read to make it, the program first: what hot reload watches.
+    std::vector<std::string> filesRead;
+    // The format's pictures and buffers have y upwards (row 0 at the bottom).
+    bool yUp = false;
+};
+
+// A compiler message line ("0:LINE(COLUMN): text" as Mesa writes it, or "ERROR: 0:LINE:
+// text") as "FILE:LINE: text" through the pass's line map; any other line as it is.
+std::string kelvraDescribeCompilerLine(const std::string& logLine, const KelvraLineMap& map,
+                                       const std::string& fallbackFile);

@@ -1,0 +1,167 @@
+#include "KelvraProgramText.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+
+#include "KelvraSamplerLowering.h"
+
+namespace {
+
+constexpr size_t largestTextBytes = 1 << 20;
+constexpr size_t deepestInclude = 16;
+
+std::string canonical(const std::string& path) {
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : std::string();
+}
+
+bool isVersionLine(const std::string& line) {
+    static const std::regex version(R"(^\s*#\s*version\b.*)");
+    return std::regex_match(line, version);
+}
+
+}  // namespace
+
+bool kelvraReadTextFile(const std::string& path, std::string& text, std::string& reason) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        reason = path + ": cannot be read";
+        return false;
+    }
+    std::string bytes;
+    bytes.resize(largestTextBytes + 1);
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (file.bad()) {
+        reason = path + ": cannot be read";
+        return false;
+    }
+    bytes.resize(static_cast<size_t>(file.gcount()));
+    if (bytes.size() > largestTextBytes) {
+        reason = path + ": larger than 1 MiB";
+        return false;
+    }
+    text = std::move(bytes);
+    return true;
+}
+
+std::string kelvraFolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string kelvraFileNameOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int kelvraFindVersion(const std::string& text, std::string* profile) {
+    static const std::regex version(R"(^\s*#\s*version\s+(\d+)\s*(\w*))");
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (std::regex_search(line, match, version)) {
+            if (profile != nullptr) *profile = match[2].str();
+            return std::atoi(match[1].str().c_str());
+        }
+    }
+    return 0;
+}
+
+KelvraProgramText::KelvraProgramText(const std::string& programPath, bool lowerSamplers)
+    : rootFolder_(canonical(kelvraFolderOf(programPath))), lowerSamplers_(lowerSamplers) {}
+
+void KelvraProgramText::addGenerated(const std::string& lines) {
+    std::istringstream stream(lines);
+    for (std::string line; std::getline(stream, line);) {
+        text_ += line + "\n";
+        map_.lines.emplace_back(-1, 0);
+    }
+}
+
+bool KelvraProgramText::addUserText(const std::string& path, const std::string& text,
+                                    std::string& error) {
+    std::vector<std::string> stack;
+    return addFile(path, text, stack, error);
+}
+
+int KelvraProgramText::fileIndex(const std::string& path) {
+    const std::string name = displayName(path);
+    for (size_t i = 0; i < map_.files.size(); ++i) {
+        if (map_.files[i] == name) return static_cast<int>(i);
+    }
+    map_.files.push_back(name);
+    return static_cast<int>(map_.files.size()) - 1;
+}
+
+// A path as messages show it: below the program's folder, relative to it.
+std::string KelvraProgramText::displayName(const std::string& path) const {
+    const std::string full = canonical(path);
+    if (!rootFolder_.empty() && full.rfind(rootFolder_ + "/", 0) == 0) {
+        return full.substr(rootFolder_.size() + 1);
+    }
+    return kelvraFileNameOf(path);
+}
+
+bool KelvraProgramText::addFile(const std::string& path, const std::string& text,
+                                std::vector<std::string>& stack, std::string& error) {
+    static const std::regex include(R"(^\s*#\s*include\s+["<]([^">]+)[">].*)");
+    const std::string full = canonical(path);
+    stack.push_back(full);
+    if (std::find(filesRead_.begin(), filesRead_.end(), path) == filesRead_.end()) {
+        filesRead_.push_back(path);
+    }
+    const int file = fileIndex(path);
+    std::istringstream lines(text);
+    int number = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::string place =
+            map_.files[static_cast<size_t>(file)] + ":" + std::to_string(number) + ": ";
+        std::smatch match;
+        if (std::regex_match(line, match, include)) {
+            const std::string named = match[1].str();
+            const std::string target = named[0] == '/' ? named : kelvraFolderOf(path) + "/" + named;
+            const std::string targetFull = canonical(target);
+            if (targetFull.empty()) {
+                error = place + "#include \"" + named + "\": no such file beside " +
+                        kelvraFileNameOf(path);
+                return false;
+            }
+            if (rootFolder_.empty() || targetFull.rfind(rootFolder_ + "/", 0) != 0) {
+                error = place + "#include \"" + named +
+                        "\" is outside the program's folder; only files in it or below are "
+                        "included";
+                return false;
+            }
+            if (std::find(stack.begin(), stack.end(), targetFull) != stack.end()) {
+                error = place + "#include \"" + named +
+                        "\" includes a file that is being "
+                        "included already (a cycle)";
+                return false;
+            }
+            if (stack.size() >= deepestInclude) {
+                error = place + "#include \"" + named + "\" is nested more than 16 deep";
+                return false;
+            }
+            std::string included, reason;
+            if (!kelvraReadTextFile(target, included, reason)) {
+                error = place + reason;
+                return false;
+            }
+            if (!addFile(target, included, stack, error)) return false;
+            continue;
+        }
+        if (isVersionLine(line)) continue;
+        text_ += (lowerSamplers_ ? kelvraLowerSamplers(line) : line) + "\n";
+        map_.lines.emplace_back(file, number);
+    }
+    stack.pop_back();
+    return true;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "KelvraProgramSource.h"
+
+// Reads a text file of at most 1 MiB; false and "PATH: why" otherwise.
+bool kelvraReadTextFile(const std::string& path, std::string& text, std::string& reason);
+// The folder a path lies in ("." for a bare name), and its name without the folder.
+std::string kelvraFolderOf(const std::string& path);
+std::string kelvraFileNameOf(const std::string& path);
+// The number of the text's first "#version N" line, 0 without one; `profile` gets what
+// follows the number ("core", "es", ...).
+int kelvraFindVersion(const std::string& text, std::string* profile = nullptr);
+
+// A generated program text put together line by line, with a map from each of its lines
+// to the user's file and line it came from. The user's files have their "#version" line
+// taken out (the reader writes its own first) and their `#include "FILE"` lines replaced
+// by the file, found beside the including file: never outside the program's folder,
+// at most 16 deep, cycles refused. With lowering on, the user's lines read sampler2D
+// inputs from the framework's rectangle textures (see KelvraSamplerLowering.h).
+class KelvraProgramText {
+public:
+    // `programPath` is the file the user named; its folder bounds the includes.
+    explicit KelvraProgramText(const std::string& programPath, bool lowerSamplers);
+
+    void addGenerated(const std::string& lines);
+    // A file's text (already read) under its path. False with "FILE:LINE: why" when an
+    // include cannot be resolved.
+    bool addUserText(const std::string& path, const std::string& text, std::string& error);
+
+    const std::string& text() const { return text_; }
+    const KelvraLineMap& lineMap() const { return map_; }
+    // Every file added, included ones too, in the order first read.
+    const std::vector<std::string>& filesRead() const { return filesRead_; }
+
+private:
+    bool addFile(const std::string& path, const std::string& text, std::vector<std::string>& stack,
+                 std::string& error);
+    int fileIndex(const std::string& path);
+    std::string displayName(const std::string& path) const;
+
+    std::string rootFolder_;
+    bool lowerSamplers_;
+    std::string text_;
+    KelvraLineMap map_;
+    std::vector<std::string> filesRead_;
+};

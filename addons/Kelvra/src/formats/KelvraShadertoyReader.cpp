@@ -1,0 +1,236 @@
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <regex>
+
+#include "KelvraFormatReaders.h"
+#include "KelvraProgramText.h"
+#include "KelvraSamplerLowering.h"
+
+// Shadertoy's programs: mainImage(out vec4, in vec2) with its uniforms, one pass from a
+// plain file, Buffer A to D, Common and Image from its JSON export. Buffers are float,
+// persistent and read in Shadertoy's order (A, B, C, D, then the image); y is up.
+
+namespace {
+
+constexpr int channelCount = 4;
+constexpr int glslVersion = 330;
+
+const char* const uniforms =
+    "uniform vec3 iResolution;\n"
+    "uniform float iTime;\n"
+    "uniform float iTimeDelta;\n"
+    "uniform int iFrame;\n"
+    "uniform float iFrameRate;\n"
+    "uniform vec4 iMouse;\n"
+    "uniform vec4 iDate;\n"
+    "uniform float iSampleRate;\n"
+    "uniform float iChannelTime[4];\n"
+    "uniform vec3 iChannelResolution[4];\n"
+    "uniform sampler2DRect iChannel0;\n"
+    "uniform sampler2DRect iChannel1;\n"
+    "uniform sampler2DRect iChannel2;\n"
+    "uniform sampler2DRect iChannel3;\n"
+    "out vec4 kelvraFragColor;\n";
+
+std::string channelName(int channel) {
+    return "iChannel" + std::to_string(channel);
+}
+
+std::string mainFor(bool image) {
+    // The image is shown opaque, as Shadertoy shows it; buffers keep their alpha.
+    return std::string(
+               "void main() {\n"
+               "    vec4 color = vec4(0.0, 0.0, 0.0, 1.0);\n"
+               "    mainImage(color, gl_FragCoord.xy);\n") +
+           (image ? "    kelvraFragColor = vec4(color.rgb, 1.0);\n"
+                  : "    kelvraFragColor = color;\n") +
+           "}\n";
+}
+
+// One pass's text: the header, the common code, the pass's code, then main. Code from
+// the export is placed under "FILE [PASS NAME]", lines counted within its code.
+bool passText(const std::string& path,
+              const std::vector<std::pair<std::string, std::string>>& parts, bool image,
+              KelvraProgramSource& source, KelvraPass& pass, std::string& error) {
+    KelvraProgramText program(path, true);
+    program.addGenerated("#version " + std::to_string(glslVersion) + "\n" + uniforms +
+                         kelvraSamplerHelpers(glslVersion));
+    for (const auto& [label, code] : parts) {
+        if (!program.addUserText(label, code, error)) return false;
+    }
+    program.addGenerated(mainFor(image));
+    pass.text = program.text();
+    source.lineMaps.push_back(program.lineMap());
+    for (const std::string& file : program.filesRead()) {
+        const bool isFile = file.find(" [") == std::string::npos;
+        if (isFile && std::find(source.filesRead.begin(), source.filesRead.end(), file) ==
+                          source.filesRead.end()) {
+            source.filesRead.push_back(file);
+        }
+    }
+    return true;
+}
+
+void addChannelInput(KelvraPass& pass, int channel, KelvraPassInput input) {
+    input.uniform = channelName(channel);
+    input.sizeUniform = "iChannelResolution[" + std::to_string(channel) + "]";
+    input.sizeComponents = 3;
+    pass.inputs.push_back(std::move(input));
+}
+
+using nlohmann::json;
+
+std::string stringOf(const json& value, const char* key) {
+    const auto found = value.find(key);
+    if (found == value.end()) return "";
+    if (found->is_string()) return found->get<std::string>();
+    if (found->is_number()) return found->dump();
+    return "";
+}
+
+// The export's shader: {"Shader": {...}}, the shader itself, or a list of shaders.
+const json* shaderOf(const json& document) {
+    const json* shader = &document;
+    if (shader->is_array() && !shader->empty()) shader = &(*shader)[0];
+    if (shader->is_object() && shader->contains("Shader")) shader = &(*shader)["Shader"];
+    if (!shader->is_object() || !shader->contains("renderpass") ||
+        !(*shader)["renderpass"].is_array()) {
+        return nullptr;
+    }
+    return shader;
+}
+
+// Shadertoy's buffers in their order; Buffer A is also known by its older picture name.
+int bufferNumber(const std::string& name) {
+    static const std::regex buffer(R"(^Buf(?:fer)?\s*([A-D])$)");
+    std::smatch match;
+    if (!std::regex_match(name, match, buffer)) return -1;
+    return match[1].str()[0] - 'A';
+}
+
+}  // namespace
+
+bool kelvraReadShadertoy(const std::string& path, const std::string& text,
+                         KelvraProgramSource& source, std::string& error) {
+    KelvraPass pass;
+    pass.name = "Image";
+    if (!passText(path, {{path, text}}, true, source, pass, error)) return false;
+    for (int channel = 0; channel < channelCount; ++channel) {
+        KelvraPassInput input;
+        input.source = KelvraPassInput::Source::Picture;
+        input.picture = channel;
+        addChannelInput(pass, channel, input);
+        source.pictureNames.push_back(channelName(channel));
+    }
+    source.callerPictures = channelCount;
+    source.passes.push_back(std::move(pass));
+    source.yUp = true;
+    return true;
+}
+
+bool kelvraReadShadertoyExport(const std::string& path, const std::string& text,
+                               KelvraProgramSource& source, std::string& error) {
+    const std::string file = kelvraFileNameOf(path);
+    const json document = json::parse(text, nullptr, false);
+    if (document.is_discarded()) {
+        error = file + ": not JSON; a Shadertoy export is a JSON file with a renderpass list";
+        return false;
+    }
+    const json* shader = shaderOf(document);
+    if (shader == nullptr) {
+        error = file + ": no Shader.renderpass list; not a Shadertoy export";
+        return false;
+    }
+    // The passes to run, buffers by letter then the image, and the common code.
+    std::string common;
+    const json* ordered[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    for (const json& renderpass : (*shader)["renderpass"]) {
+        const std::string type = stringOf(renderpass, "type");
+        const std::string name = stringOf(renderpass, "name");
+        if (type == "common") {
+            common = stringOf(renderpass, "code");
+        } else if (type == "image") {
+            ordered[4] = &renderpass;
+        } else if (type == "buffer") {
+            const int number = bufferNumber(name);
+            if (number < 0) {
+                error = file + ": buffer pass \"" + name + "\" is not Buffer A, B, C or D";
+                return false;
+            }
+            ordered[number] = &renderpass;
+        } else {
+            error = file + ": pass \"" + name + "\" of type \"" + type +
+                    "\" is not supported (image, buffer and common are)";
+            return false;
+        }
+    }
+    if (ordered[4] == nullptr) {
+        error = file + ": no image pass";
+        return false;
+    }
+    // Output ids name the buffers; inputs name them by id.
+    std::vector<std::pair<std::string, std::string>> bufferIds;
+    for (int number = 0; number < 4; ++number) {
+        if (ordered[number] == nullptr) continue;
+        const json& outputs = ordered[number]->value("outputs", json::array());
+        for (const json& output : outputs) {
+            bufferIds.emplace_back(stringOf(output, "id"), stringOf(*ordered[number], "name"));
+        }
+    }
+    std::vector<std::string> textures;  // picture sources, in the order first read
+    for (int number = 0; number < 5; ++number) {
+        if (ordered[number] == nullptr) continue;
+        const json& renderpass = *ordered[number];
+        const bool image = number == 4;
+        KelvraPass pass;
+        pass.name = image ? "Image" : stringOf(renderpass, "name");
+        pass.internalFormat = image ? GL_RGBA8 : GL_RGBA32F;
+        pass.persistent = !image;
+        std::vector<std::pair<std::string, std::string>> parts;
+        if (!common.empty()) parts.emplace_back(path + " [Common]", common);
+        parts.emplace_back(path + " [" + pass.name + "]", stringOf(renderpass, "code"));
+        if (!passText(path, parts, image, source, pass, error)) return false;
+        for (const json& input : renderpass.value("inputs", json::array())) {
+            const int channel = input.value("channel", -1);
+            if (channel < 0 || channel >= channelCount) continue;
+            const std::string type = stringOf(input, "type");
+            const std::string id = stringOf(input, "id");
+            KelvraPassInput binding;
+            const json sampler = input.value("sampler", json::object());
+            if (stringOf(sampler, "filter") == "nearest") binding.filter = GL_NEAREST;
+            if (type == "buffer") {
+                binding.source = KelvraPassInput::Source::Buffer;
+                for (const auto& [knownId, name] : bufferIds) {
+                    if (knownId == id) binding.buffer = name;
+                }
+                const std::string src = stringOf(input, "src") + stringOf(input, "filepath");
+                for (int b = 0; binding.buffer.empty() && b < 4; ++b) {
+                    if (src.find("buffer0" + std::to_string(b)) != std::string::npos &&
+                        ordered[b] != nullptr) {
+                        binding.buffer = stringOf(*ordered[b], "name");
+                    }
+                }
+                if (binding.buffer.empty()) {
+                    error = file + ": " + pass.name + " reads a buffer (" + id +
+                            ") that no pass writes";
+                    return false;
+                }
+            } else {
+                const std::string key = type + ":" + id + stringOf(input, "src");
+                auto found = std::find(textures.begin(), textures.end(), key);
+                if (found == textures.end()) found = textures.insert(textures.end(), key);
+                binding.source = KelvraPassInput::Source::Picture;
+                binding.picture = static_cast<int>(found - textures.begin());
+            }
+            addChannelInput(pass, channel, binding);
+        }
+        source.passes.push_back(std::move(pass));
+    }
+    source.callerPictures = static_cast<int>(textures.size());
+    for (size_t k = 0; k < textures.size(); ++k) {
+        source.pictureNames.push_back("picture " + std::to_string(k) + " (" + textures[k] + ")");
+    }
+    if (source.filesRead.empty()) source.filesRead.push_back(path);
+    source.yUp = true;
+    return true;
+}

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "HeadlessGL.h"
+#include "KelvraFormatEffect.h"
+#include "KelvraProgramReader.h"
+#include "KelvraProgramText.h"
+
+namespace {
+
+// A folder of the test's own, inside another one so that ".." has somewhere to go.
+class ProgramFolder {
+public:
+    ProgramFolder() {
+        char name[] = "/tmp/kelvra-formats-XXXXXX";
+        outer_ = mkdtemp(name);
+        std::filesystem::create_directories(path("."));
+    }
+    ~ProgramFolder() { std::filesystem::remove_all(outer_); }
+    std::string path(const std::string& name) const { return outer_ + "/program/" + name; }
+    std::string write(const std::string& name, const std::string& text) const {
+        std::filesystem::create_directories(std::filesystem::path(path(name)).parent_path());
+        std::ofstream(path(name)) << text;
+        return path(name);
+    }
+
+private:
+    std::string outer_;
+};
+
+bool read(const std::string& path, KelvraProgramSource& source, std::string& error) {
+    std::string text;
+    if (!kelvraReadTextFile(path, text, error)) return false;
+    return kelvraReadProgram(path, text, source, error);
+}
+
+TEST(KelvraProgramReaderTest, FormatsAreRecognisedByTheirContent) {
+    struct Case {
+        const char* path;
+        const char* text;
+        KelvraProgramFormat format;
+    };
+    const std::vector<Case> cases = {
+        {"a.frag", "uniform sampler2DRect tex0;\nvoid main() {}\n", KelvraProgramFormat::Framework},
+        {"a.frag", "#version 330\nout vec4 c;\nvoid main() {}\n", KelvraProgramFormat::ModernGlsl},
+        {"a.frag", "uniform sampler2D tex0;\nvoid main() {}\n", KelvraProgramFormat::ModernGlsl},
+        {"a.glsl", "void mainImage(out vec4 c, in vec2 p) {}\n", KelvraProgramFormat::Shadertoy},
+        {"a.json", "{\"Shader\": {\"renderpass\": []}}", KelvraProgramFormat::Shadertoy},
+        {"a.fs", "/*{ \"INPUTS\": [] }*/\nvoid main() {}\n", KelvraProgramFormat::Isf},
+        {"a.frag", "uniform float u_time;\nvoid main() {}\n", KelvraProgramFormat::GlslViewer},
+        {"a.frag", "#ifdef BUFFER_0\n#endif\nvoid main() {}\n", KelvraProgramFormat::GlslViewer},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(kelvraRecognizeFormat(c.path, c.text), c.format) << c.text;
+    }
+}
+
+TEST(KelvraProgramReaderTest, IncludesThatCannotBeResolvedSayWhereAndWhy) {
+    ProgramFolder folder;
+    folder.write("../outside.glsl", "float outside() { return 1.0; }\n");
+    folder.write("loop.glsl", "// one\n#include \"again.glsl\"\n");
+    folder.write("again.glsl", "\n\n#include \"loop.glsl\"\n");
+    folder.write("deep.glsl", "#include \"deep2.glsl\"\n");
+    // A chain of 20 files, deeper than any program needs.
+    for (int i = 2; i < 20; ++i) {
+        folder.write("deep" + std::to_string(i) + ".glsl",
+                     "#include \"deep" + std::to_string(i + 1) + ".glsl\"\n");
+    }
+    folder.write("deep20.glsl", "float deep() { return 1.0; }\n");
+    struct Case {
+        const char* include;
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {"missing.glsl", "main.frag:2: #include \"missing.glsl\": no such file beside main.frag"},
+        {"../outside.glsl",
+         "main.frag:2: #include \"../outside.glsl\" is outside the program's folder"},
+        {"loop.glsl",
+         "again.glsl:3: #include \"loop.glsl\" includes a file that is being included "
+         "already (a cycle)"},
+        {"deep.glsl", "deep15.glsl:1: #include \"deep16.glsl\" is nested more than 16 deep"},
+    };
+    for (const Case& c : cases) {
+        const std::string program = folder.write(
+            "main.frag", std::string("uniform float u_time;\n#include \"") + c.include +
+                             "\"\nvoid main() { gl_FragColor = vec4(u_time); }\n");
+        KelvraProgramSource source;
+        std::string error;
+        EXPECT_FALSE(read(program, source, error)) << c.include;
+        EXPECT_EQ(error.rfind(c.said, 0), 0u) << error;
+    }
+}
+
+class KelvraFormatEffectTest : public testing::Test {
+protected:
+    void SetUp() override {
+        headlessWindow();
+        resetKitState();
+    }
+};
+
+TEST_F(KelvraFormatEffectTest, CompilerMessagesNameTheUsersFileAndLineAndEveryFileReadIsListed) {
+    ProgramFolder folder;
+    folder.write("lib/shapes.glsl", "float circle(vec2 p) {\n    return length(p) - oops;\n}\n");
+    const std::string program = folder.write(
+        "main.frag",
+        "uniform vec2 u_resolution;\n#include \"lib/shapes.glsl\"\nvoid main() {\n"
+        "    gl_FragColor = vec4(circle(gl_FragCoord.xy / u_resolution));\n    broken;\n}\n");
+    KelvraProgramSource source;
+    std::string error;
+    ASSERT_TRUE(read(program, source, error)) << error;
+    EXPECT_EQ(source.format, KelvraProgramFormat::GlslViewer);
+    EXPECT_EQ(source.filesRead,
+              (std::vector<std::string>{program, folder.path("lib/shapes.glsl")}));
+    KelvraFormatEffect effect;
+    std::vector<std::string> messages;
+    EXPECT_FALSE(effect.load(source, messages));
+    // The compiler may say more about a line than its first error; every message points
+    // at one of the two lines.
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(messages.front().rfind("lib/shapes.glsl:2: error: `oops' undeclared", 0), 0u)
+        << messages.front();
+    EXPECT_EQ(messages.back().rfind("main.frag:5: error: `broken' undeclared", 0), 0u)
+        << messages.back();
+    for (const std::string& message : messages) {
+        EXPECT_TRUE(message.rfind("lib/shapes.glsl:2: ", 0) == 0 ||
+                    message.rfind("main.frag:5: ", 0) == 0)
+            << message;
+    }
+}
+
+}  // namespace

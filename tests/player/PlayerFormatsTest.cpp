@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "PlayerTestSupport.h"
+#include "TestPictures.h"
+
+namespace {
+
+using testpictures::PngLayout;
+
+constexpr int kWidth = 8, kHeight = 6;
+
+// Two persistent float buffers and the image, in Shadertoy's order: A counts the updates
+// in red and adds its row (y up) to green, B reads A's newest output and the frame
+// number, the image shows A and B in 255ths.
+const char* const kShadertoyTwoBuffers = R"({"Shader": {"info": {"name": "two buffers"},
+ "renderpass": [
+  {"type": "image", "name": "Image",
+   "code": "void mainImage(out vec4 c, in vec2 p) {\n c = vec4(texture(iChannel0, p / iResolution.xy).rg / 255.0,\n texelFetch(iChannel1, ivec2(p), 0).r / 255.0, 0.5);\n}",
+   "inputs": [{"id": "4dXGR8", "channel": 0, "type": "buffer"},
+              {"id": "XsXGR8", "channel": 1, "type": "buffer", "sampler": {"filter": "nearest"}}],
+   "outputs": [{"id": "4dfGRr", "channel": 0}]},
+  {"type": "buffer", "name": "Buffer B",
+   "code": "void mainImage(out vec4 c, in vec2 p) { c = texelFetch(iChannel0, ivec2(p), 0) * 3.0 + float(iFrame) + one(); }",
+   "inputs": [{"id": "4dXGR8", "channel": 0, "type": "buffer"}], "outputs": [{"id": "XsXGR8", "channel": 0}]},
+  {"type": "buffer", "name": "Buffer A",
+   "code": "void mainImage(out vec4 c, in vec2 p) { c = texelFetch(iChannel0, ivec2(p), 0) + vec4(1.0, floor(p.y), 0.0, 0.0); }",
+   "inputs": [{"id": "4dXGR8", "channel": 0, "type": "buffer"}], "outputs": [{"id": "4dXGR8", "channel": 0}]},
+  {"type": "common", "code": "float one() { return 1.0; }"}
+ ]}})";
+
+// A persistent float pass at half the size counting by the input "step" and adding the
+// frame index, read by the output pass with its size.
+const char* const kIsfPersistent = R"(/*{
+    "ISFVSN": "2",
+    "INPUTS": [{"NAME": "step", "TYPE": "float", "DEFAULT": 2.0, "MIN": 0.0, "MAX": 10.0}],
+    "PASSES": [
+        {"TARGET": "counter", "PERSISTENT": true, "FLOAT": true, "WIDTH": "$WIDTH/2", "HEIGHT": "$HEIGHT/2"},
+        {}
+    ]
+}*/
+void main() {
+    if (PASSINDEX == 0) {
+        gl_FragColor = IMG_THIS_NORM_PIXEL(counter) + vec4(step, float(FRAMEINDEX), 0.0, 0.0);
+    } else {
+        gl_FragColor = vec4(IMG_NORM_PIXEL(counter, isf_FragNormCoord).rg / 255.0,
+                            IMG_SIZE(counter).x / 255.0, 1.0);
+    }
+}
+)";
+
+// A double buffer adding the included step and 1 every update; the output shows it and
+// the frame.
+const char* const kGlslViewerDoubleBuffer = R"(#ifdef GL_ES
+precision mediump float;
+#endif
+uniform sampler2D u_doubleBuffer0;
+uniform vec2 u_resolution;
+uniform int u_frame;
+#include "step.glsl"
+void main() {
+    vec2 st = gl_FragCoord.xy / u_resolution;
+#if defined(DOUBLE_BUFFER_0)
+    gl_FragColor = texture2D(u_doubleBuffer0, st) + vec4(stepSize(), 1.0, 0.0, 0.0);
+#else
+    gl_FragColor = vec4(texture2D(u_doubleBuffer0, st).rg / 255.0, float(u_frame) / 255.0, 1.0);
+#endif
+}
+)";
+
+struct Rgb {
+    int r, g, b;
+};
+
+struct FormatCase {
+    const char* label;
+    const char* fileName;
+    const char* text;
+    std::vector<std::string> options;
+    // The window's pixel (x, y), top row 0, after `updates` updates.
+    std::function<Rgb(int updates, int x, int y)> model;
+};
+
+void PrintTo(const FormatCase& formatCase, std::ostream* out) {
+    *out << formatCase.label;
+}
+
+class PlayerFormatsTest : public PlayerRunTest, public testing::WithParamInterface<FormatCase> {};
+
+// Every value is a whole number of 255ths, which an 8-bit window keeps exactly, and the
+// buffers are float: the frames must be the models' exactly.
+TEST_P(PlayerFormatsTest, EveryFrameIsTheModelsExactly) {
+    const FormatCase& formatCase = GetParam();
+    folder.write("step.glsl", "float stepSize() { return 3.0; }\n");
+    std::vector<std::string> arguments{folder.write(formatCase.fileName, formatCase.text), "--size",
+                                       std::to_string(kWidth) + "x" + std::to_string(kHeight)};
+    arguments.insert(arguments.end(), formatCase.options.begin(), formatCase.options.end());
+    run(arguments, PlayerApp::Mode::Recording, 6, [&](int frame, PlayerApp& app) {
+        ASSERT_TRUE(app.runsAFormat());
+        const int updates = frame + 2;  // the kit's start-up update, then one per frame
+        const std::vector<unsigned char> pixels = readWindow();
+        int wrong = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const Rgb expected = formatCase.model(updates, x, y);
+                const unsigned char* p = &pixels[(y * window().getWidth() + x) * 4];
+                wrong += p[0] != expected.r || p[1] != expected.g || p[2] != expected.b;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "frame " << frame << ": (0, 0) is " << int(pixels[0]) << ","
+                            << int(pixels[1]) << "," << int(pixels[2]);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, PlayerFormatsTest,
+    testing::Values(FormatCase{"ShadertoyTwoBuffers",
+                               "two.json",
+                               kShadertoyTwoBuffers,
+                               {},
+                               [](int n, int, int y) {
+                                   const int rowUp = kHeight - 1 - y;
+                                   return Rgb{n, n * rowUp, 3 * n + (n - 1) + 1};
+                               }},
+                    FormatCase{"IsfPersistentPass",
+                               "counter.fs",
+                               kIsfPersistent,
+                               {"--uniform", "step=3"},
+                               [](int n, int, int) {
+                                   return Rgb{3 * n, n * (n - 1) / 2, kWidth / 2};
+                               }},
+                    FormatCase{"GlslViewerDoubleBuffer",
+                               "feedback.frag",
+                               kGlslViewerDoubleBuffer,
+                               {},
+                               [](int n, int, int) {
+                                   return Rgb{3 * n, n, n - 1};
+                               }}),
+    [](const testing::TestParamInfo<FormatCase>& info) { return info.param.label; });
+
+// Programs that read a picture through sampler2D with normalized coordinates, at the
+// picture's own size, so every read falls on a texel's centre and is exact.
+struct PictureCase {
+    const char* label;
+    const char* fileName;
+    const char* text;
+    bool inverted;
+};
+
+void PrintTo(const PictureCase& pictureCase, std::ostream* out) {
+    *out << pictureCase.label;
+}
+
+class PlayerSampler2DTest : public PlayerRunTest,
+                            public testing::WithParamInterface<PictureCase> {};
+
+TEST_P(PlayerSampler2DTest, TheProgramReadsItsPictureUpright) {
+    const PictureCase& pictureCase = GetParam();
+    const testpictures::TestPicture picture = testpictures::makePng(PngLayout::Rgb, 10, 6);
+    const std::string picturePath = folder.write("picture.png", picture.file);
+    run({folder.write(pictureCase.fileName, pictureCase.text), picturePath},
+        PlayerApp::Mode::Recording, 1, [&](int, PlayerApp&) {
+            const std::vector<unsigned char> pixels = readWindow();
+            int wrong = 0;
+            for (int i = 0; i < picture.pixels.width * picture.pixels.height; ++i) {
+                for (int channel = 0; channel < 3; ++channel) {
+                    const int source = picture.pixels.rgba[i * 4 + channel];
+                    const int expected = pictureCase.inverted ? 255 - source : source;
+                    wrong += pixels[i * 4 + channel] != expected;
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, PlayerSampler2DTest,
+    testing::Values(
+        PictureCase{
+            "FrameworkDialect", "plain.frag",
+            "uniform sampler2D tex0;\n"
+            "uniform vec2 resolution;\n"
+            "void main() { gl_FragColor = texture2D(tex0, gl_FragCoord.xy / resolution); }\n",
+            false},
+        PictureCase{
+            "Version330", "modern.frag",
+            "#version 330\n"
+            "uniform sampler2D tex0;\n"
+            "uniform vec2 resolution;\n"
+            "out vec4 color;\n"
+            "void main() {\n"
+            "    color = vec4(1.0 - texture(tex0, gl_FragCoord.xy / resolution).rgb, 1.0);\n"
+            "}\n",
+            true},
+        PictureCase{"ShadertoyInversion", "invert.glsl",
+                    "void mainImage(out vec4 c, in vec2 p) {\n"
+                    "    c = vec4(1.0 - texture(iChannel0, p / iResolution.xy).rgb, 1.0);\n"
+                    "}\n",
+                    true},
+        PictureCase{"IsfInversion", "invert.fs",
+                    "/*{\"ISFVSN\": \"2\", \"INPUTS\": [{\"NAME\": \"inputImage\", \"TYPE\": "
+                    "\"image\"}]}*/\n"
+                    "void main() { gl_FragColor = vec4(1.0 - IMG_THIS_NORM_PIXEL(inputImage).rgb, "
+                    "1.0); }\n",
+                    true}),
+    [](const testing::TestParamInfo<PictureCase>& info) { return info.param.label; });
+
+}  // namespace
