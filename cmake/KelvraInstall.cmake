@@ -1,4 +1,5 @@
-# `cmake --install` puts the headers under include/kelvra/, the three libraries under lib/,
+# `cmake --install` puts the public headers under include/kelvra/ (the kit's detail/, its
+# private side, stays in the tree), the three libraries under lib/,
 # a CMake package (find_package(Kelvra CONFIG): Kelvra::kit, Kelvra::effects,
 # Kelvra::water) and a pkg-config file (kelvra.pc) that both find the Debian libraries
 # the kit links.
@@ -12,7 +13,7 @@ install(TARGETS kit kelvra kelvraWater EXPORT KelvraTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/kit/
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kelvra/kit FILES_MATCHING PATTERN "*.h"
-  PATTERN video EXCLUDE)
+  PATTERN video EXCLUDE PATTERN detail EXCLUDE)
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/addons/Kelvra/src/
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kelvra/Kelvra FILES_MATCHING PATTERN "*.h")
 

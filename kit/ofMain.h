@@ -1,9 +1,7 @@
 #pragma once
 
-// Everything an application or an addon uses from the kit.
-#include "app/ofAppBaseWindow.h"
-#include "app/ofAppGlutWindow.h"
-#include "app/ofAppHeadlessWindow.h"
+// Everything an application or an addon uses from the kit. The window backends are
+// included by the one file that picks one (ofAppGlutWindow.h, ofAppHeadlessWindow.h).
 #include "app/ofAppRunner.h"
 #include "app/ofBaseApp.h"
 #include "app/ofInputState.h"

@@ -1,6 +1,6 @@
 #include "ofAppBaseWindow.h"
 
-#include "ofKitState.h"
+#include "../detail/ofKitState.h"
 
 ofAppBaseWindow::~ofAppBaseWindow() {
     ofRunnerState& runner = ofKit().runner;

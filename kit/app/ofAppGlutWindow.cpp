@@ -8,26 +8,31 @@
 #include <cstdio>
 #include <string>
 
+#include "../detail/ofContextResources.h"
+#include "../detail/ofInputHooks.h"
+#include "../detail/ofKitState.h"
+#include "../detail/ofMainLoop.h"
+#include "../detail/ofRenderTarget.h"
+#include "../detail/ofStartUpFailure.h"
+#include "../detail/ofWindowPixels.h"
+#include "../detail/ofXWindowWatch.h"
 #include "../gl/ofGLCapabilities.h"
-#include "../gl/ofRenderTarget.h"
 #include "../graphics/ofGraphics.h"
 #include "../utils/ofLog.h"
 #include "ofAppRunner.h"
-#include "ofContextResources.h"
 #include "ofInputEvents.h"
-#include "ofInputHooks.h"
 #include "ofInputState.h"
-#include "ofMainLoop.h"
-#include "ofStartUpFailure.h"
-#include "ofWindowPixels.h"
 
 // Last: GLX brings in Xlib, whose macros clash with other headers.
 #include <epoxy/glx.h>
 
 namespace {
 
-// GLUT's callbacks carry no user pointer; the kit has one window.
-ofAppGlutWindow* activeWindow = nullptr;
+// GLUT's callbacks carry no user pointer: they reach the window through the backend's
+// state, which forgets the window when it goes.
+ofWindowSystemState& backend() {
+    return ofKit().windowSystem;
+}
 
 // freeglut's own errors end the program as they always did, in one line of the kit's log.
 void onFreeglutError(const char* format, va_list arguments) {
@@ -91,7 +96,7 @@ void mouseDragged(int x, int y) {
 // The ending is asked for after the application's end, which resets the loop.
 void windowClosed() {
     ofEndApp();
-    activeWindow->releaseContextResources();
+    if (ofAppGlutWindow* window = backend().window) window->releaseContextResources();
     ofMainLoopRequestEnd(0);
 }
 
@@ -110,19 +115,22 @@ SwapControl swapControl() {
 
 }  // namespace
 
-ofAppGlutWindow::ofAppGlutWindow() = default;
-ofAppGlutWindow::~ofAppGlutWindow() = default;
+ofAppGlutWindow::ofAppGlutWindow() : watch(std::make_unique<ofXWindowWatch>()) {}
+
+ofAppGlutWindow::~ofAppGlutWindow() {
+    if (backend().window == this) backend().window = nullptr;
+}
 
 void ofAppGlutWindow::setupOpenGL(int w, int h, int screenMode) {
-    activeWindow = this;
-    const std::string noDisplay = watch.connect();
+    backend().window = this;
+    const std::string noDisplay = watch->connect();
     if (!noDisplay.empty()) ofFailStartUp(noDisplay);
     initGlut();
     createWindow(w, h, screenMode);
     const std::string missing = ofMissingGLCapabilities();
     if (!missing.empty()) ofFailStartUp("GLUT window: " + missing);
     // freeglut's window is the GLX drawable it made current.
-    watch.watch(glXGetCurrentDrawable());
+    watch->watch(glXGetCurrentDrawable());
     resources = std::make_unique<ofContextResources>();
     width = glutGet(GLUT_WINDOW_WIDTH);
     height = glutGet(GLUT_WINDOW_HEIGHT);
@@ -151,7 +159,7 @@ void ofAppGlutWindow::runAppViaInfiniteLoop(ofBaseApp* /*app*/) {
         glutMainLoopEvent();
         // Closing the window destroys it too, but has asked for the end first.
         if (ofMainLoopEndRequested()) break;
-        if (watch.windowGone()) {
+        if (watch->windowGone()) {
             ofLog(OF_LOG_FATAL_ERROR, "the window was destroyed by another program");
             ofMainLoopRequestEnd(1);
             break;
@@ -219,8 +227,10 @@ void ofAppGlutWindow::readPixels(std::vector<unsigned char>& rgba) const {
 }
 
 void ofAppGlutWindow::reshaped(int w, int h) {
-    activeWindow->width = w;
-    activeWindow->height = h;
+    ofAppGlutWindow* window = backend().window;
+    if (!window) return;
+    window->width = w;
+    window->height = h;
     ofSetWindowTarget(0, w, h);
     ofNotifyWindowResized(w, h);
 }

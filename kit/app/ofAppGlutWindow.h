@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "ofAppBaseWindow.h"
-#include "ofXWindowWatch.h"
 
 class ofContextResources;
+class ofXWindowWatch;
+
 // A freeglut window: double-buffered RGBA with alpha and a depth buffer. Its callbacks
 // drive the kit's loop; closing the window ends the application (exit() and destruction
 // while the context is still there) and the program with status 0. Without a display, or
@@ -48,7 +49,7 @@ private:
     static void reshaped(int width, int height);
 
     int width = 0, height = 0;
-    ofXWindowWatch watch;
+    std::unique_ptr<ofXWindowWatch> watch;
     std::unique_ptr<ofContextResources> resources;
     std::function<void()> beforeSwap;
 };

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
+#include "../detail/ofContextResources.h"
+#include "../detail/ofMainLoop.h"
+#include "../detail/ofRenderTarget.h"
+#include "../detail/ofStartUpFailure.h"
+#include "../detail/ofTimeHooks.h"
+#include "../detail/ofWindowPixels.h"
 #include "../gl/ofGLCapabilities.h"
-#include "../gl/ofRenderTarget.h"
 #include "../graphics/ofGraphics.h"
-#include "ofContextResources.h"
 #include "ofInputEvents.h"
-#include "ofMainLoop.h"
-#include "ofStartUpFailure.h"
-#include "ofTimeHooks.h"
-#include "ofWindowPixels.h"
 
 ofAppHeadlessWindow::ofAppHeadlessWindow() = default;
 

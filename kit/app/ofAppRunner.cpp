@@ -2,10 +2,11 @@
 
 #include <cstdlib>
 
+#include "../detail/ofEndSignals.h"
+#include "../detail/ofKitState.h"
+#include "../detail/ofMainLoop.h"
 #include "../utils/ofLog.h"
-#include "ofEndSignals.h"
-#include "ofKitState.h"
-#include "ofMainLoop.h"
+#include "ofAppBaseWindow.h"
 
 namespace {
 

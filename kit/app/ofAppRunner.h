@@ -3,8 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "ofAppBaseWindow.h"
 #include "ofBaseApp.h"
+
+class ofAppBaseWindow;
 
 // Makes the window the kit's window and creates it with its GL context. Mode 0 is an
 // ordinary window, 1 full screen, 2 game mode.

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <type_traits>
 
-#include "ofKitState.h"
+#include "../detail/ofKitState.h"
 
 static_assert(std::is_same_v<EGLDisplay, void*> && std::is_same_v<EGLContext, void*>,
               "ofEglContext keeps EGL's handles as void*");

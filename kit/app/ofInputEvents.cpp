@@ -1,11 +1,11 @@
 #include "ofInputEvents.h"
 
+#include "../detail/ofInputHooks.h"
+#include "../detail/ofKeyRelease.h"
+#include "../detail/ofKitState.h"
+#include "../detail/ofMainLoop.h"
 #include "ofBaseApp.h"
-#include "ofInputHooks.h"
 #include "ofInputState.h"
-#include "ofKeyRelease.h"
-#include "ofKitState.h"
-#include "ofMainLoop.h"
 
 namespace {
 

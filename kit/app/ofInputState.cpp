@@ -1,7 +1,7 @@
 #include "ofInputState.h"
 
-#include "ofInputHooks.h"
-#include "ofKitState.h"
+#include "../detail/ofInputHooks.h"
+#include "../detail/ofKitState.h"
 
 namespace {
 

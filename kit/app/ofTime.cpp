@@ -4,8 +4,8 @@
 #include <cmath>
 #include <thread>
 
-#include "ofKitState.h"
-#include "ofTimeHooks.h"
+#include "../detail/ofKitState.h"
+#include "../detail/ofTimeHooks.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "ofUpdateGate.h"
 
-#include "ofKitState.h"
-#include "ofUpdateGateHooks.h"
+#include "../detail/ofKitState.h"
+#include "../detail/ofUpdateGateHooks.h"
 
 ofHookHandle ofAddUpdateGate(std::function<bool(int frame)> gate) {
     return ofKit().updateGates.add(std::move(gate));

@@ -1,8 +1,8 @@
 #include "ofDepthTest.h"
 
+#include "../detail/ofRenderTarget.h"
 #include "ofFbo.h"
 #include "ofGL.h"
-#include "ofRenderTarget.h"
 
 void ofEnableDepthTest() {
     if (ofFbo* fbo = ofGetCurrentTarget().fbo) fbo->useDepthStencil();

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "../detail/ofRenderTarget.h"
 #include "../utils/ofLog.h"
 #include "ofGLDebug.h"
-#include "ofRenderTarget.h"
 
 void ofFbo::release() {
     framebuffer_.reset();

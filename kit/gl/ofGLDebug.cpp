@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "../app/ofKitState.h"
+#include "../detail/ofKitState.h"
 #include "../utils/ofLog.h"
 #include "ofGL.h"
 

@@ -1,9 +1,9 @@
 #include "ofBitmapFont.h"
 
-#include "../app/ofContextResources.h"
+#include "../detail/ofBitmapFontAtlas.h"
+#include "../detail/ofBitmapFontData.h"
+#include "../detail/ofContextResources.h"
 #include "../gl/ofGL.h"
-#include "ofBitmapFontAtlas.h"
-#include "ofBitmapFontData.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <vector>
 
-#include "../app/ofKitState.h"
+#include "../detail/ofGraphicsHooks.h"
+#include "../detail/ofKitState.h"
+#include "../detail/ofRenderTarget.h"
 #include "../gl/ofFbo.h"
 #include "../gl/ofGL.h"
-#include "../gl/ofRenderTarget.h"
-#include "ofGraphicsHooks.h"
 
 namespace {
 
@@ -201,4 +201,16 @@ void ofTranslate(float x, float y, float z) {
 void ofScale(float x, float y, float z) {
     glMatrixMode(GL_MODELVIEW);
     glScalef(x, y, z);
+}
+
+void ofSetupScreen() {
+    ofLoadScreenProjection(ofGetCurrentTarget());
+}
+
+void ofViewport(int x, int y, int width, int height) {
+    glViewport(x, y, width, height);
+}
+
+void ofSetBackgroundAuto(bool clearsEachFrame) {
+    ofKit().loop.backgroundAuto = clearsEachFrame;
 }

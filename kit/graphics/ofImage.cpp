@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "../app/ofWindowPixels.h"
-#include "../gl/ofRenderTarget.h"
+#include "../detail/ofRenderTarget.h"
+#include "../detail/ofWindowPixels.h"
 #include "../utils/ofDataPath.h"
 #include "../utils/ofInputFile.h"
 #include "../utils/ofLog.h"

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "ofPictureSignature.h"
+#include "../detail/ofPictureSignature.h"
 
 namespace {
 

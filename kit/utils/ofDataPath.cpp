@@ -6,7 +6,7 @@
 #include <cctype>
 #include <climits>
 
-#include "../app/ofKitState.h"
+#include "../detail/ofKitState.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "../app/ofKitState.h"
+#include "../detail/ofKitState.h"
 
 namespace {
 ofSettingsState& settings() {

@@ -21,6 +21,20 @@ set(options -G ${GENERATOR} -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM} -DCMAKE_C_COMPI
 if(MODE STREQUAL "package")
   run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/prefix)
   list(APPEND options -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix)
+  # Only the public headers are installed: none of the kit's private side, and each
+  # installed one compiles in a program of its own (every one is included below).
+  file(GLOB_RECURSE installed_headers ${WORK_DIR}/prefix/include/*.h)
+  file(GLOB private_headers RELATIVE ${SOURCE_DIR}/kit/detail ${SOURCE_DIR}/kit/detail/*.h)
+  set(every_header "")
+  foreach(header ${installed_headers})
+    get_filename_component(name ${header} NAME)
+    if(name IN_LIST private_headers)
+      message(FATAL_ERROR "a private header is installed: ${header}")
+    endif()
+    string(APPEND every_header "#include \"${header}\"\n")
+  endforeach()
+  file(WRITE ${WORK_DIR}/everyHeader.cpp "${every_header}")
+  list(APPEND options -DKELVRA_EVERY_HEADER=${WORK_DIR}/everyHeader.cpp)
   if(SANITIZE)
     # The installed libraries carry the sanitizers' link options; the program's own code
     # is instrumented like the tree's.

@@ -4,7 +4,7 @@
 
 #include "KelvraObject.h"
 #include "KelvraTestSupport.h"
-#include "gl/ofRenderTarget.h"
+#include "detail/ofRenderTarget.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "KelvraObject.h"
 #include "KelvraTestSupport.h"
-#include "app/ofInputHooks.h"
+#include "detail/ofInputHooks.h"
 
 namespace {
 

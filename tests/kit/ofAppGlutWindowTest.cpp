@@ -12,7 +12,11 @@
 
 #include "ChildProgram.h"
 #include "HeadlessGL.h"
+#include "detail/ofRenderTarget.h"
+#include "ofAppGlutWindow.h"
 #include "ofMain.h"
+// freeglut after the kit, whose GL loader stands in for GL/gl.h.
+#include <GL/freeglut.h>
 
 namespace {
 
@@ -180,6 +184,37 @@ TEST(GlutVerticalSync, SetsTheSwapIntervalWhereOfferedAndSaysSoWhereNot) {
     } else {
         EXPECT_EQ(child.output, "1 0, 0 notices\n");
     }
+}
+
+// In the child: the window object goes while the window system still has events for its
+// window on the way (the reshape asked for, the first showing). GLUT's callbacks must then
+// find no window, rather than the one that went, and leave the kit's window as it is.
+int reshapeAfterTheWindowWent() {
+    {
+        ofAppGlutWindow window;
+        ofSetupOpenGL(&window, 320, 240, 0);
+        window.installCallbacks();
+        ofSetWindowShape(200, 100);
+    }
+    constexpr int marker = 7;
+    ofSetWindowTarget(0, marker, marker);
+    // Long enough for the X server to answer many times over; bounded, so it cannot hang.
+    for (int turn = 0; turn < 50; ++turn) {
+        glutMainLoopEvent();
+        ::usleep(10000);
+    }
+    std::printf("%d %d, runner's window %s\n", ofGetWindowTarget().width,
+                ofGetWindowTarget().height, ofGetWindowPtr() ? "kept" : "gone");
+    return 0;
+}
+const ChildRole reshapeRole("reshape-after-the-window-went", reshapeAfterTheWindowWent);
+
+TEST(GlutWindowLifetime, EventsArrivingAfterTheWindowWentReachNoWindow) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (scripts/test provides one)";
+    const ChildResult child = runChildRole("reshape-after-the-window-went");
+    ASSERT_TRUE(child.exitedNormally) << child.output;
+    EXPECT_EQ(child.exitStatus, 0);
+    EXPECT_EQ(child.output, "7 7, runner's window gone\n");
 }
 
 TEST(HeadlessVerticalSync, HasNoDisplayToWaitForAndChangesNothing) {

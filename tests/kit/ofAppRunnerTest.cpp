@@ -8,8 +8,8 @@
 
 #include "ChildProgram.h"
 #include "HeadlessGL.h"
-#include "app/ofTimeHooks.h"
-#include "gl/ofRenderTarget.h"
+#include "detail/ofRenderTarget.h"
+#include "detail/ofTimeHooks.h"
 #include "ofMain.h"
 #include "ofUpdateGate.h"
 

@@ -8,7 +8,7 @@
 
 #include "ChildProgram.h"
 #include "HeadlessGL.h"
-#include "graphics/ofBitmapFontData.h"
+#include "detail/ofBitmapFontData.h"
 #include "ofMain.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/ofFramePacer.h"
+#include "detail/ofFramePacer.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "HeadlessGL.h"
-#include "gl/ofRenderTarget.h"
+#include "detail/ofRenderTarget.h"
 #include "ofMain.h"
 
 namespace {

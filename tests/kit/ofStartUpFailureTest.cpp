@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ChildProgram.h"
+#include "ofAppHeadlessWindow.h"
 #include "ofMain.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "TestPictures.h"
-#include "graphics/ofBitmapFontData.h"
+#include "detail/ofBitmapFontData.h"
 #include "ofMain.h"
 
 const char* const kPictureHelpText = "Press any key to view the bouncemap";

@@ -1,8 +1,8 @@
 #include "HeadlessGL.h"
 
-#include "gl/ofRenderTarget.h"
+#include "detail/ofGraphicsHooks.h"
+#include "detail/ofRenderTarget.h"
 #include "graphics/ofGraphics.h"
-#include "graphics/ofGraphicsHooks.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/ofTime.h"
-#include "app/ofTimeHooks.h"
+#include "detail/ofTimeHooks.h"
 
 void fillTexels(ofFbo& fbo, const Texel& value) {
     const size_t count = static_cast<size_t>(fbo.getWidth() * fbo.getHeight());

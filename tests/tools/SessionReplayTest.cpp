@@ -16,6 +16,7 @@
 #include "TemporaryDataFolder.h"
 #include "TestPictures.h"
 #include "XSession.h"
+#include "ofAppGlutWindow.h"
 #include "ofMain.h"
 #include "testApp.h"
 

@@ -6,6 +6,7 @@
 #include "PlayerOptions.h"
 #include "PlayerRecording.h"
 #include "PlayerStart.h"
+#include "ofAppGlutWindow.h"
 #include "ofMain.h"
 
 int main(int argc, char** argv) {

@@ -7,6 +7,7 @@
 #include "BenchResults.h"
 #include "GlRunCheck.h"
 #include "ScratchFolder.h"
+#include "ofEglContext.h"
 #include "ofMain.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "ofKeyRelease.h"
 
-#include "ofInputState.h"
+#include "../app/ofInputState.h"
 
 namespace {
 

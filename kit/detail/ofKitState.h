@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "../gl/ofRenderTarget.h"
+#include "../app/ofInputState.h"
 #include "../graphics/ofGraphics.h"
 #include "../utils/ofHooks.h"
 #include "../utils/ofLog.h"
 #include "ofFramePacer.h"
-#include "ofInputState.h"
+#include "ofRenderTarget.h"
 #include "ofTimeHooks.h"
 
 class ofAppBaseWindow;
+class ofAppGlutWindow;
 class ofBaseApp;
 class ofContextResources;
 
@@ -96,8 +97,10 @@ struct ofSettingsState {
     std::optional<bool> glDebug;
 };
 
-// What the X error handlers, which carry no user pointer, report to the GLUT window.
+// The GLUT window's backend state, for GLUT's callbacks and the X error handlers, which
+// carry no user pointer: the window while it exists, and what the X errors reported.
 struct ofWindowSystemState {
+    ofAppGlutWindow* window = nullptr;
     unsigned long watchedWindow = 0;
     bool watchedWindowGone = false;
     // Only the first X error is logged.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ofGL.h"
+#include "../gl/ofGL.h"
 
 class ofFbo;
 
@@ -33,5 +33,9 @@ const ofRenderTarget& ofGetCurrentTarget();
 // ofPopRenderTarget, matrices included.
 void ofPushRenderTarget(const ofRenderTarget& target, bool setupScreen);
 void ofPopRenderTarget();
+// A 60 degree perspective view of the target, centred on it and seen from the distance
+// at which the plane z = 0 shows one unit per pixel. It is scaled (a projective no-op)
+// so that w is exactly 1 on that plane, which keeps flat drawing free of rounding.
+void ofLoadScreenProjection(const ofRenderTarget& target);
 // Drops every begun target and binds the window.
 void ofResetRenderTargets();

@@ -1,7 +1,7 @@
 #include "ofRenderTarget.h"
 
-#include "../app/ofKitState.h"
 #include "../graphics/ofGraphics.h"
+#include "ofKitState.h"
 
 namespace {
 
@@ -26,10 +26,9 @@ void bind(const ofRenderTarget& target) {
     glViewport(0, target.yDown ? target.height - height : 0, width, height);
 }
 
-// A 60 degree perspective view of the target, centred on it and seen from the distance
-// at which the plane z = 0 shows one unit per pixel. It is scaled (a projective no-op)
-// so that w is exactly 1 on that plane, which keeps flat drawing free of rounding.
-void loadScreenProjection(const ofRenderTarget& target) {
+}  // namespace
+
+void ofLoadScreenProjection(const ofRenderTarget& target) {
     const float w = static_cast<float>(target.width > 0 ? target.width : 1);
     const float h = static_cast<float>(target.height > 0 ? target.height : 1);
     const float viewportW = static_cast<float>(viewportExtent(target.width));
@@ -65,8 +64,6 @@ void loadScreenProjection(const ofRenderTarget& target) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }
-
-}  // namespace
 
 void ofSetWindowTarget(GLuint framebuffer, int width, int height) {
     ofTargetState& s = state();
@@ -113,12 +110,4 @@ void ofResetRenderTargets() {
     ofTargetState& s = state();
     s.current = s.window;
     bind(s.current);
-}
-
-void ofSetupScreen() {
-    loadScreenProjection(state().current);
-}
-
-void ofViewport(int x, int y, int width, int height) {
-    glViewport(x, y, width, height);
 }

@@ -2,17 +2,17 @@
 
 #include <string>
 
+#include "../app/ofAppBaseWindow.h"
+#include "../app/ofBaseApp.h"
+#include "../app/ofInputState.h"
+#include "../app/ofTime.h"
 #include "../gl/ofGLDebug.h"
-#include "../gl/ofRenderTarget.h"
 #include "../graphics/ofGraphics.h"
-#include "../graphics/ofGraphicsHooks.h"
-#include "ofAppBaseWindow.h"
-#include "ofBaseApp.h"
 #include "ofEndSignals.h"
+#include "ofGraphicsHooks.h"
 #include "ofInputHooks.h"
-#include "ofInputState.h"
 #include "ofKitState.h"
-#include "ofTime.h"
+#include "ofRenderTarget.h"
 #include "ofTimeHooks.h"
 #include "ofUpdateGateHooks.h"
 
@@ -114,8 +114,4 @@ void ofMainLoopRequestShape(int width, int height) {
     ofLoopState& s = state();
     s.requestedWidth = width;
     s.requestedHeight = height;
-}
-
-void ofSetBackgroundAuto(bool clearsEachFrame) {
-    state().backgroundAuto = clearsEachFrame;
 }

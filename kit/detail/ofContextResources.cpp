@@ -1,6 +1,6 @@
 #include "ofContextResources.h"
 
-#include "../graphics/ofBitmapFontAtlas.h"
+#include "ofBitmapFontAtlas.h"
 #include "ofKitState.h"
 
 ofContextResources::ofContextResources() {

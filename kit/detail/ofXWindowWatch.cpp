@@ -60,8 +60,11 @@ std::string ofXWindowWatch::connect() {
 }
 
 void ofXWindowWatch::watch(unsigned long window) {
-    state() = ofWindowSystemState{};
-    state().watchedWindow = window;
+    // A new window: nothing of an earlier one's errors or end carries over.
+    ofWindowSystemState& s = state();
+    s.watchedWindow = window;
+    s.watchedWindowGone = false;
+    s.errorReported = false;
     XSelectInput(connection, window, StructureNotifyMask);
     XFlush(connection);
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "../gl/ofRenderTarget.h"
+#include "ofRenderTarget.h"
 
 void ofReadWindowPixels(GLuint framebuffer, int width, int height,
                         std::vector<unsigned char>& rgba) {
