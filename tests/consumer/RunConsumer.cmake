@@ -21,8 +21,11 @@ set(options -G ${GENERATOR} -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM} -DCMAKE_C_COMPI
 if(MODE STREQUAL "package")
   run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/prefix)
   list(APPEND options -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix)
-  # Only the public headers are installed: none of the kit's private side, and each
-  # installed one compiles in a program of its own (every one is included below).
+  # Only the public headers are installed: none of the kit's private side, and every
+  # installed one compiles in a source of its own outside the tree. EGL is the headless
+  # window's business inside the kit: headers that stand in for EGL's own and fail are
+  # found before the system's, so an installed header that reached for EGL's, or a
+  # program that needed them, would stop the build.
   file(GLOB_RECURSE installed_headers ${WORK_DIR}/prefix/include/*.h)
   file(GLOB private_headers RELATIVE ${SOURCE_DIR}/kit/detail ${SOURCE_DIR}/kit/detail/*.h)
   set(every_header "")
@@ -34,12 +37,16 @@ if(MODE STREQUAL "package")
     string(APPEND every_header "#include \"${header}\"\n")
   endforeach()
   file(WRITE ${WORK_DIR}/everyHeader.cpp "${every_header}")
-  list(APPEND options -DKELVRA_EVERY_HEADER=${WORK_DIR}/everyHeader.cpp)
+  set(flags "-I${CMAKE_CURRENT_LIST_DIR}/withoutEgl")
   if(SANITIZE)
     # The installed libraries carry the sanitizers' link options; the program's own code
     # is instrumented like the tree's.
-    list(APPEND options "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined")
+    string(APPEND flags " -fsanitize=address,undefined")
   endif()
+  list(APPEND options "-DCMAKE_CXX_FLAGS=${flags}")
+  run(${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/everyHeader -B ${WORK_DIR}/everyHeader
+    ${options} -DEVERY_HEADER=${WORK_DIR}/everyHeader.cpp)
+  run(${CMAKE_COMMAND} --build ${WORK_DIR}/everyHeader)
 elseif(MODE STREQUAL "subdirectory")
   list(APPEND options -DKELVRA_SOURCE_DIR=${SOURCE_DIR} -DKELVRA_SANITIZE=${SANITIZE})
 else()
