@@ -9,7 +9,7 @@
 #include "HeadlessGL.h"
 #include "TemporaryDataFolder.h"
 #include "VideoClips.h"
-#include "app/ofTimeHooks.h"
+#include "detail/ofTimeHooks.h"
 #include "ofMain.h"
 #include "ofVideoInput.h"
 #include "ofVideoPlayer.h"
