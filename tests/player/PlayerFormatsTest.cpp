@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "ChildProgram.h"
 #include "PlayerTestSupport.h"
 #include "TestPictures.h"
 
@@ -208,5 +210,50 @@ INSTANTIATE_TEST_SUITE_P(
                     "1.0); }\n",
                     true}),
     [](const testing::TestParamInfo<PictureCase>& info) { return info.param.label; });
+
+class PlayerIncludeTest : public PlayerRunTest {};
+
+TEST_F(PlayerIncludeTest, ASaveOfAnIncludedFileIsSeenOnTheNextFrame) {
+    folder.write("colour.glsl", "vec3 colour() { return vec3(1.0, 0.0, 0.0); }\n");
+    const std::string program =
+        folder.write("live.frag",
+                     "uniform vec2 u_resolution;\n#include \"colour.glsl\"\n"
+                     "void main() { gl_FragColor = vec4(colour(), 1.0); }\n");
+    run({program, "--size", "8x8"}, PlayerApp::Mode::Live, 3, [&](int frame, PlayerApp&) {
+        const std::vector<unsigned char> pixels = readWindow();
+        const int green = frame == 0 ? 0 : 255;
+        EXPECT_EQ(pixelsNotOfColour(pixels, window().getWidth(), 255 - green, green, 0,
+                                    [](int x, int y) { return x >= 8 || y >= 8; }),
+                  0)
+            << "frame " << frame;
+        if (frame == 0)
+            folder.saveByRename("colour.glsl", "vec3 colour() { return vec3(0.0, 1.0, 0.0); }\n");
+    });
+}
+
+TEST(PlayerListInputsTest, PrintsTheFormatThePicturesAndTheParametersWithTheirRanges) {
+    ScratchFolder folder;
+    const std::string program = folder.write(
+        "inputs.fs",
+        "/*{\"ISFVSN\": \"2\", \"INPUTS\": [\n"
+        " {\"NAME\": \"inputImage\", \"TYPE\": \"image\"},\n"
+        " {\"NAME\": \"amount\", \"TYPE\": \"float\", \"DEFAULT\": 0.5, \"MIN\": 0, \"MAX\": 2},\n"
+        " {\"NAME\": \"mode\", \"TYPE\": \"long\", \"VALUES\": [0, 2], \"LABELS\": [\"soft\", "
+        "\"hard\"]},\n"
+        " {\"NAME\": \"tint\", \"TYPE\": \"color\", \"DEFAULT\": [1, 0.5, 0, 1]},\n"
+        " {\"NAME\": \"flash\", \"TYPE\": \"event\"}]}*/\n"
+        "void main() { gl_FragColor = IMG_THIS_PIXEL(inputImage) * amount * tint; }\n");
+    ChildProgram player(EFFECT_PLAYER_PATH, {"DISPLAY"}, {"--list-inputs", program});
+    ASSERT_TRUE(player.waitForEnd(60));
+    ASSERT_TRUE(WIFEXITED(player.waitStatus()));
+    EXPECT_EQ(WEXITSTATUS(player.waitStatus()), 0) << player.standardError();
+    EXPECT_EQ(player.standardOutput(),
+              "format: ISF\n"
+              "inputImage  image  picture 1 on the command line\n"
+              "amount  float  default 0.5  range 0 to 2\n"
+              "mode  long  default 0  values 0=soft 2=hard\n"
+              "tint  color  default 1,0.5,0,1\n"
+              "flash  event  default 0\n");
+}
 
 }  // namespace

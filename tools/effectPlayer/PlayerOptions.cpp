@@ -59,6 +59,7 @@ void addPlayerOptions(CommandLine& commandLine, PlayerOptions& options) {
     commandLine.addValue("--fps", [&options](const std::string& value) {
         return parseFrameRate(value, options.fps);
     });
+    commandLine.addFlag("--list-inputs", [&options] { options.listInputs = true; });
 }
 
 // Options that only a recording uses, so that giving one without an output is a mistake
@@ -158,6 +159,7 @@ std::string playerUsage() {
         .option("--passes N", {"passes per frame (default 1)"})
         .option("--format F", {"rgba8 (default), rgba16f or rgba32f for every", "framebuffer"})
         .option("--uniform NAME=V[,V,V,V]", {"a float or vector uniform (repeatable)"})
+        .option("--list-inputs", {"print the program's format, pictures and parameters", "and end"})
         .line("Keys: Escape quits, space pauses and resumes, r restarts, s saves a PNG beside")
         .line("the file.")
         .line("With --out, --frames-dir or --gif it records headless instead, on a fixed")

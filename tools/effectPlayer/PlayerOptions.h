@@ -31,6 +31,8 @@ struct PlayerOptions : RecordingOptions {
     // A headless recording rather than a live window: --out, --frames-dir or --gif.
     bool recording = false;
     bool help = false;
+    // Print the program's inputs instead of running it.
+    bool listInputs = false;
 };
 
 struct PlayerOptionsResult {

@@ -2,12 +2,30 @@
 #include <string>
 #include <vector>
 
+#include "InputList.h"
+#include "KelvraProgramReader.h"
 #include "PlayerApp.h"
 #include "PlayerOptions.h"
 #include "PlayerRecording.h"
 #include "PlayerStart.h"
+#include "ProgramFile.h"
 #include "ofAppGlutWindow.h"
 #include "ofMain.h"
+
+namespace {
+
+int listInputs(const std::string& path) {
+    std::string text, reason;
+    KelvraProgramSource source;
+    if (!readProgramText(path, text, reason) || !kelvraReadProgram(path, text, source, reason)) {
+        std::fprintf(stderr, "effectPlayer: %s\n", reason.c_str());
+        return 2;
+    }
+    std::fputs(describeInputs(source).c_str(), stdout);
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     PlayerOptionsResult parsed =
@@ -23,6 +41,7 @@ int main(int argc, char** argv) {
     }
     PlayerOptions& options = parsed.options;
     std::string text, reason;
+    if (options.listInputs) return listInputs(options.programPath);
     if (!preparePlayer(options, text, reason)) {
         std::fprintf(stderr, "effectPlayer: %s\n", reason.c_str());
         return 2;

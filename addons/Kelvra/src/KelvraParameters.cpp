@@ -139,7 +139,9 @@ bool KelvraParameters::set(const std::string& name, const std::vector<float>& va
     }
     const std::string why = refusal(*parameter, values);
     if (!why.empty()) {
-        reason = name + " is " + typeName(parameter->type, parameter->componentCount) + ": " + why;
+        const std::string type = typeName(parameter->type, parameter->componentCount);
+        const bool vowel = std::string("aeiou").find(type[0]) != std::string::npos;
+        reason = name + (vowel ? " is an " : " is a ") + type + ": " + why;
         return false;
     }
     std::copy(values.begin(), values.end(), parameter->value.begin());
@@ -213,35 +215,35 @@ void KelvraParameters::endFrame() {
 const char* KelvraParameters::typeName(KelvraParameterType type, int componentCount) {
     switch (type) {
         case Type::Float:
-            return "a float";
+            return "float";
         case Type::Int: {
-            static constexpr const char* names[] = {"an int", "an ivec2", "an ivec3", "an ivec4"};
+            static constexpr const char* names[] = {"int", "ivec2", "ivec3", "ivec4"};
             return names[std::clamp(componentCount, 1, 4) - 1];
         }
         case Type::Bool:
-            return "a bool";
+            return "bool";
         case Type::Vec2:
-            return "a vec2";
+            return "vec2";
         case Type::Vec3:
-            return "a vec3";
+            return "vec3";
         case Type::Vec4:
-            return "a vec4";
+            return "vec4";
         case Type::Color:
-            return "a color";
+            return "color";
         case Type::Point2D:
-            return "a point2D";
+            return "point2D";
         case Type::Event:
-            return "an event";
+            return "event";
         case Type::Long:
-            return "a long";
+            return "long";
         case Type::Mat2:
-            return "a mat2";
+            return "mat2";
         case Type::Mat3:
-            return "a mat3";
+            return "mat3";
         case Type::Mat4:
-            return "a mat4";
+            return "mat4";
     }
-    return "a value";
+    return "value";
 }
 
 std::string KelvraParameters::describeExpected(const KelvraParameter& parameter) {

@@ -79,7 +79,7 @@ public:
     void setUniforms(const ofShader& program) const;
     void endFrame();
 
-    // "float", "vec3", "long", ...; and what a parameter takes, as a set's reason says it
+    // "float", "ivec2", "long", ...; and what a parameter takes, as a set's reason says it
     // ("one whole number", "3 or 4 numbers").
     static const char* typeName(KelvraParameterType type, int componentCount = 1);
     static std::string describeExpected(const KelvraParameter& parameter);

@@ -35,6 +35,17 @@ bool usesGlslViewerNames(const std::string& text) {
     return std::regex_search(text, names);
 }
 
+// The framework's inputs: the consecutive names tex0, tex1, ... anywhere in the text, as
+// the effect counts them.
+std::vector<std::string> frameworkInputNames(const std::string& text) {
+    std::vector<std::string> names;
+    while (names.size() < 10 &&
+           text.find("tex" + std::to_string(names.size())) != std::string::npos) {
+        names.push_back("tex" + std::to_string(names.size()));
+    }
+    return names;
+}
+
 }  // namespace
 
 KelvraProgramFormat kelvraRecognizeFormat(const std::string& path, const std::string& text) {
@@ -69,6 +80,8 @@ bool kelvraReadProgram(const std::string& path, const std::string& text,
             for (int line = 1; line <= lines; ++line) map.lines.emplace_back(0, line);
             source.lineMaps.push_back(std::move(map));
             source.filesRead.push_back(path);
+            source.pictureNames = frameworkInputNames(text);
+            source.callerPictures = static_cast<int>(source.pictureNames.size());
             return true;
         }
         case KelvraProgramFormat::ModernGlsl:
@@ -104,5 +117,7 @@ bool kelvraReadModernGlsl(const std::string& path, const std::string& text,
     source.passes.push_back(std::move(pass));
     source.lineMaps.push_back(program.lineMap());
     source.filesRead = program.filesRead();
+    source.pictureNames = frameworkInputNames(text);
+    source.callerPictures = static_cast<int>(source.pictureNames.size());
     return true;
 }
