@@ -211,6 +211,25 @@ INSTANTIATE_TEST_SUITE_P(
                     true}),
     [](const testing::TestParamInfo<PictureCase>& info) { return info.param.label; });
 
+class PlayerFormatExamplesTest : public PlayerRunTest {};
+
+TEST_F(PlayerFormatExamplesTest, EveryFormatsExamplesBuildAndRun) {
+    const testpictures::TestPicture picture = testpictures::makePng(PngLayout::Rgb, 64, 48);
+    const std::string picturePath = folder.write("picture.png", picture.file);
+    const char* const examples[] = {"modern/tint.frag",      "shadertoy/plasma.glsl",
+                                    "shadertoy/photo.glsl",  "shadertoy/trail.json",
+                                    "isf/invert.fs",         "isf/echo.fs",
+                                    "glslViewer/rings.frag", "glslViewer/paint.frag"};
+    for (const char* name : examples) {
+        SCOPED_TRACE(name);
+        run({std::string(EXAMPLE_EFFECTS_FOLDER) + "/" + name, picturePath},
+            PlayerApp::Mode::Recording, 2, [&](int, PlayerApp& app) {
+                EXPECT_TRUE(app.runsTheFile());
+                EXPECT_FALSE(app.getOverlay().isShowing());
+            });
+    }
+}
+
 class PlayerIncludeTest : public PlayerRunTest {};
 
 TEST_F(PlayerIncludeTest, ASaveOfAnIncludedFileIsSeenOnTheNextFrame) {
