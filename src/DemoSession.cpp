@@ -1,6 +1,7 @@
 #include "DemoSession.h"
 
 #include "DemoCommandLine.h"
+#include "WholeNumber.h"
 
 namespace {
 
@@ -18,6 +19,11 @@ std::string readSetting(const std::string& name, const std::string& value, DemoS
     }
     if (name == "size") return parseWindowSize(option, value, settings.width, settings.height);
     if (name == "fit") return parseFit(option, value, settings.fit);
+    if (name == "resolution") return parseResolution(option, value, settings.resolution);
+    if (name == "fps") {
+        const std::string why = parseWholeNumber(value, 1, settings.framesPerSecond);
+        return why.empty() ? "" : option + ": \"" + value + "\" " + why;
+    }
     if (name == "fullscreen") {
         if (value != "yes" && value != "no") return option + ": \"" + value + "\" is not yes or no";
         settings.fullscreen = value == "yes";
@@ -28,13 +34,20 @@ std::string readSetting(const std::string& name, const std::string& value, DemoS
 
 }  // namespace
 
+// The optional settings only when they are not the demo's defaults, so a default run's
+// session reads as it always has.
 ofSessionSettings demoSessionSettings(const DemoSettings& settings) {
-    return {
+    ofSessionSettings written = {
         {"picture", settings.picture},
         {"size", std::to_string(settings.width) + "x" + std::to_string(settings.height)},
         {"fit", ofFitModeName(settings.fit)},
         {"fullscreen", settings.fullscreen ? "yes" : "no"},
     };
+    if (!settings.resolution.isFullSize())
+        written.emplace_back("resolution", settings.resolution.toString());
+    if (settings.framesPerSecond > 0)
+        written.emplace_back("fps", std::to_string(settings.framesPerSecond));
+    return written;
 }
 
 std::string demoSettingsFromSession(const ofSession& session, const std::string& path,

@@ -23,6 +23,23 @@ TEST(DemoSession, TheSettingsReadBackAsTheyWereWritten) {
     EXPECT_EQ(read.height, 720);
     EXPECT_TRUE(read.fullscreen);
     EXPECT_EQ(read.fit, ofFitMode::Contain);
+    EXPECT_TRUE(read.resolution.isFullSize());
+    EXPECT_EQ(read.framesPerSecond, 0);
+}
+
+// The ripples' resolution and the frame cap are written only when they are not the
+// defaults, so a default run's session holds the four settings it always has.
+TEST(DemoSession, AResolutionAndAFrameCapAreKeptWhenGiven) {
+    EXPECT_EQ(demoSessionSettings({}).size(), 4u);
+    DemoSettings written;
+    written.resolution = ofxWaterResolution::width(320);
+    written.framesPerSecond = 30;
+    ofSession session;
+    session.settings = demoSessionSettings(written);
+    DemoSettings read;
+    ASSERT_EQ(demoSettingsFromSession(session, "s", read), "");
+    EXPECT_EQ(read.resolution.toString(), "320");
+    EXPECT_EQ(read.framesPerSecond, 30);
 }
 
 struct ForeignCase {
@@ -47,6 +64,8 @@ TEST_P(ForeignDemoSession, IsRefusedNamingTheLine) {
 const ForeignCase kForeign[] = {
     {"UnknownSetting", "colour", "red", "s:5: unknown setting \"colour\""},
     {"BadFullscreen", "fullscreen", "maybe", "s:5: setting fullscreen: \"maybe\" is not yes or no"},
+    {"BadResolution", "resolution", "2.5",
+     "s:5: setting resolution: \"2.5\" is neither a scale in (0, 1] nor a width in pixels above 1"},
     {"BadFit", "fit", "fill", "s:5: setting fit: \"fill\" is not none, contain or cover"},
     {"MissingFullscreen", "fit", "none", "s: the session has no setting fullscreen"},
 };

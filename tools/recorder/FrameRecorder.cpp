@@ -55,6 +55,10 @@ bool FrameRecorder::prepare() {
     return false;
 }
 
+void FrameRecorder::setVideoRepeats(std::vector<int> repeats) {
+    videoRepeats = std::move(repeats);
+}
+
 void FrameRecorder::setFrameHook(std::function<std::string(int frame)> hook) {
     frameHook = std::move(hook);
 }
@@ -143,7 +147,11 @@ void FrameRecorder::recordFrame(ofAppHeadlessWindow& window, int frame) {
     const bool toFolder = options.every > 0 && frame % options.every == 0;
     const bool toGif = gif.isCreated() && frame % options.gifEvery == 0;
     const bool toOut = last && out.isOpen();
-    const bool toVideo = video.isCreated();
+    const int videoCopies = videoRepeats.empty() ? 1
+                            : static_cast<size_t>(frame) < videoRepeats.size()
+                                ? videoRepeats[static_cast<size_t>(frame)]
+                                : 0;
+    const bool toVideo = video.isCreated() && videoCopies > 0;
     if ((toGif || toVideo) && animationWidth == 0) {
         animationWidth = window.getWidth();
         animationHeight = window.getHeight();
@@ -159,7 +167,9 @@ void FrameRecorder::recordFrame(ofAppHeadlessWindow& window, int frame) {
     if (toGif || toVideo) {
         const std::vector<unsigned char>& moving = inAnimationSize(w, h);
         if (toGif && !gif.addFrame(moving, reason)) return fail(reason, 1);
-        if (toVideo && !video.addFrame(moving, reason)) return fail(reason, 1);
+        for (int copy = 0; toVideo && copy < videoCopies; ++copy) {
+            if (!video.addFrame(moving, reason)) return fail(reason, 1);
+        }
     }
     if (toOut && !ofEncodeImage(out.file(), outFormat, pixels.data(), w, h, reason)) {
         return fail("cannot write " + options.out + ": " + reason, 1);

@@ -31,6 +31,10 @@ public:
     // The tool's own work after each displayed frame, before the shared outputs record
     // it (its own checks and outputs): a reason it gives ends the run there, failed.
     void setFrameHook(std::function<std::string(int frame)> hook);
+    // How many video frames each displayed frame fills (by default one each; 0 leaves it
+    // out of the video). Only the video follows it: pictures, GIF frames and the tool's
+    // own outputs stay one per displayed frame.
+    void setVideoRepeats(std::vector<int> repeats);
 
     // Sets the run on the window: the fixed clock, the frame count, the scripted pointer
     // and the scripted key (held as `key`), and the hooks that feed and record it.
@@ -64,6 +68,7 @@ private:
     VideoWriter video;
     ProgressLine progress;
     std::function<std::string(int)> frameHook;
+    std::vector<int> videoRepeats;
     double frameSeconds = 0;
     ofAppHeadlessWindow* runningWindow = nullptr;
     ofHookHandle feeding, recording;

@@ -8,8 +8,8 @@
 namespace {
 
 // What a session brings along itself, so it is not also taken from the command line.
-constexpr const char* kFromTheSession[] = {"--frames",  "--pointer", "--key",
-                                           "--picture", "--size",    "--fit"};
+constexpr const char* kFromTheSession[] = {"--frames", "--pointer", "--key",       "--picture",
+                                           "--size",   "--fit",     "--resolution"};
 
 std::string checkReplay(const std::vector<std::string>& arguments) {
     for (const char* name : kFromTheSession) {
@@ -25,6 +25,8 @@ std::string checkRenderOptions(const RenderOptions& options,
     if ((options.bounceEvery > 0) != !options.bounceDir.empty()) {
         return "--bounce-every and --bounce-dir go together";
     }
+    if (options.livePace && options.replay.empty()) return "--live-pace needs --replay";
+    if (options.livePace && options.video.empty()) return "--live-pace paces a --video";
     if (!options.replay.empty()) return checkReplay(arguments);
     return "";
 }
@@ -52,6 +54,8 @@ void addRenderOptions(CommandLine& commandLine, RenderOptions& options) {
     commandLine.addValue("--bounce", storeText("--bounce", options.bouncePfm));
     commandLine.addValue("--bounce-every", storeWholeNumber("--bounce-every", options.bounceEvery));
     commandLine.addValue("--bounce-dir", storeText("--bounce-dir", options.bounceDir));
+    commandLine.addValue("--fps", storeWholeNumber("--fps", options.framesPerSecond));
+    commandLine.addFlag("--live-pace", [&options] { options.livePace = true; });
     commandLine.addFlag("--allow-missing-picture",
                         [&options] { options.allowMissingPicture = true; });
 }
@@ -95,6 +99,11 @@ std::string renderUsage() {
                   {"every K-th frame's bounce map as", "DIR/bounce-NNNNN.pfm"})
         .option("--resolution R", {"the ripples' field at a scale R in (0, 1] of the picture,",
                                    "or R pixels wide (default: the picture's size)"})
+        .option("--fps N", {"N frames a second instead of 60: the clock's step and the",
+                            "video's and GIF's rate"})
+        .option("--live-pace", {"with --replay and --video: the video shows what the live",
+                                "run showed every 1/N s of its clock (--fps N, default 60),",
+                                "so it lasts as long as the live run did"})
         .option("--allow-missing-picture",
                 {"record even when the picture cannot be loaded or the",
                  "GL has no room for the water (the window stays black)"})

@@ -21,6 +21,11 @@ struct RenderOptions : RecordingOptions {
     std::string bounceDir;
     // Records even when the picture or the water's framebuffers could not be set up.
     bool allowMissingPicture = false;
+    // Frames a second of the recording: the fixed clock's step and the video's and GIF's
+    // rate; 0 for the usual 60.
+    int framesPerSecond = 0;
+    // With a replay and a video: the video's frames follow the live run's clock.
+    bool livePace = false;
     bool help = false;
 };
 

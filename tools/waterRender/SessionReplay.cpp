@@ -48,6 +48,36 @@ int SessionReplay::updateIn(int frame) const {
                : -1;
 }
 
+bool SessionReplay::livePace(int framesPerSecond, std::vector<int>& repeats,
+                             std::string& reason) const {
+    const std::vector<ofSessionUpdate>& updates = session_->updates;
+    if (updates.front().timeMicros < 0) {
+        reason = "the session holds no update times (version 1), so it has no live pace";
+        return false;
+    }
+    // Each displayed frame's live time: its update's, or the last one before it.
+    const long long start = updates.front().timeMicros;
+    std::vector<long long> shownFrom(static_cast<size_t>(frameCount()));
+    long long time = start;
+    for (int frame = 0; frame < frameCount(); ++frame) {
+        const int update = frame > 0 ? updateIn(frame) : -1;
+        if (update >= 0) time = updates[static_cast<size_t>(update)].timeMicros;
+        shownFrom[static_cast<size_t>(frame)] = time - start;
+    }
+    // Output frame k is due at k * 10^6 / fps microseconds; compared as k * 10^6 against
+    // time * fps so that no rounding moves a frame.
+    repeats.assign(shownFrom.size(), 0);
+    const long long lastDue = shownFrom.back() * framesPerSecond;
+    size_t shown = 0;
+    for (long long k = 0; k * 1000000 <= lastDue; ++k) {
+        while (shown + 1 < shownFrom.size() &&
+               shownFrom[shown + 1] * framesPerSecond <= k * 1000000)
+            ++shown;
+        ++repeats[shown];
+    }
+    return true;
+}
+
 void SessionReplay::attach(ofAppHeadlessWindow& window) {
     feeding_ = window.addBeforeUpdate([this, &window](int frame) { feed(window, frame); });
     gate_ = ofAddUpdateGate([this](int frame) { return updateIn(frame) >= 0; });

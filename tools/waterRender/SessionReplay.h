@@ -26,6 +26,13 @@ public:
     // For as long as the replay lives: the session fed to the window before each frame's
     // update, and the updates the live run did not have left out.
     void attach(ofAppHeadlessWindow& window);
+    // The live run's pace at `framesPerSecond` output frames a second of its clock: for each
+    // displayed frame, how many output frames show it. Output frame k shows what the live
+    // window showed at k / framesPerSecond seconds after the first update, the frame of the
+    // latest update by then, so frames repeat where the live run was slower and are left
+    // out where it was faster; the last update's frame is shown once its time has come.
+    // False and a reason for a session without times (version 1).
+    bool livePace(int framesPerSecond, std::vector<int>& repeats, std::string& reason) const;
     // Where the session's events go, each right before the update it belongs to.
     void setEventTaker(std::function<void(const ofSessionEvent&)> taker);
 

@@ -18,8 +18,12 @@
 
 namespace {
 
-constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr int kFramesPerSecond = 60;
 constexpr int kKey = ' ';
+
+int framesPerSecond(const RenderOptions& options) {
+    return options.framesPerSecond > 0 ? options.framesPerSecond : kFramesPerSecond;
+}
 
 bool isFile(const std::string& path) {
     struct stat info {};
@@ -121,7 +125,7 @@ private:
 // The session's settings and frame count in place of the command line's; false after
 // saying why when the session cannot be read or repeated.
 bool loadSession(const RenderOptions& given, ofSession& session, SessionReplay& replay,
-                 RenderOptions& options) {
+                 RenderOptions& options, std::vector<int>& videoRepeats) {
     std::string reason;
     if (!ofReadSession(given.replay, session, reason)) {
         std::fprintf(stderr, "waterRender: --replay: %s\n", reason.c_str());
@@ -134,6 +138,12 @@ bool loadSession(const RenderOptions& given, ofSession& session, SessionReplay& 
         return false;
     }
     options.frames = replay.frameCount();
+    if (!given.livePace) return true;
+    if (!replay.livePace(framesPerSecond(given), videoRepeats, reason)) {
+        std::fprintf(stderr, "waterRender: --live-pace: %s: %s\n", given.replay.c_str(),
+                     reason.c_str());
+        return false;
+    }
     return true;
 }
 
@@ -152,8 +162,9 @@ int recordWater(const RenderOptions& given) {
     RenderOptions options = given;
     ofSession session;
     SessionReplay replay;
+    std::vector<int> videoRepeats;
     const bool replaying = !given.replay.empty();
-    if (replaying && !loadSession(given, session, replay, options)) return 2;
+    if (replaying && !loadSession(given, session, replay, options, videoRepeats)) return 2;
     if (!options.dataDir.empty()) {
         ofSetDataPathRoot(options.dataDir);
         // A picture of its own needs no fondo.jpg.
@@ -165,6 +176,7 @@ int recordWater(const RenderOptions& given) {
     }
     if (!videoPictureOpens(options.demo.picture)) return 2;
     FrameRecorder recorder("waterRender", options);
+    recorder.setVideoRepeats(std::move(videoRepeats));
     WaterOutputs water(options);
     if (!recorder.prepare() || !water.prepare()) return 1;
     ofAppHeadlessWindow window;
@@ -173,7 +185,7 @@ int recordWater(const RenderOptions& given) {
     // use it from the hooks, while it is alive.
     testApp* app = new testApp(options.demo);
     water.watch(*app);
-    recorder.attach(window, kFrameSeconds, kKey);
+    recorder.attach(window, 1.0 / framesPerSecond(options), kKey);
     if (replaying) {
         replay.attach(window);
         replay.setEventTaker([app, &recorder, &given](const ofSessionEvent& event) {
