@@ -1,5 +1,6 @@
 #include "ofContextResources.h"
 
+#include "../gl/ofFloatClear.h"
 #include "ofBitmapFontAtlas.h"
 #include "ofKitState.h"
 
@@ -18,6 +19,11 @@ ofContextResources::~ofContextResources() {
 const ofBitmapFontAtlas& ofContextResources::bitmapFontAtlas() {
     if (!fontAtlas) fontAtlas = std::make_unique<ofBitmapFontAtlas>();
     return *fontAtlas;
+}
+
+const ofFloatClear& ofContextResources::floatClear() {
+    if (!floatClear_) floatClear_ = std::make_unique<ofFloatClear>();
+    return *floatClear_;
 }
 
 ofContextResources* ofCurrentContextResources() {

@@ -3,6 +3,7 @@
 #include <memory>
 
 class ofBitmapFontAtlas;
+class ofFloatClear;
 
 // What the kit itself keeps in GL objects, for one GL context: GL names mean nothing in
 // another context, so every context has its own. A window makes one right after its
@@ -19,9 +20,12 @@ public:
     void makeCurrent();
     // The bitmap font's glyphs, uploaded on first use.
     const ofBitmapFontAtlas& bitmapFontAtlas();
+    // The program and triangle that float framebuffers are cleared with, made on first use.
+    const ofFloatClear& floatClear();
 
 private:
     std::unique_ptr<ofBitmapFontAtlas> fontAtlas;
+    std::unique_ptr<ofFloatClear> floatClear_;
 };
 
 // The resources of the context the kit draws in; null while no window has one.

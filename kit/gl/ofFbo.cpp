@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "../detail/ofContextResources.h"
 #include "../detail/ofRenderTarget.h"
 #include "../utils/ofLog.h"
+#include "ofFloatClear.h"
 #include "ofGLDebug.h"
 
 void ofFbo::release() {
@@ -66,11 +68,18 @@ void ofFbo::useDepthStencil() {
 
 void ofFbo::clearColorAndDepth(float r, float g, float b, float a) {
     glClearColor(r, g, b, a);
+    ofContextResources* resources = ofCurrentContextResources();
+    const bool drawn =
+        resources != nullptr && ofFloatClear::drawsClearsOf(texture_.getInternalFormat());
+    if (drawn) {
+        resources->floatClear().clear(r, g, b, a, static_cast<int>(getWidth()),
+                                      static_cast<int>(getHeight()));
+    }
     if (hasDepthStencil()) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear((drawn ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT);
         return;
     }
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (!drawn) glClear(GL_COLOR_BUFFER_BIT);
     glGetFloatv(GL_DEPTH_CLEAR_VALUE, &pendingDepthClear_);
     depthClearPending_ = true;
 }

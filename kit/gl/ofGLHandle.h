@@ -55,12 +55,21 @@ struct ofProgramDeleter {
     void operator()(GLuint name) const { glDeleteProgram(name); }
 };
 
+struct ofBufferDeleter {
+    void operator()(GLuint name) const { glDeleteBuffers(1, &name); }
+};
+struct ofVertexArrayDeleter {
+    void operator()(GLuint name) const { glDeleteVertexArrays(1, &name); }
+};
+
 using ofTextureHandle = ofGLHandle<ofTextureDeleter>;
 using ofFramebufferHandle = ofGLHandle<ofFramebufferDeleter>;
 using ofRenderbufferHandle = ofGLHandle<ofRenderbufferDeleter>;
 using ofSamplerHandle = ofGLHandle<ofSamplerDeleter>;
 using ofShaderObjectHandle = ofGLHandle<ofShaderObjectDeleter>;
 using ofProgramHandle = ofGLHandle<ofProgramDeleter>;
+using ofBufferHandle = ofGLHandle<ofBufferDeleter>;
+using ofVertexArrayHandle = ofGLHandle<ofVertexArrayDeleter>;
 
 // A new name of each kind, owned from the start.
 inline ofTextureHandle ofCreateTexture() {
@@ -82,4 +91,14 @@ inline ofSamplerHandle ofCreateSampler() {
     GLuint name = 0;
     glGenSamplers(1, &name);
     return ofSamplerHandle(name);
+}
+inline ofBufferHandle ofCreateBuffer() {
+    GLuint name = 0;
+    glGenBuffers(1, &name);
+    return ofBufferHandle(name);
+}
+inline ofVertexArrayHandle ofCreateVertexArray() {
+    GLuint name = 0;
+    glGenVertexArrays(1, &name);
+    return ofVertexArrayHandle(name);
 }
