@@ -319,8 +319,8 @@ TEST_F(KelvraObjectTest, GetInputTextureOutOfRangeGivesAnEmptyTextureThatDrawsNo
     effect.allocate(4, 3, GL_RGBA32F_ARB);
     EXPECT_EQ(&effect.getInputTexture(1), &effect.inputBuffers[1].getTextureReference());
 
-    ofTexture& below = effect.getInputTexture(-1);
-    ofTexture& above = effect.getInputTexture(3);
+    const ofTexture& below = effect.getInputTexture(-1);
+    const ofTexture& above = effect.getInputTexture(3);
     EXPECT_EQ(&below, &above);
     EXPECT_FALSE(below.isAllocated());
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "KelvraObject.h"
@@ -92,6 +93,18 @@ TEST_F(KelvraOutputTest, BeforeTheFirstUpdateIsTheBlankDestinationAndBeforeAlloc
     EXPECT_EQ(effect.getOutputTexture().getTextureId(),
               effect.bufferPair.destination->getTextureReference().getTextureId());
     EXPECT_TRUE(everyTexelIs(*effect.bufferPair.destination, {0.f, 0.f, 0.f, 1.f}));
+}
+
+// Inputs are handed out only to read or draw, and the empty output an effect gives before
+// it is allocated is its own: what a caller does to it reaches no other effect.
+TEST_F(KelvraOutputTest, OneEffectsEmptyOutputIsNoOtherEffectsEmptyTexture) {
+    static_assert(std::is_same_v<decltype(effect.getInputTexture(0)), const ofTexture&>,
+                  "an input texture is handed out const");
+    KelvraObject other;
+    ASSERT_TRUE(effect.getOutputTexture().allocate(2, 2, GL_RGBA));
+    EXPECT_FALSE(other.getOutputTexture().isAllocated());
+    EXPECT_FALSE(other.getInputTexture(-1).isAllocated());
+    EXPECT_FALSE(effect.getInputTexture(-1).isAllocated());
 }
 
 // The water's own update renders the refracted picture into input 2; that is its output.

@@ -213,19 +213,18 @@ void KelvraObject::renderFrame(float quadWidth, float quadHeight) {
     ofDrawTexturedQuad(0, 0, w, h, 0, 0, w, h);
 }
 
-ofTexture& KelvraObject::getInputTexture(int n) {
+const ofTexture& KelvraObject::getInputTexture(int n) const {
     // An index the effect does not have gets a texture without storage: drawing it
-    // draws nothing and binding it binds no storage. It is shared by all effects, so a
-    // caller must only read or draw it, never allocate or load into it.
-    static ofTexture noInput;
+    // draws nothing and binding it binds no storage. Every effect shares it, which is
+    // why it is only ever handed out const.
+    static const ofTexture noInput;
     if (n < 0 || n >= inputCount) return noInput;
     return inputBuffers[n].getTextureReference();
 }
 
 ofTexture& KelvraObject::getOutputTexture() {
     const ofFbo* output = outputFramebuffer();
-    // The same empty texture that an input the effect does not have stands for.
-    if (output == nullptr) return getInputTexture(-1);
+    if (output == nullptr) return noOutput_;
     // The framebuffer is this effect's own, and the effect is not const here.
     return const_cast<ofFbo*>(output)->getTextureReference();
 }

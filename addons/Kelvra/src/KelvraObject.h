@@ -48,14 +48,14 @@ public:
     virtual void initFbo(ofFbo& fbo, int width, int height, int internalFormat);
     virtual void renderFrame(float width, float height);
 
-    // The colour texture of input n. For a number the effect does not have, an empty
-    // texture that draws nothing and binds nothing.
-    ofTexture& getInputTexture(int n);
+    // The colour texture of input n, to draw or read. For a number the effect does not
+    // have, an empty texture that draws nothing and binds nothing.
+    const ofTexture& getInputTexture(int n) const;
 
     // The newest output: the framebuffer that the last pass of the latest update() wrote
     // (the pair's roles alone do not tell it: after the first update it is the source,
     // after later ones the destination). Before the first update, the pair's destination;
-    // before allocate, an empty texture that draws nothing.
+    // before allocate, an empty texture of the effect's own that draws nothing.
     ofTexture& getOutputTexture();
     // The newest output with its top-left corner at (x, y), at the effect's size or
     // stretched to w x h, in the current colour and blending.
@@ -97,4 +97,7 @@ private:
     // is input n, and noOutputYet the pair's destination.
     static constexpr int noOutputYet = -1;
     int outputPlace = noOutputYet;
+    // What getOutputTexture gives before allocate: each effect's own, so that nothing
+    // done to one effect's reaches another's.
+    ofTexture noOutput_;
 };
