@@ -5,6 +5,7 @@
 #include "../detail/ofEndSignals.h"
 #include "../detail/ofKitState.h"
 #include "../detail/ofMainLoop.h"
+#include "../detail/ofShutdown.h"
 #include "../utils/ofLog.h"
 #include "ofAppBaseWindow.h"
 
@@ -12,15 +13,6 @@ namespace {
 
 ofRunnerState& state() {
     return ofKit().runner;
-}
-
-// Registered once per process: every later run is ended by the same callback, and one
-// that already ended leaves it nothing to do.
-void registerExitCallback() {
-    ofRunnerState& s = state();
-    if (s.exitCallbackRegistered) return;
-    std::atexit(ofEndApp);
-    s.exitCallbackRegistered = true;
 }
 
 }  // namespace
@@ -47,7 +39,8 @@ void ofRunApp(std::shared_ptr<ofBaseApp> app) {
     s.app = std::move(app);
     const ofScopedEndSignals endSignals;
     ofMainLoopAttach(*s.app, *s.window);
-    registerExitCallback();
+    // A run that already ended leaves the shutdown nothing to end.
+    ofShutdownAtExit();
     s.window->installCallbacks();
     ofMainLoopStart();
     s.window->runAppViaInfiniteLoop(s.app.get());

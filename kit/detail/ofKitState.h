@@ -34,7 +34,6 @@ class ofContextResources;
 struct ofRunnerState {
     ofAppBaseWindow* window = nullptr;
     std::shared_ptr<ofBaseApp> app;
-    bool exitCallbackRegistered = false;
 };
 
 struct ofLoopState {
@@ -123,6 +122,8 @@ struct ofKitState {
     // Headless contexts alive on EGL's one surfaceless display, which may only be
     // terminated when the last of them goes.
     int surfacelessContexts = 0;
+    // Whether the process's end runs the kit's shutdown (ofShutdown.h).
+    bool shutdownRegistered = false;
 };
 
 ofKitState& ofKit();

@@ -10,20 +10,22 @@
 #include <mutex>
 #include <set>
 
+#include "../detail/ofOutputFileHooks.h"
+#include "../detail/ofShutdown.h"
 #include "ofFilePath.h"
 
 namespace {
 
 // Temporaries not yet committed or dropped. exit() skips the destructors of objects on
-// the stack, so a handler run by exit() removes whatever is still listed. The list is
-// never destroyed, so files living in static objects can still unlist themselves late.
+// the stack, so the kit's shutdown removes whatever is still listed, after the running
+// application has ended. The list is never destroyed, so files living in static objects
+// can still unlist themselves late.
 class PendingTemporaries {
 public:
     static PendingTemporaries& instance() {
         static PendingTemporaries* pending = [] {
-            auto* created = new PendingTemporaries;
-            std::atexit([] { instance().removeAll(); });
-            return created;
+            ofShutdownAtExit();
+            return new PendingTemporaries;
         }();
         return *pending;
     }
@@ -36,13 +38,13 @@ public:
         paths.erase(path);
     }
 
-private:
     void removeAll() {
         std::lock_guard<std::mutex> lock(mutex);
         for (const std::string& path : paths) ::unlink(path.c_str());
         paths.clear();
     }
 
+private:
     std::mutex mutex;
     std::set<std::string> paths;
 };
@@ -72,6 +74,10 @@ mode_t modeFor(const struct stat* existing) {
 }
 
 }  // namespace
+
+void ofRemovePendingTemporaries() {
+    PendingTemporaries::instance().removeAll();
+}
 
 ofOutputFile::~ofOutputFile() {
     drop();

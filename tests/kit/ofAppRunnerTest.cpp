@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +15,7 @@
 #include "detail/ofRenderTarget.h"
 #include "detail/ofTimeHooks.h"
 #include "ofMain.h"
+#include "ofOutputFile.h"
 #include "ofUpdateGate.h"
 
 namespace {
@@ -394,6 +399,47 @@ TEST(AppRunnerExit, AnApplicationEndedByTheKitMayStillCallTheKitInExitAndItsDest
               "setup: " + path + ", frame 0, style colour 20, elapsed counted\n" +  //
                   "exit: " + path + ", frame 1, style colour 20, elapsed counted\n" +
                   "destroyed: " + path + ", frame 0, style colour 20, elapsed counted\n");
+}
+
+// Run in a child: an application whose output, the process's first, opens in setup() and
+// is committed in exit(), while the process is ended from update() by exit(). The
+// application's end must come before the uncommitted temporaries are cleared away.
+class CommitsInExit : public ofBaseApp {
+public:
+    void setup() override {
+        std::string reason;
+        if (file.open(std::getenv("KIT_OUTPUT"), reason)) std::fputs("kept", file.file());
+    }
+    void update() override {
+        if (ofGetFrameNum() == 1) std::exit(0);
+    }
+    void exit() override {
+        std::string reason;
+        std::printf("%s\n", file.commit(reason) ? "committed" : reason.c_str());
+    }
+
+private:
+    ofOutputFile file;
+};
+
+int runUntilExitFromUpdate() {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    ofSetupOpenGL(&headlessWindow(), 64, 48, 0);
+    headlessWindow().setFrameCount(5);
+    ofRunApp(new CommitsInExit);
+    return 3;
+}
+const ChildRole exitFromUpdateRole("exit-from-update", runUntilExitFromUpdate);
+
+TEST(AppRunnerExit, AFileOpenedInSetupIsStillCommittedInExitWhenTheProcessEndsEarly) {
+    const std::string path = testing::TempDir() + "commit-in-exit-" + std::to_string(::getpid());
+    const ChildResult child = runChildRole("exit-from-update", {"KIT_OUTPUT=" + path});
+    ASSERT_TRUE(child.exitedNormally);
+    EXPECT_EQ(child.exitStatus, 0);
+    EXPECT_EQ(child.output, "committed\n");
+    std::ifstream written(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "kept");
+    std::remove(path.c_str());
 }
 
 // Leaves behind everything a run can change: style, saved styles, background, blending,
