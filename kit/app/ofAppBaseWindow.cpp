@@ -1,8 +1,9 @@
 #include "ofAppBaseWindow.h"
 
 #include "../detail/ofKitState.h"
+#include "../detail/ofRunnerState.h"
 
 ofAppBaseWindow::~ofAppBaseWindow() {
-    ofRunnerState& runner = ofKit().runner;
+    ofRunnerState& runner = *ofKit().runner;
     if (runner.window == this) runner.window = nullptr;
 }

@@ -31,7 +31,7 @@ namespace {
 // GLUT's callbacks carry no user pointer: they reach the window through the backend's
 // state, which forgets the window when it goes.
 ofWindowSystemState& backend() {
-    return ofKit().windowSystem;
+    return *ofKit().windowSystem;
 }
 
 // freeglut's own errors end the program as they always did, in one line of the kit's log.

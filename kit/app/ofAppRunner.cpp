@@ -5,6 +5,7 @@
 #include "../detail/ofEndSignals.h"
 #include "../detail/ofKitState.h"
 #include "../detail/ofMainLoop.h"
+#include "../detail/ofRunnerState.h"
 #include "../detail/ofShutdown.h"
 #include "../utils/ofLog.h"
 #include "ofAppBaseWindow.h"
@@ -12,7 +13,7 @@
 namespace {
 
 ofRunnerState& state() {
-    return ofKit().runner;
+    return *ofKit().runner;
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace {
 
 ofLoopState& state() {
-    return ofKit().loop;
+    return *ofKit().loop;
 }
 
 // The pointer is not counted before the first frame: until then the application sees

@@ -10,7 +10,7 @@ bool isKeyCode(int key) {
 }
 
 ofInputRecord& state() {
-    return ofKit().input;
+    return *ofKit().input;
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 constexpr double shortestMeasuredStep = 0.00001;
 
 ofClockState& state() {
-    return ofKit().time;
+    return *ofKit().time;
 }
 
 double now() {

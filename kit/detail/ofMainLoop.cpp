@@ -19,7 +19,7 @@
 namespace {
 
 ofLoopState& state() {
-    return ofKit().loop;
+    return *ofKit().loop;
 }
 
 void applyRequestedShape() {

@@ -42,3 +42,18 @@ std::optional<int> ofMainLoopEndStatus();
 // Remembered so that the first displayed frame has this size even when the window
 // system was still busy with an earlier size.
 void ofMainLoopRequestShape(int width, int height);
+
+// The loop's part of the kit state.
+struct ofLoopState {
+    ofBaseApp* app = nullptr;
+    ofAppBaseWindow* window = nullptr;
+    bool frameDisplayed = false;
+    // Asked for by the idle step and not yet displayed. A window system may run its idle
+    // function many times before it shows the window; waiting for the frame keeps each
+    // update paired with its draw.
+    bool frameRequested = false;
+    bool backgroundAuto = true;
+    int requestedWidth = 0, requestedHeight = 0;
+    // The exit status an ending asked for (ofMainLoopRequestEnd).
+    std::optional<int> endStatus;
+};

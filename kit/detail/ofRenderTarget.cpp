@@ -6,7 +6,7 @@
 namespace {
 
 ofTargetState& state() {
-    return ofKit().targets;
+    return *ofKit().targets;
 }
 
 // The viewport is widened to the next powers of two, anchored at the target's top-left

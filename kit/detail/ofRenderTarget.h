@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "../gl/ofGL.h"
 
 class ofFbo;
@@ -39,3 +41,10 @@ void ofPopRenderTarget();
 void ofLoadScreenProjection(const ofRenderTarget& target);
 // Drops every begun target and binds the window.
 void ofResetRenderTargets();
+
+// Drawing goes to the window until a framebuffer is begun.
+struct ofTargetState {
+    ofRenderTarget window{0, 0, 0, true, true};
+    ofRenderTarget current = window;
+    std::vector<ofRenderTarget> saved;
+};

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "ofFramePacer.h"
+
 // The loop's side of the kit's time (a private header: applications use ofTime.h).
 
 // Every time the kit reads comes from this clock, in seconds from any fixed origin. An
@@ -28,3 +30,15 @@ void ofUpdateFrameRate();
 void ofIncrementFrameNum();
 // Back to frame 0, an estimate of 60, elapsed time 0 and no frame rate held.
 void ofResetFrameCounters();
+
+// The clock's part of the kit state.
+struct ofClockState {
+    // Empty: the system's monotonic clock, and a sleep of the calling thread.
+    ofClock clock;
+    ofSleeper sleeper;
+    ofFramePacer pacer;
+    double startTime = ofSystemSeconds();
+    double previousStepTime = startTime;
+    float frameRate = ofStartFrameRate;
+    int frameNum = 0;
+};

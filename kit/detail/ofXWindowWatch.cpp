@@ -13,7 +13,7 @@
 namespace {
 
 ofWindowSystemState& state() {
-    return ofKit().windowSystem;
+    return *ofKit().windowSystem;
 }
 
 // Xlib calls these on whichever connection meets the error, freeglut's included.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+class ofAppGlutWindow;
 struct _XDisplay;
 
 // The GLUT window's own look at its X server, on a connection of its own so that nothing
@@ -27,4 +28,14 @@ public:
 
 private:
     _XDisplay* connection = nullptr;
+};
+
+// The GLUT window's backend state, for GLUT's callbacks and the X error handlers, which
+// carry no user pointer: the window while it exists, and what the X errors reported.
+struct ofWindowSystemState {
+    ofAppGlutWindow* window = nullptr;
+    unsigned long watchedWindow = 0;
+    bool watchedWindowGone = false;
+    // Only the first X error is logged.
+    bool errorReported = false;
 };

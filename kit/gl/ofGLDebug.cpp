@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../detail/ofKitState.h"
+#include "../detail/ofSettingsState.h"
 #include "../utils/ofLog.h"
 #include "ofGL.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 // Read from the environment at the first question, then kept with the kit's settings.
 bool& debugSetting() {
-    std::optional<bool>& on = ofKit().settings.glDebug;
+    std::optional<bool>& on = ofKit().settings->glDebug;
     if (!on) {
         const char* value = std::getenv("KELVRA_GL_DEBUG");
         on = value && std::strcmp(value, "1") == 0;

@@ -5,6 +5,7 @@
 
 #include "../detail/ofGraphicsHooks.h"
 #include "../detail/ofKitState.h"
+#include "../detail/ofMainLoop.h"
 #include "../detail/ofRenderTarget.h"
 #include "../gl/ofFbo.h"
 #include "../gl/ofGL.h"
@@ -12,7 +13,7 @@
 namespace {
 
 ofGraphicsState& state() {
-    return ofKit().graphics;
+    return *ofKit().graphics;
 }
 
 void applyColor(const ofColor& c) {
@@ -212,5 +213,5 @@ void ofViewport(int x, int y, int width, int height) {
 }
 
 void ofSetBackgroundAuto(bool clearsEachFrame) {
-    ofKit().loop.backgroundAuto = clearsEachFrame;
+    ofKit().loop->backgroundAuto = clearsEachFrame;
 }

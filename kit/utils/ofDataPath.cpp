@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "../detail/ofKitState.h"
+#include "../detail/ofSettingsState.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ std::string executableFolder() {
 }
 
 std::string& dataRoot() {
-    std::optional<std::string>& root = ofKit().settings.dataRoot;
+    std::optional<std::string>& root = ofKit().settings->dataRoot;
     if (!root) root = executableFolder() + "../../../data/";
     return *root;
 }

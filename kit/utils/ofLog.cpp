@@ -3,10 +3,11 @@
 #include <cstdio>
 
 #include "../detail/ofKitState.h"
+#include "../detail/ofSettingsState.h"
 
 namespace {
 ofSettingsState& settings() {
-    return ofKit().settings;
+    return *ofKit().settings;
 }
 
 void writeToStandardError(ofLogLevel level, const std::string& message) {
