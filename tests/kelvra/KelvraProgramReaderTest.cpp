@@ -134,4 +134,48 @@ TEST_F(KelvraFormatEffectTest, CompilerMessagesNameTheUsersFileAndLineAndEveryFi
     }
 }
 
+// Buffer A keeps iMouse as it was each frame, in a float buffer, so the values are exact.
+TEST_F(KelvraFormatEffectTest, IMouseFollowsShadertoysClickSemanticsWithYUp) {
+    ProgramFolder folder;
+    const std::string program = folder.write("mouse.json",
+                                             R"({"Shader": {"renderpass": [
+  {"type": "buffer", "name": "Buffer A", "inputs": [], "outputs": [{"id": "a", "channel": 0}],
+   "code": "void mainImage(out vec4 c, in vec2 p) { c = iMouse; }"},
+  {"type": "image", "name": "Image", "inputs": [{"id": "a", "channel": 0, "type": "buffer"}],
+   "outputs": [], "code": "void mainImage(out vec4 c, in vec2 p) { c = texture(iChannel0, p / iResolution.xy); }"}
+]}})");
+    KelvraProgramSource source;
+    std::string error;
+    ASSERT_TRUE(read(program, source, error)) << error;
+    KelvraFormatEffect effect;
+    std::vector<std::string> messages;
+    ASSERT_TRUE(effect.load(source, messages));
+    constexpr int height = 48;
+    effect.allocate(64, height);
+    struct Step {
+        float x, y;  // window pixels, y down
+        bool down;
+        float mouse[4];
+    };
+    const Step steps[] = {
+        {5, 5, false, {0, 0, 0, 0}},                              // never pressed
+        {10, 20, true, {10, height - 20, 10, height - 20}},       // the press: w positive
+        {30, 40, true, {30, height - 40, 10, -(height - 20)}},    // held: w negative
+        {50, 10, false, {30, height - 40, -10, -(height - 20)}},  // released: z negative
+        {12, 12, true, {12, height - 12, 12, height - 12}},       // a new press
+    };
+    for (const Step& step : steps) {
+        KelvraFrameState state;
+        state.pointerX = step.x;
+        state.pointerY = step.y;
+        state.pointerDown = step.down;
+        effect.update(state);
+        const Texel t = texelAt(readTexels(*effect.graph().getBufferTexture("Buffer A")), 64, 3, 3);
+        EXPECT_EQ(t.r, step.mouse[0]);
+        EXPECT_EQ(t.g, step.mouse[1]);
+        EXPECT_EQ(t.b, step.mouse[2]);
+        EXPECT_EQ(t.a, step.mouse[3]);
+    }
+}
+
 }  // namespace

@@ -74,6 +74,21 @@ void main() {
 }
 )";
 
+// ISF with a vertex program beside it: the vertex stage passes a coordinate of its own.
+const char* const kIsfWithVertexProgram = R"(/*{"ISFVSN": "2"}*/
+varying vec2 doubled;
+void main() {
+    vec2 texel = floor(doubled * RENDERSIZE / 2.0);
+    gl_FragColor = vec4(texel / 255.0, float(FRAMEINDEX) / 255.0, 1.0);
+}
+)";
+const char* const kIsfVertexProgram = R"(varying vec2 doubled;
+void main() {
+    isf_vertShaderInit();
+    doubled = 2.0 * isf_FragNormCoord;
+}
+)";
+
 struct Rgb {
     int r, g, b;
 };
@@ -98,6 +113,7 @@ class PlayerFormatsTest : public PlayerRunTest, public testing::WithParamInterfa
 TEST_P(PlayerFormatsTest, EveryFrameIsTheModelsExactly) {
     const FormatCase& formatCase = GetParam();
     folder.write("step.glsl", "float stepSize() { return 3.0; }\n");
+    folder.write("shifted.vs", kIsfVertexProgram);
     std::vector<std::string> arguments{folder.write(formatCase.fileName, formatCase.text), "--size",
                                        std::to_string(kWidth) + "x" + std::to_string(kHeight)};
     arguments.insert(arguments.end(), formatCase.options.begin(), formatCase.options.end());
@@ -134,6 +150,13 @@ INSTANTIATE_TEST_SUITE_P(
                                {"--uniform", "step=3"},
                                [](int n, int, int) {
                                    return Rgb{3 * n, n * (n - 1) / 2, kWidth / 2};
+                               }},
+                    FormatCase{"IsfVertexProgram",
+                               "shifted.fs",
+                               kIsfWithVertexProgram,
+                               {},
+                               [](int n, int x, int y) {
+                                   return Rgb{x, kHeight - 1 - y, n - 1};
                                }},
                     FormatCase{"GlslViewerDoubleBuffer",
                                "feedback.frag",

@@ -29,8 +29,11 @@ bool KelvraPassGraph::setPasses(std::vector<KelvraPass> passes, int* failedPass)
         KelvraPass& pass = passes[i];
         if (readsItself(pass)) pass.persistent = true;
         buffers[i].persistent = pass.persistent;
-        if (!buffers[i].program.setupShaderFromSource(GL_FRAGMENT_SHADER, pass.text) ||
-            !buffers[i].program.linkProgram() || !buffers[i].program.isLoaded()) {
+        ofShader& program = buffers[i].program;
+        const bool vertexBuilt = pass.vertexText.empty() ||
+                                 program.setupShaderFromSource(GL_VERTEX_SHADER, pass.vertexText);
+        if (!vertexBuilt || !program.setupShaderFromSource(GL_FRAGMENT_SHADER, pass.text) ||
+            !program.linkProgram() || !program.isLoaded()) {
             if (failedPass != nullptr) *failedPass = static_cast<int>(i);
             return false;
         }

@@ -41,6 +41,8 @@ struct KelvraPass {
     // A fragment program; it may read the framework's gl_TexCoord[0] (texels) as well as
     // gl_FragCoord.
     std::string text;
+    // A vertex program for the pass's quad; empty: the fixed vertex stage.
+    std::string vertexText;
     // The buffer's size from the graph's; empty: the graph's own.
     std::function<std::pair<int, int>(int graphWidth, int graphHeight)> size;
     int internalFormat = GL_RGBA8;

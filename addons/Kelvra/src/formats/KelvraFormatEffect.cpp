@@ -32,8 +32,12 @@ bool KelvraFormatEffect::load(const KelvraProgramSource& source,
     if (!built) {
         const std::string file =
             kelvraFileNameOf(source.filesRead.empty() ? "" : source.filesRead[0]);
-        const KelvraLineMap& map = source.lineMaps[static_cast<size_t>(failed)];
+        const size_t pass = static_cast<size_t>(failed);
         for (const std::string& message : logged) {
+            // The kit names the stage whose compilation failed in its message's first line.
+            const bool vertex = message.find("vertex shader") != std::string::npos &&
+                                pass < source.vertexLineMaps.size();
+            const KelvraLineMap& map = vertex ? source.vertexLineMaps[pass] : source.lineMaps[pass];
             std::istringstream lines(message);
             for (std::string line; std::getline(lines, line);) {
                 if (line.find("error") == std::string::npos &&

@@ -19,19 +19,33 @@ using Type = KelvraParameterType;
 
 constexpr int glslVersion = 330;
 
-const char* const builtIns =
+const char* const builtInUniforms =
     "uniform int PASSINDEX;\n"
     "uniform vec2 RENDERSIZE;\n"
     "uniform float TIME;\n"
     "uniform float TIMEDELTA;\n"
     "uniform int FRAMEINDEX;\n"
-    "uniform vec4 DATE;\n"
-    "#define isf_FragNormCoord (gl_FragCoord.xy / RENDERSIZE)\n"
+    "uniform vec4 DATE;\n";
+
+const char* const imageMacros =
     "#define IMG_PIXEL(image, coord) texture(image, coord)\n"
     "#define IMG_NORM_PIXEL(image, coord) kelvraTexture(image, coord)\n"
     "#define IMG_THIS_PIXEL(image) kelvraTexture(image, isf_FragNormCoord)\n"
     "#define IMG_THIS_NORM_PIXEL(image) kelvraTexture(image, isf_FragNormCoord)\n"
     "#define IMG_SIZE(image) vec2(textureSize(image))\n";
+
+// Without a vertex program the normalized coordinate follows from the fragment's place;
+// with one, the vertex program's isf_vertShaderInit passes it on.
+const char* const fragmentCoordinate = "#define isf_FragNormCoord (gl_FragCoord.xy / RENDERSIZE)\n";
+const char* const passedCoordinate = "varying vec2 isf_FragNormCoord;\n";
+// The quad's texture coordinates are its texels, as the framework draws it.
+const char* const vertexInit =
+    "varying vec2 isf_FragNormCoord;\n"
+    "void isf_vertShaderInit() {\n"
+    "    gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;\n"
+    "    gl_TexCoord[0] = gl_MultiTexCoord0;\n"
+    "    isf_FragNormCoord = gl_MultiTexCoord0.xy / RENDERSIZE;\n"
+    "}\n";
 
 bool truthy(const json& value) {
     if (value.is_boolean()) return value.get<bool>();
@@ -218,10 +232,24 @@ bool kelvraReadIsf(const std::string& path, const std::string& text, KelvraProgr
             targets.push_back(target);
         }
     }
+    // A vertex program beside the file, NAME.vs for NAME.fs, is used when there is one.
+    const size_t dot = path.find_last_of('.');
+    const std::string vertexPath = (dot == std::string::npos ? path : path.substr(0, dot)) + ".vs";
+    std::string vertexSource, unreadable;
+    const bool hasVertex = !canonicalPath(vertexPath).empty() &&
+                           kelvraReadTextFile(vertexPath, vertexSource, unreadable);
+    const std::string preamble = "#version " + std::to_string(glslVersion) + " compatibility\n" +
+                                 builtInUniforms + declarations;
     KelvraProgramText program(path, true);
-    program.addGenerated("#version " + std::to_string(glslVersion) + " compatibility\n" + builtIns +
-                         declarations + kelvraSamplerHelpers(glslVersion));
+    program.addGenerated(preamble + (hasVertex ? passedCoordinate : fragmentCoordinate) +
+                         imageMacros + kelvraSamplerHelpers(glslVersion));
     if (!program.addUserText(path, text, error)) return false;
+    KelvraProgramText vertex(path, true);
+    if (hasVertex) {
+        vertex.addGenerated(preamble + vertexInit + imageMacros +
+                            kelvraSamplerHelpers(glslVersion));
+        if (!vertex.addUserText(vertexPath, vertexSource, error)) return false;
+    }
     for (size_t index = 0; index < passes.size(); ++index) {
         const json& description = passes[index];
         KelvraPass pass;
@@ -229,6 +257,10 @@ bool kelvraReadIsf(const std::string& path, const std::string& text, KelvraProgr
         if (pass.name.empty())
             pass.name = index + 1 == passes.size() ? "output" : "pass " + std::to_string(index);
         pass.text = program.text();
+        if (hasVertex) {
+            pass.vertexText = vertex.text();
+            source.vertexLineMaps.push_back(vertex.lineMap());
+        }
         pass.persistent = truthy(description.value("PERSISTENT", json(false)));
         pass.internalFormat =
             truthy(description.value("FLOAT", json(false))) ? GL_RGBA32F : GL_RGBA8;
@@ -251,6 +283,7 @@ bool kelvraReadIsf(const std::string& path, const std::string& text, KelvraProgr
         source.lineMaps.push_back(program.lineMap());
     }
     source.filesRead = program.filesRead();
+    for (const std::string& file : vertex.filesRead()) source.filesRead.push_back(file);
     source.yUp = true;
     return true;
 }

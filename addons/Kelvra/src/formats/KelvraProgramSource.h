@@ -39,6 +39,8 @@ struct KelvraProgramSource {
     // buffer may depend on the parameters, read at allocate.
     std::vector<KelvraPass> passes;
     std::vector<KelvraLineMap> lineMaps;  // one per pass
+    // For passes with a vertex program (ISF's .vs), its line map; empty otherwise.
+    std::vector<KelvraLineMap> vertexLineMaps;
     std::vector<KelvraParameter> parameters;
     // Pictures the passes read by number: the caller's first, in order, for
     // `callerPictures` numbers; then the program's own files (ISF's IMPORTED), by path.
