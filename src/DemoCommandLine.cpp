@@ -51,6 +51,15 @@ DemoCommandLine parseDemoCommandLine(const std::vector<std::string>& arguments) 
         result.sessionFile = value;
         return std::string();
     });
+    commandLine.addValue("--osc", [&result](const std::string& value) {
+        const std::string reason = storeWholeNumber("--osc", result.oscPort)(value);
+        if (!reason.empty() || result.oscPort <= 65535) return reason;
+        return "--osc: \"" + value + "\" is not a port from 1 to 65535";
+    });
+    commandLine.addValue("--osc-host", [&result](const std::string& value) {
+        result.oscHost = value;
+        return std::string();
+    });
     commandLine.setPositional(
         [&settings, &pictureGiven](const std::string& path) {
             if (pictureGiven) return "one picture only (\"" + path + "\" is a second one)";
@@ -86,6 +95,10 @@ const char* demoUsage() {
             .option("--resolution R", {"the ripples' field at a scale R in (0, 1] of the",
                                        "picture, or R pixels wide (default: the picture's size)"})
             .option("--fps N", {"at most N frames a second (default: as fast as it runs)"})
+            .option("--osc PORT", {"take OSC messages on this UDP port: /param/NAME v...,",
+                                   "/water/drop x y radius strength, /water/damping v,",
+                                   "/water/rain rate, /pause, /restart"})
+            .option("--osc-host HOST", {"the address --osc listens on (default 127.0.0.1)"})
             .option("--help", {"this text"})
             .str();
     return usage.c_str();

@@ -6,12 +6,16 @@
 #include "testApp.h"
 
 // The demo's command line: waterDemo [PICTURE] [--size WxH] [--fullscreen]
-// [--fit none|contain|cover] [--record-session FILE] [--resolution R] [--fps N]. Without arguments
+// [--fit none|contain|cover] [--record-session FILE] [--resolution R] [--fps N] [--osc PORT]
+// [--osc-host HOST]. Without arguments
 // it is the demo as it has always run.
 struct DemoCommandLine {
     DemoSettings settings;
     // Where the live session is written; empty for none.
     std::string sessionFile;
+    // The UDP port OSC messages are read from (-1: none) and the address listened on.
+    int oscPort = -1;
+    std::string oscHost = "127.0.0.1";
     bool help = false;
     // Empty when the command line was understood; otherwise one line saying what is wrong.
     std::string error;

@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,14 @@ int main(int argc, char** argv) {
     }
     const std::string& picture = commandLine.settings.picture;
     int videoWidth = 0, videoHeight = 0;
-    std::string videoProblem;
-    if (ofIsVideoName(picture) && !ofProbeVideo(picture, videoWidth, videoHeight, videoProblem)) {
-        std::fprintf(stderr, "waterDemo: %s: %s\n", picture.c_str(), videoProblem.c_str());
+    std::string problem;
+    if (ofIsVideoName(picture) && !ofProbeVideo(picture, videoWidth, videoHeight, problem)) {
+        std::fprintf(stderr, "waterDemo: %s: %s\n", picture.c_str(), problem.c_str());
+        return 2;
+    }
+    auto osc = std::make_unique<KelvraOscReceiver>();
+    if (commandLine.oscPort >= 0 && !osc->open(commandLine.oscHost, commandLine.oscPort, problem)) {
+        std::fprintf(stderr, "waterDemo: --osc %d: %s\n", commandLine.oscPort, problem.c_str());
         return 2;
     }
     ofAppGlutWindow window;
@@ -39,6 +45,7 @@ int main(int argc, char** argv) {
         delete app;
         return 1;
     }
+    if (osc->isOpen()) app->listenForOsc(std::move(osc));
     ofRunApp(app);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "DemoOscControl.h"
 #include "DemoSession.h"
 #include "ofVideoInput.h"
 
@@ -37,6 +38,8 @@ void testApp::setup() {
 // (the window system answers a reshape later), and fitting to them would be wasted.
 void testApp::update() {
     ofSetWindowTitle(ofToString(ofGetFrameRate()));
+    // Before the update is recorded, so that the session holds the events it applied.
+    if (osc_) osc_->poll(oscHandler_);
     if (session_.isOpen()) recordUpdate();
     // The kit's start-up update, run right after setup(), sees the window before the window
     // system has answered setup()'s reshape, and a replay cannot feed it input; it fits
@@ -117,6 +120,23 @@ bool testApp::applySessionEvent(const ofSessionEvent& event, std::string& reason
         reason = "the demo takes no such event (\"" + event.kind + "\")";
         return false;
     }
+    return true;
+}
+
+void testApp::listenForOsc(std::unique_ptr<KelvraOscReceiver> receiver) {
+    osc_ = std::move(receiver);
+    oscHandler_ = [this](const std::string& address, const std::vector<float>& numbers) {
+        return takeOscMessage(address, numbers);
+    };
+}
+
+bool testApp::takeOscMessage(const std::string& address, const std::vector<float>& numbers) {
+    std::string reason;
+    if (!oscMessageAsSessionEvent(address, numbers, water.isPaused(), oscEvent_) ||
+        !applySessionEvent(oscEvent_, reason)) {
+        return false;
+    }
+    recordSessionEvent(oscEvent_);
     return true;
 }
 

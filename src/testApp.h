@@ -1,7 +1,11 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "KelvraOscReceiver.h"
 #include "ofMain.h"
 #include "ofPictureFit.h"
 #include "ofVideoPlayer.h"
@@ -51,6 +55,10 @@ public:
     // again. False and a reason when the water does not take it (a parameter it does not
     // have, or values that do not fit).
     bool applySessionEvent(const ofSessionEvent& event, std::string& reason);
+    // Takes OSC messages from here on, each update reading what arrived since the last:
+    // each message becomes the session event it amounts to (see DemoOscControl.h), applied
+    // and recorded as a replayed session applies it.
+    void listenForOsc(std::unique_ptr<KelvraOscReceiver> receiver);
 
     void keyPressed(int key) override;
     void keyReleased(int key) override;
@@ -72,6 +80,7 @@ public:
 private:
     bool fits() const { return settings_.fit != ofFitMode::None; }
     bool playsVideo() const { return videoPlays_; }
+    bool takeOscMessage(const std::string& address, const std::vector<float>& numbers);
     void startVideo();
     void showNewVideoFrame();
     void followWindow();
@@ -87,6 +96,9 @@ private:
     bool windowSettled_ = false;
     // Whether the start-up update is behind.
     bool startedFrames_ = false;
+    std::unique_ptr<KelvraOscReceiver> osc_;
+    KelvraOscReceiver::Handler oscHandler_;
+    ofSessionEvent oscEvent_;
     // The moving picture, when the picture is a video.
     ofVideoPlayer video_;
     bool videoPlays_ = false;

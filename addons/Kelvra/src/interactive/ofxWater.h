@@ -126,5 +126,5 @@ private:
     uint32_t rainSeed_ = 0;
     // Drops owed to the rain: the rate added each update, a whole drop taken at a time.
     float rainOwed_ = 0.f;
-    std::mt19937 rainPlaces_;
+    std::mt19937 rainPlaces_{rainSeed_};
 };

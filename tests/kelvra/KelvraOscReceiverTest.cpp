@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+#include <lo/lo.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "KelvraOscReceiver.h"
+
+namespace {
+
+struct Received {
+    std::string address;
+    std::vector<float> numbers;
+};
+
+// Polls until `count` messages and packets have been dealt with, for at most two seconds,
+// so a lost datagram fails the test instead of hanging it.
+std::vector<Received> receive(KelvraOscReceiver& receiver, size_t count, bool takeThem = true) {
+    std::vector<Received> received;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (received.size() + static_cast<size_t>(receiver.getMalformedCount()) < count &&
+           std::chrono::steady_clock::now() < deadline) {
+        receiver.poll([&](const std::string& address, const std::vector<float>& numbers) {
+            received.push_back({address, numbers});
+            return takeThem;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return received;
+}
+
+void sendRaw(int port, const std::vector<unsigned char>& bytes) {
+    const int out = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sendto(out, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    close(out);
+}
+
+class OscReceiverTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string reason;
+        ASSERT_TRUE(receiver.open("127.0.0.1", 0, reason)) << reason;
+        ASSERT_GT(receiver.getPort(), 0);
+        to = lo_address_new("127.0.0.1", std::to_string(receiver.getPort()).c_str());
+    }
+    void TearDown() override { lo_address_free(to); }
+
+    KelvraOscReceiver receiver;
+    lo_address to = nullptr;
+};
+
+TEST_F(OscReceiverTest, NumbersOfEveryKindArriveInOrder) {
+    lo_send(to, "/water/drop", "ffff", 12.5f, 30.f, 4.f, 0.75f);
+    lo_send(to, "/param/mix", "ihd", 3, static_cast<int64_t>(-7), 0.25);
+    lo_send(to, "/pause", "");
+    lo_send(to, "/param/flag", "TF");
+    const std::vector<Received> got = receive(receiver, 4);
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got[0].address, "/water/drop");
+    EXPECT_EQ(got[0].numbers, (std::vector<float>{12.5f, 30.f, 4.f, 0.75f}));
+    EXPECT_EQ(got[1].numbers, (std::vector<float>{3.f, -7.f, 0.25f}));
+    EXPECT_EQ(got[2].address, "/pause");
+    EXPECT_TRUE(got[2].numbers.empty());
+    EXPECT_EQ(got[3].numbers, (std::vector<float>{1.f, 0.f}));
+    EXPECT_EQ(receiver.getMalformedCount(), 0);
+}
+
+TEST_F(OscReceiverTest, MalformedPacketsAreCountedAndTheNextMessageStillArrives) {
+    const int port = receiver.getPort();
+    sendRaw(port, {'h', 'e', 'l', 'l', 'o'});
+    sendRaw(port, {'/', 'a', 0, 0, ',', 'f', 0, 0, 1});  // a float cut short
+    sendRaw(port, {});
+    lo_send(to, "/param/name", "s", "text");
+    sendRaw(port, std::vector<unsigned char>(2000, 0xff));
+    lo_send(to, "/restart", "");
+    const std::vector<Received> got = receive(receiver, 6);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].address, "/restart");
+    EXPECT_EQ(receiver.getMalformedCount(), 5);
+}
+
+TEST_F(OscReceiverTest, MessagesTheProgramDoesNotTakeAreCountedAsIgnored) {
+    lo_send(to, "/unknown", "f", 1.f);
+    lo_send(to, "/unknown", "");
+    EXPECT_EQ(receive(receiver, 2, false).size(), 2u);
+    EXPECT_EQ(receiver.getIgnoredCount(), 2);
+}
+
+TEST_F(OscReceiverTest, APortInUseOrABadAddressIsOneLine) {
+    KelvraOscReceiver second;
+    std::string reason;
+    EXPECT_FALSE(second.open("127.0.0.1", receiver.getPort(), reason));
+    EXPECT_EQ(reason, "cannot listen on 127.0.0.1:" + std::to_string(receiver.getPort()) +
+                          ": the port is in use");
+    EXPECT_FALSE(second.open("localhost.example", 9000, reason));
+    EXPECT_NE(reason.find("not a numeric IPv4 address"), std::string::npos) << reason;
+    EXPECT_FALSE(second.isOpen());
+}
+
+}  // namespace
