@@ -8,6 +8,7 @@
 #include "NumberedFile.h"
 #include "ProgramFile.h"
 #include "ofFilePath.h"
+#include "ofVideoInput.h"
 
 namespace {
 
@@ -45,6 +46,20 @@ void PlayerApp::loadPictures() {
     for (const std::string& path : options_.picturePaths) {
         pictures_.push_back(std::make_unique<ofImage>());
         layouts_.emplace_back();
+        videos_.emplace_back();
+        if (ofIsVideoName(path)) {
+            // The first frame is in its texture before any input is filled.
+            videos_.back() = std::make_unique<ofVideoPlayer>();
+            ofVideoPlayer& video = *videos_.back();
+            if (!video.load(path)) continue;
+            video.play();
+            video.update();
+            const bool own = options_.fit == ofFitMode::None;
+            layouts_.back() = ofLayoutPicture(options_.fit, static_cast<int>(video.getWidth()),
+                                              static_cast<int>(video.getHeight()),
+                                              own ? 0 : options_.width, own ? 0 : options_.height);
+            continue;
+        }
         // At its own size the picture goes in as its file has it, every channel exact, even
         // where it is transparent; the input cuts off what overhangs.
         if (options_.fit == ofFitMode::None) {
@@ -56,6 +71,44 @@ void PlayerApp::loadPictures() {
     }
 }
 
+const ofTexture& PlayerApp::pictureTexture(size_t n) {
+    return videos_[n] ? videos_[n]->getTexture() : pictures_[n]->getTextureReference();
+}
+
+// A video's frame is scaled as a fitted picture is, the part that shows filling its place.
+void PlayerApp::drawPictureInto(int n) {
+    const ofPictureLayout& layout = layouts_[static_cast<size_t>(n)];
+    effect_.begin(n);
+    ofSetColor(255);
+    if (const ofVideoPlayer* video = videos_[static_cast<size_t>(n)].get()) {
+        if (layout.sourceWidth > 0 && layout.sourceHeight > 0) {
+            const double scaleX = layout.width / layout.sourceWidth;
+            const double scaleY = layout.height / layout.sourceHeight;
+            video->draw(static_cast<float>(layout.x - layout.sourceX * scaleX),
+                        static_cast<float>(layout.y - layout.sourceY * scaleY),
+                        static_cast<float>(video->getWidth() * scaleX),
+                        static_cast<float>(video->getHeight() * scaleY));
+        }
+    } else {
+        pictures_[static_cast<size_t>(n)]->draw(static_cast<float>(layout.x),
+                                                static_cast<float>(layout.y));
+    }
+    effect_.end(n);
+}
+
+// The format effects read the videos' textures themselves; the framework's own inputs
+// take each new frame. Videos stand still while the player is paused.
+void PlayerApp::showNewVideoFrames() {
+    for (size_t n = 0; n < videos_.size(); ++n) {
+        if (!videos_[n]) continue;
+        videos_[n]->setPaused(clock_.isPaused());
+        videos_[n]->update();
+        if (videos_[n]->isFrameNew() && !runsFormat_ && static_cast<int>(n) < effect_.inputCount) {
+            drawPictureInto(static_cast<int>(n));
+        }
+    }
+}
+
 // The effect makes new, opaque black inputs whenever the number of names in its text
 // changes; the pictures then go in again.
 void PlayerApp::fillInputsIfNew() {
@@ -63,12 +116,7 @@ void PlayerApp::fillInputsIfNew() {
     if (inputs == filledInputs_) return;
     filledInputs_ = inputs;
     const int pictureCount = static_cast<int>(pictures_.size());
-    for (int n = 0; n < effect_.inputCount && n < pictureCount; ++n) {
-        effect_.begin(n);
-        ofSetColor(255);
-        pictures_[n]->draw(static_cast<float>(layouts_[n].x), static_cast<float>(layouts_[n].y));
-        effect_.end(n);
-    }
+    for (int n = 0; n < effect_.inputCount && n < pictureCount; ++n) drawPictureInto(n);
     if (effect_.inputCount > pictureCount) {
         std::fprintf(stderr,
                      "effectPlayer: %s reads %d inputs and %d pictures were given; "
@@ -127,7 +175,7 @@ void PlayerApp::refuse(const std::vector<std::string>& messages) {
 void PlayerApp::fillFormatPictures() {
     const KelvraProgramSource& source = formatEffect_.source();
     for (int k = 0; k < source.callerPictures && k < static_cast<int>(pictures_.size()); ++k) {
-        formatEffect_.setPicture(k, pictures_[static_cast<size_t>(k)]->getTextureReference());
+        formatEffect_.setPicture(k, pictureTexture(static_cast<size_t>(k)));
     }
     importedPictures_.clear();
     for (size_t j = 0; j < source.importedPictures.size(); ++j) {
@@ -205,6 +253,7 @@ void PlayerApp::update() {
             }
         }
     }
+    showNewVideoFrames();
     if (!clock_.isPaused() || stepWhilePaused_) {
         if (runsFormat_) {
             formatEffect_.update(frameState());

@@ -12,6 +12,7 @@
 #include "PlayerClock.h"
 #include "PlayerOptions.h"
 #include "ofMain.h"
+#include "ofVideoPlayer.h"
 
 // The player: one feedback effect running the program file, its newest output drawn to
 // the window each frame, the file's pictures in its inputs. In a live run the file is
@@ -55,6 +56,9 @@ private:
     void restart();
     void showTitle();
     void savePicture();
+    const ofTexture& pictureTexture(size_t n);
+    void drawPictureInto(int n);
+    void showNewVideoFrames();
 
     PlayerOptions options_;
     std::string fileName_;
@@ -72,8 +76,10 @@ private:
     FileWatcher watcher_;
     MessageOverlay overlay_;
     PlayerClock clock_;
-    // Each picture as it lands in its input, and where.
+    // Each picture as it lands in its input, and where. A video's entry in videos_ plays
+    // in place of its (empty) still; stills have none there.
     std::vector<std::unique_ptr<ofImage>> pictures_;
+    std::vector<std::unique_ptr<ofVideoPlayer>> videos_;
     std::vector<ofPictureLayout> layouts_;
     const ofFbo* filledInputs_ = nullptr;
     // A paused player still shows the first frame after a restart or a new program.

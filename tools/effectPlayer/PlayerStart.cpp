@@ -9,6 +9,7 @@
 
 #include "ProgramFile.h"
 #include "graphics/ofImageDecoder.h"
+#include "ofVideoInput.h"
 
 namespace {
 
@@ -22,6 +23,11 @@ std::string absolutePath(const std::string& path) {
 }
 
 bool checkPicture(const std::string& path, ofDecodedImage& decoded, std::string& reason) {
+    if (ofIsVideoName(path)) {
+        if (ofProbeVideo(absolutePath(path), decoded.width, decoded.height, reason)) return true;
+        reason = path + ": " + reason;
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         reason = path + ": cannot open the picture";
