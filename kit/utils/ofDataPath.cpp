@@ -1,5 +1,6 @@
 #include "ofDataPath.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,9 +20,22 @@ std::string executableFolder() {
     return path.substr(0, path.find_last_of('/') + 1);
 }
 
+bool isFolder(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Installed, a program sits in PREFIX/bin/ with its data in PREFIX/share/kelvra/data/; in
+// the build tree it sits in apps/<name>/bin/, with the data three folders up.
+std::string defaultDataRoot() {
+    const std::string folder = executableFolder();
+    const std::string installed = folder + "../share/kelvra/data/";
+    return isFolder(installed) ? installed : folder + "../../../data/";
+}
+
 std::string& dataRoot() {
     std::optional<std::string>& root = ofKit().settings->dataRoot;
-    if (!root) root = executableFolder() + "../../../data/";
+    if (!root) root = defaultDataRoot();
     return *root;
 }
 

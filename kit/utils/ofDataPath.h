@@ -3,7 +3,8 @@
 #include <string>
 
 // Relative paths are looked up in the data folder; absolute paths pass unchanged.
-// The folder defaults to "../../../data/" next to the running executable.
+// The folder defaults to "../share/kelvra/data/" from the running executable's folder
+// when there is one (an installed program), else to "../../../data/" (the build tree).
 std::string ofToDataPath(const std::string& path);
 void ofSetDataPathRoot(const std::string& root);
 std::string ofGetDataPathRoot();
