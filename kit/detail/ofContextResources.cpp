@@ -5,6 +5,9 @@
 #include "ofKitState.h"
 
 ofContextResources::ofContextResources() {
+#ifdef __EMSCRIPTEN__
+    coreDraw_ = ofCoreDraw::makeContext();
+#endif
     makeCurrent();
 }
 

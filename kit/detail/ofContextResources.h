@@ -4,6 +4,9 @@
 
 class ofBitmapFontAtlas;
 class ofFloatClear;
+#ifdef __EMSCRIPTEN__
+#include "../gl/ofCoreDraw.h"
+#endif
 
 // What the kit itself keeps in GL objects, for one GL context: GL names mean nothing in
 // another context, so every context has its own. A window makes one right after its
@@ -22,10 +25,17 @@ public:
     const ofBitmapFontAtlas& bitmapFontAtlas();
     // The program and triangle that float framebuffers are cleared with, made on first use.
     const ofFloatClear& floatClear();
+#ifdef __EMSCRIPTEN__
+    // The core-profile drawing path's program, buffers and fixed-function state.
+    ofCoreDraw::Context* coreDraw() { return coreDraw_.get(); }
+#endif
 
 private:
     std::unique_ptr<ofBitmapFontAtlas> fontAtlas;
     std::unique_ptr<ofFloatClear> floatClear_;
+#ifdef __EMSCRIPTEN__
+    std::unique_ptr<ofCoreDraw::Context, ofCoreDraw::ContextDeleter> coreDraw_;
+#endif
 };
 
 // The resources of the context the kit draws in; null while no window has one.

@@ -4,6 +4,7 @@
 #include "ofGraphicsHooks.h"
 #include "ofInputHooks.h"
 #include "ofMainLoop.h"
+#include "ofPagePictureState.h"
 #include "ofRenderTarget.h"
 #include "ofRunnerState.h"
 #include "ofSettingsState.h"
@@ -19,7 +20,8 @@ ofKitState::ofKitState()
       targets(std::make_unique<ofTargetState>()),
       settings(std::make_unique<ofSettingsState>()),
       windowSystem(std::make_unique<ofWindowSystemState>()),
-      updateGates(std::make_unique<ofHookList<bool(int)>>()) {}
+      updateGates(std::make_unique<ofHookList<bool(int)>>()),
+      pagePictures(std::make_unique<ofPagePictureState>()) {}
 
 ofKitState::~ofKitState() = default;
 

@@ -19,6 +19,7 @@ struct ofClockState;
 struct ofGraphicsState;
 struct ofInputRecord;
 struct ofLoopState;
+struct ofPagePictureState;
 struct ofRunnerState;
 struct ofSettingsState;
 struct ofTargetState;
@@ -44,6 +45,8 @@ struct ofKitState {
     const std::unique_ptr<ofHookList<bool(int)>> updateGates;
     // Those of the context the kit draws in (the newest window's).
     ofContextResources* contextResources = nullptr;
+    // The pictures a browser page decoded, by the names they are loaded by (ofPagePictures).
+    const std::unique_ptr<ofPagePictureState> pagePictures;
     // Headless contexts alive on EGL's one surfaceless display, which may only be
     // terminated when the last of them goes.
     int surfacelessContexts = 0;

@@ -29,6 +29,11 @@ std::string hexadecimal(GLenum value) {
     return text;
 }
 
+#ifdef __EMSCRIPTEN__
+// WebGL keeps no message log; the error flags are all it reports.
+void keepErrorMessages() {}
+void logDriverMessages() {}
+#else
 bool hasDebugLog() {
     return epoxy_has_gl_extension("GL_KHR_debug");
 }
@@ -53,6 +58,7 @@ void logDriverMessages() {
         ofLog(OF_LOG_ERROR, std::string("GL: ") + text.data());
     }
 }
+#endif
 
 }  // namespace
 
@@ -126,8 +132,16 @@ std::string ofFramebufferStatusName(GLenum status) {
 }
 
 bool ofBoundTextureHasStorage(GLenum target, int width, int height) {
+#ifdef __EMSCRIPTEN__
+    // WebGL cannot be asked a texture's size; it refuses a size beyond its largest texture,
+    // which the callers have checked, and reports running out of memory only through the
+    // error flag, which stays pending for the caller as it does on the desktop.
+    static_cast<void>(target);
+    return width >= 0 && height >= 0;
+#else
     GLint storedWidth = 0, storedHeight = 0;
     glGetTexLevelParameteriv(target, 0, GL_TEXTURE_WIDTH, &storedWidth);
     glGetTexLevelParameteriv(target, 0, GL_TEXTURE_HEIGHT, &storedHeight);
     return storedWidth == width && storedHeight == height;
+#endif
 }

@@ -10,6 +10,7 @@
 #include "../utils/ofLog.h"
 #include "ofImageDecoder.h"
 #include "ofImageEncoder.h"
+#include "ofPagePictures.h"
 
 namespace {
 
@@ -45,9 +46,13 @@ bool ofImage::loadImage(const std::string& path) {
     std::string reason;
     ofDecodedImage decoded;
     const ofDecodeLimits limits = textureLimits();
+#ifdef __EMSCRIPTEN__
+    const bool loaded = ofTakePagePicture(path, limits, decoded, reason);
+#else
     const bool loaded =
         ofReadRegularFile(ofToDataPath(path), ofLargestPictureFile(limits), bytes, reason) &&
         ofDecodeImage(bytes.data(), bytes.size(), path, limits, decoded, reason);
+#endif
     if (!loaded) {
         ofLog(OF_LOG_ERROR, "Couldn't load image from " + path);
         // One error line per failure, and why it failed on a warning line of its own.
@@ -83,8 +88,12 @@ bool ofImage::saveImage(const std::string& path) const {
     std::string reason;
     if (!isAllocated()) {
         reason = "the image holds no pixels";
-    } else if (ofWriteImageFile(ofToDataPath(path), pixels.data(), width, height, reason)) {
-        return true;
+    } else {
+#ifdef __EMSCRIPTEN__
+        reason = "a page writes no picture files";
+#else
+        if (ofWriteImageFile(ofToDataPath(path), pixels.data(), width, height, reason)) return true;
+#endif
     }
     ofLog(OF_LOG_ERROR, "Couldn't save image to " + path);
     ofLog(OF_LOG_WARNING, "ofImage: " + reason);

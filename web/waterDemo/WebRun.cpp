@@ -1,0 +1,68 @@
+#include "WebRun.h"
+
+#include "CommandLine.h"
+#include "app/ofAppCanvasWindow.h"
+#include "app/ofMainLoop.h"
+#include "ofMain.h"
+#include "ofxWater.h"
+
+namespace {
+
+constexpr double frameSeconds = 1.0 / 60.0;
+constexpr int scriptedKey = ' ';
+
+}  // namespace
+
+std::string parseWebRunOptions(const std::vector<std::string>& arguments, WebRunOptions& run,
+                               std::vector<std::string>& rest) {
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& name = arguments[i];
+        const bool ours = name == "--frames" || name == "--pointer" || name == "--key";
+        if (!ours) {
+            rest.push_back(name);
+            continue;
+        }
+        if (i + 1 == arguments.size()) return name + " needs a value";
+        const std::string& value = arguments[++i];
+        std::string error;
+        if (name == "--frames") {
+            error = parseWholeNumber(value, 1, run.frames);
+            if (!error.empty()) error = "--frames: " + error;
+        } else if (name == "--pointer") {
+            error = run.pointer.parse(value);
+        } else {
+            error = run.keys.add(value);
+        }
+        if (!error.empty()) return error;
+    }
+    return "";
+}
+
+void attachWebRun(ofAppCanvasWindow& window, const WebRunOptions& run,
+                  std::function<void(int frame)> afterDisplay) {
+    window.setPreserveDrawing(true);
+    window.setFrameCount(run.frames);
+    window.setFixedTimeStep(frameSeconds);
+    const std::vector<KeyHold> stretches = run.keys.stretches();
+    window.setBeforeUpdate([run, stretches](int frame) {
+        for (const KeyHold& stretch : stretches) {
+            if (frame == stretch.first) ofNotifyKeyPressed(scriptedKey);
+            if (frame == stretch.last + 1) ofNotifyKeyReleased(scriptedKey);
+        }
+        // Frame 0's move would be ignored: the kit counts no pointer before the first frame.
+        if (frame == 0 || run.pointer.empty()) return;
+        const PointerPosition at = run.pointer.at(frame);
+        ofNotifyMouseMoved(at.x, at.y);
+    });
+    window.setAfterDisplay(std::move(afterDisplay));
+}
+
+void WebRunReadBack::read(ofxWater& water) {
+    const ofTexture& texture = water.getInputTexture(1);
+    bounceWidth = static_cast<int>(texture.getWidth());
+    bounceHeight = static_cast<int>(texture.getHeight());
+    bounceMap.resize(static_cast<size_t>(bounceWidth) * bounceHeight * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, water.inputBuffers[1].getFbo());
+    glReadPixels(0, 0, bounceWidth, bounceHeight, GL_RGBA, GL_FLOAT, bounceMap.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+}
