@@ -10,6 +10,7 @@
 #include "../graphics/ofGraphics.h"
 #include "ofAppRunner.h"
 #include "ofContextResources.h"
+#include "ofInputEvents.h"
 #include "ofInputHooks.h"
 #include "ofInputState.h"
 #include "ofMainLoop.h"
@@ -224,6 +225,14 @@ void ofAppCanvasWindow::step() {
     if (afterDisplay_ && !ofMainLoopEndRequested()) afterDisplay_(frame_);
     ++frame_;
     if (ofMainLoopEndRequested() || (frameCount_ > 0 && frame_ >= frameCount_)) stop();
+}
+
+void ofAppCanvasWindow::pause() {
+    if (running_) emscripten_pause_main_loop();
+}
+
+void ofAppCanvasWindow::play() {
+    if (running_) emscripten_resume_main_loop();
 }
 
 void ofAppCanvasWindow::stop() {

@@ -55,6 +55,10 @@ public:
     // Called once the loop has stopped: the set frames are done or the end was asked for.
     void setOnStop(std::function<void()> hook) { onStop_ = std::move(hook); }
 
+    // Holds the loop where it is (no updates, no frames) and lets it go on.
+    void pause();
+    void play();
+
     // Stops the loop, ends the application (its exit() and destruction) and deletes the
     // kit's GL objects and the context; the page may then remove the canvas.
     void stop();

@@ -64,11 +64,23 @@ void ofTexture::loadData(const unsigned char* rgba, int w, int h) {
 void ofTexture::readPixels(std::vector<float>& rgba) const {
     rgba.resize(static_cast<size_t>(getWidth()) * static_cast<size_t>(getHeight()) * 4);
     if (rgba.empty()) return;
+#ifdef __EMSCRIPTEN__
+    // WebGL reads textures only through a framebuffer, and float ones only as floats.
+    GLint readFramebuffer = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+    const ofFramebufferHandle reader = ofCreateFramebuffer();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, reader.get());
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_RECTANGLE,
+                           name_.get(), 0);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_FLOAT, rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
+#else
     glBindTexture(GL_TEXTURE_RECTANGLE, name_.get());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_RECTANGLE, 0, GL_RGBA, GL_FLOAT, rgba.data());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_RECTANGLE, 0);
+#endif
 }
 
 void ofTexture::clear() {

@@ -9,49 +9,25 @@
 #include <vector>
 
 #include "DemoCommandLine.h"
-#include "KeyScript.h"
-#include "PointerScript.h"
+#include "WebPage.h"
 #include "WebRun.h"
 #include "app/ofAppCanvasWindow.h"
-#include "graphics/ofPagePictures.h"
 #include "ofMain.h"
 #include "testApp.h"
 
 namespace {
 
-// Lives as long as the page's module: the browser's loop outlives main().
-ofAppCanvasWindow window;
 testApp* app = nullptr;
 WebRunReadBack readBack;
-
-void notifyPage(const char* event) {
-    EM_ASM(
-        {
-            if (Module.onKelvraEvent) Module.onKelvraEvent(UTF8ToString($0));
-        },
-        event);
-}
 
 }  // namespace
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void kelvraPutPicture(const char* name, int width, int height,
-                                           const unsigned char* rgba) {
-    ofPutPagePicture(name, std::vector<unsigned char>(rgba, rgba + size_t(width) * height * 4),
-                     width, height);
-}
-
-EMSCRIPTEN_KEEPALIVE void kelvraResize(int width, int height) {
-    window.setWindowShape(width, height);
-}
-
-EMSCRIPTEN_KEEPALIVE void kelvraStop() {
-    window.stop();
-}
-
-EMSCRIPTEN_KEEPALIVE const float* kelvraBounceMap() {
-    return readBack.bounceMap.data();
+// A bounce map of a repeatable run's last frames (0: the last), four floats per texel,
+// row 0 first.
+EMSCRIPTEN_KEEPALIVE const float* kelvraBounceMap(int fromTheEnd) {
+    return readBack.bounceMaps[fromTheEnd].data();
 }
 EMSCRIPTEN_KEEPALIVE int kelvraBounceWidth() {
     return readBack.bounceWidth;
@@ -63,10 +39,11 @@ EMSCRIPTEN_KEEPALIVE int kelvraBounceHeight() {
 }  // extern "C"
 
 int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    ofAppCanvasWindow& window = webPageWindow(arguments);
     WebRunOptions run;
     std::vector<std::string> demoArguments;
-    std::string error =
-        parseWebRunOptions(std::vector<std::string>(argv + 1, argv + argc), run, demoArguments);
+    std::string error = parseWebRunOptions(arguments, run, demoArguments);
     const DemoCommandLine commandLine = parseDemoCommandLine(demoArguments);
     if (error.empty()) error = commandLine.error;
     if (!error.empty()) {
@@ -74,12 +51,10 @@ int main(int argc, char** argv) {
         notifyPage("failed");
         return 2;
     }
-    if (run.frames > 0)
-        attachWebRun(window, run, [](int frame) {
-            if (frame == readBack.lastFrame) readBack.read(app->water);
-        });
-    readBack.lastFrame = run.frames - 1;
-    window.setOnStop([] { notifyPage("stopped"); });
+    if (run.frames > 0) {
+        readBack.frames = run.frames;
+        attachWebRun(window, run, [](int frame) { readBack.afterFrame(frame, app->water); });
+    }
     ofSetupOpenGL(&window, 1024, 768, 0);
     app = new testApp(commandLine.settings);
     notifyPage("started");

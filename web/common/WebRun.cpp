@@ -2,7 +2,7 @@
 
 #include "CommandLine.h"
 #include "app/ofAppCanvasWindow.h"
-#include "app/ofMainLoop.h"
+#include "app/ofInputEvents.h"
 #include "ofMain.h"
 #include "ofxWater.h"
 
@@ -57,12 +57,11 @@ void attachWebRun(ofAppCanvasWindow& window, const WebRunOptions& run,
     window.setAfterDisplay(std::move(afterDisplay));
 }
 
-void WebRunReadBack::read(ofxWater& water) {
+void WebRunReadBack::afterFrame(int frame, ofxWater& water) {
+    const int fromTheEnd = frames - 1 - frame;
+    if (fromTheEnd < 0 || fromTheEnd >= kept) return;
     const ofTexture& texture = water.getInputTexture(1);
     bounceWidth = static_cast<int>(texture.getWidth());
     bounceHeight = static_cast<int>(texture.getHeight());
-    bounceMap.resize(static_cast<size_t>(bounceWidth) * bounceHeight * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, water.inputBuffers[1].getFbo());
-    glReadPixels(0, 0, bounceWidth, bounceHeight, GL_RGBA, GL_FLOAT, bounceMap.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    texture.readPixels(bounceMaps[fromTheEnd]);
 }

@@ -28,11 +28,15 @@ std::string parseWebRunOptions(const std::vector<std::string>& arguments, WebRun
 void attachWebRun(ofAppCanvasWindow& window, const WebRunOptions& run,
                   std::function<void(int frame)> afterDisplay);
 
-// The water's bounce map read back as floats at the end of a run, for the page's tests.
+// The water's bounce maps of a run's last three frames, read back as floats for the
+// page's tests, which check the last step against a model of one step.
 struct WebRunReadBack {
-    int lastFrame = -1;
+    static constexpr int kept = 3;
+    int frames = 0;
     int bounceWidth = 0, bounceHeight = 0;
-    // Four floats per texel, texel row 0 first.
-    std::vector<float> bounceMap;
-    void read(ofxWater& water);
+    // Four floats per texel, texel row 0 first; [0] is the last frame's, [1] the one
+    // before it, [2] the one before that.
+    std::vector<float> bounceMaps[kept];
+    // Called after each frame is displayed.
+    void afterFrame(int frame, ofxWater& water);
 };

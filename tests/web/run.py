@@ -1,0 +1,16 @@
+#!/usr/bin/env python3
+"""Runs the web pages' tests: python3 run.py PAGES_FOLDER WATER_RENDER [unittest options]."""
+import os
+import sys
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [here, os.path.join(here, "..", "..", "web")]
+
+if __name__ == "__main__":
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    os.environ["KELVRA_WEB_PAGES"] = os.path.abspath(sys.argv[1])
+    os.environ["KELVRA_WATER_RENDER"] = os.path.abspath(sys.argv[2])
+    import unittest
+    unittest.main(module=None, argv=[sys.argv[0], "discover", "-s", here, "-p", "test_*.py",
+                                     *sys.argv[3:]])
