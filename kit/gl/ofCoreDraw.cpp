@@ -316,6 +316,15 @@ void translate(float x, float y, float z) {
         c->matrix() = multiply(c->matrix(), step);
     }
 }
+void scale(float x, float y, float z) {
+    if (Context* c = current()) {
+        Matrix step = identity;
+        step[0] = x;
+        step[5] = y;
+        step[10] = z;
+        c->matrix() = multiply(c->matrix(), step);
+    }
+}
 void texEnv(GLint mode) {
     if (Context* c = current()) c->environmentMode = mode;
 }

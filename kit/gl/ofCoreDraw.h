@@ -67,6 +67,7 @@ void popMatrix();
 void loadMatrix(const float* columnMajor);
 void loadIdentity();
 void translate(float x, float y, float z);
+void scale(float x, float y, float z);
 void texEnv(GLint mode);
 GLint texEnvMode();
 void alphaFunc(GLenum function, float reference);
@@ -123,6 +124,9 @@ inline void glLoadIdentity() {
 }
 inline void glTranslatef(float x, float y, float z) {
     ofCoreDraw::translate(x, y, z);
+}
+inline void glScalef(float x, float y, float z) {
+    ofCoreDraw::scale(x, y, z);
 }
 inline void glTexEnvi(GLenum, GLenum, GLint mode) {
     ofCoreDraw::texEnv(mode);

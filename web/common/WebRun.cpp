@@ -1,6 +1,6 @@
 #include "WebRun.h"
 
-#include "CommandLine.h"
+#include "WholeNumber.h"
 #include "app/ofAppCanvasWindow.h"
 #include "app/ofInputEvents.h"
 #include "ofMain.h"
