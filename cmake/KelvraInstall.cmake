@@ -13,7 +13,9 @@ install(TARGETS kit kelvra kelvraWater EXPORT KelvraTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/kit/
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kelvra/kit FILES_MATCHING PATTERN "*.h"
-  PATTERN video EXCLUDE PATTERN detail EXCLUDE)
+  PATTERN video EXCLUDE PATTERN detail EXCLUDE
+  # The web backends: the canvas window and the core-profile drawing path over GLES 3.
+  PATTERN ofAppCanvasWindow.h EXCLUDE PATTERN ofCoreDraw.h EXCLUDE)
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/addons/Kelvra/src/
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kelvra/Kelvra FILES_MATCHING PATTERN "*.h")
 

@@ -6,16 +6,16 @@
 #include <cstring>
 
 #include "../gl/ofGL.h"
-#include "../gl/ofRenderTarget.h"
+#include "../detail/ofContextResources.h"
+#include "../detail/ofInputHooks.h"
+#include "../detail/ofMainLoop.h"
+#include "../detail/ofRenderTarget.h"
+#include "../detail/ofStartUpFailure.h"
+#include "../detail/ofTimeHooks.h"
 #include "../graphics/ofGraphics.h"
 #include "ofAppRunner.h"
-#include "ofContextResources.h"
 #include "ofInputEvents.h"
-#include "ofInputHooks.h"
 #include "ofInputState.h"
-#include "ofMainLoop.h"
-#include "ofStartUpFailure.h"
-#include "ofTimeHooks.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../app/ofContextResources.h"
+#include "../detail/ofContextResources.h"
 #include "../utils/ofLog.h"
 #include "ofShaderLowering.h"
 

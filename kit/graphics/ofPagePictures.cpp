@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "../app/ofKitState.h"
+#include "../detail/ofKitState.h"
 
 void ofPutPagePicture(const std::string& name, std::vector<unsigned char> rgba, int width,
                       int height) {
