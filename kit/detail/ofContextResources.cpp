@@ -24,10 +24,12 @@ const ofBitmapFontAtlas& ofContextResources::bitmapFontAtlas() {
     return *fontAtlas;
 }
 
+#ifndef __EMSCRIPTEN__
 const ofFloatClear& ofContextResources::floatClear() {
     if (!floatClear_) floatClear_ = std::make_unique<ofFloatClear>();
     return *floatClear_;
 }
+#endif
 
 ofContextResources* ofCurrentContextResources() {
     return ofKit().contextResources;

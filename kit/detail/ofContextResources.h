@@ -23,11 +23,15 @@ public:
     void makeCurrent();
     // The bitmap font's glyphs, uploaded on first use.
     const ofBitmapFontAtlas& bitmapFontAtlas();
+#ifndef __EMSCRIPTEN__
     // The program and triangle that float framebuffers are cleared with, made on first use.
     const ofFloatClear& floatClear();
+#endif
 #ifdef __EMSCRIPTEN__
     // The core-profile drawing path's program, buffers and fixed-function state.
-    ofCoreDraw::Context* coreDraw() { return coreDraw_.get(); }
+    ofCoreDraw::Context* coreDraw() {
+        return coreDraw_.get();
+    }
 #endif
 
 private:

@@ -68,6 +68,10 @@ void ofFbo::useDepthStencil() {
 
 void ofFbo::clearColorAndDepth(float r, float g, float b, float a) {
     glClearColor(r, g, b, a);
+#ifdef __EMSCRIPTEN__
+    // The drawn clear is a way round llvmpipe's slow float clears; WebGL clears as it is.
+    const bool drawn = false;
+#else
     ofContextResources* resources = ofCurrentContextResources();
     const bool drawn =
         resources != nullptr && ofFloatClear::drawsClearsOf(texture_.getInternalFormat());
@@ -75,6 +79,7 @@ void ofFbo::clearColorAndDepth(float r, float g, float b, float a) {
         resources->floatClear().clear(r, g, b, a, static_cast<int>(getWidth()),
                                       static_cast<int>(getHeight()));
     }
+#endif
     if (hasDepthStencil()) {
         glClear((drawn ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT);
         return;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "../detail/ofKitState.h"
+#include "../detail/ofPagePictureState.h"
 
 void ofPutPagePicture(const std::string& name, std::vector<unsigned char> rgba, int width,
                       int height) {
