@@ -47,10 +47,7 @@ DemoCommandLine parseDemoCommandLine(const std::vector<std::string>& arguments) 
         return parseResolution("--resolution", value, settings.resolution);
     });
     commandLine.addValue("--fps", storeWholeNumber("--fps", settings.framesPerSecond));
-    commandLine.addValue("--record-session", [&result](const std::string& value) {
-        result.sessionFile = value;
-        return std::string();
-    });
+    commandLine.addValue("--record-session", storeText("--record-session", result.sessionFile));
     commandLine.addValue("--osc", [&result](const std::string& value) {
         const std::string reason = storeWholeNumber("--osc", result.oscPort)(value);
         if (!reason.empty() || result.oscPort <= 65535) return reason;

@@ -170,8 +170,10 @@ void testApp::recordUpdate() {
 void testApp::exit() {
     if (!session_.isOpen()) return;
     std::string reason;
-    if (!session_.commit(reason))
-        std::fprintf(stderr, "waterDemo: the session: %s\n", reason.c_str());
+    if (session_.commit(reason)) return;
+    std::fprintf(stderr, "waterDemo: the session: %s\n", reason.c_str());
+    // The run's own status (Escape's 0, a signal's) would hide that the session was lost.
+    std::exit(1);
 }
 
 void testApp::draw() {

@@ -45,7 +45,9 @@ public:
 
     // Writes the session from here on: the settings, then what each update sees (frame,
     // time, pointer, held keys, window size). False and a reason when the file cannot be
-    // written. The file appears, complete, when the demo ends.
+    // written. The file is on disk as it is recorded (at most a second behind), under its
+    // own name from the first second on, and complete when the demo ends; a session that
+    // cannot be written any further ends the demo with status 1.
     bool recordSession(const std::string& path, std::string& reason);
     // Something that happened to the demo besides the pointer and the keys, recorded with
     // the next update (nothing when no session is recorded).

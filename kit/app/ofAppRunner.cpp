@@ -64,6 +64,10 @@ void ofEndApp() {
     app.reset();
 }
 
+void ofEndAppWithoutWindowSystem() {
+    if (const std::shared_ptr<ofBaseApp>& app = state().app) app->exit();
+}
+
 void ofExit(int status) {
     ofMainLoopRequestEnd(status);
 }

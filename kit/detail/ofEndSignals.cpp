@@ -22,11 +22,13 @@ ofScopedEndSignals::ofScopedEndSignals() {
     pendingSignal = 0;
     install(SIGINT, previousInterrupt);
     install(SIGTERM, previousTerminate);
+    install(SIGHUP, previousHangUp);
 }
 
 ofScopedEndSignals::~ofScopedEndSignals() {
     sigaction(SIGINT, &previousInterrupt, nullptr);
     sigaction(SIGTERM, &previousTerminate, nullptr);
+    sigaction(SIGHUP, &previousHangUp, nullptr);
 }
 
 int ofPendingEndSignal() {

@@ -2,9 +2,9 @@
 
 #include <csignal>
 
-// SIGINT and SIGTERM ask the running application to end instead of killing the process
-// wherever it happens to be (possibly inside a GL call): the handler only records the
-// signal, and the loop ends the process through its normal exit path the next time it
+// SIGINT, SIGTERM and SIGHUP (the terminal closed) ask the running application to end instead of
+// killing the process wherever it happens to be (possibly inside a GL call): the handler only
+// records the signal, and the loop ends the process through its normal exit path the next time it
 // checks. A second signal of the same kind finds the default action again, so a program
 // that no longer reaches its loop can still be stopped.
 class ofScopedEndSignals {
@@ -17,6 +17,7 @@ public:
 private:
     struct sigaction previousInterrupt {};
     struct sigaction previousTerminate {};
+    struct sigaction previousHangUp {};
 };
 
 // The signal that asked for the end, or 0.

@@ -33,6 +33,10 @@ void ofMainLoopDetach();
 // exit() and destruction, with the kit's state and the GL context still there) and ends
 // the process with that status. The first request wins.
 void ofMainLoopRequestEnd(int exitStatus);
+// The window system is gone: the application's exit() runs, so that it can keep what it
+// holds, but it is not destroyed, as releasing its GL objects would need the window
+// system. The caller ends the process right after.
+void ofEndAppWithoutWindowSystem();
 bool ofMainLoopEndRequested();
 // Attached and not asked to end: once an ending is asked for, the application sees no
 // more frames or events before its exit().

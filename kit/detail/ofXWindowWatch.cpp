@@ -6,6 +6,7 @@
 
 #include "../utils/ofLog.h"
 #include "ofKitState.h"
+#include "ofMainLoop.h"
 
 // After the kit's headers: Xlib's macros (None, Status, ...) clash with other headers.
 #include <X11/Xlib.h>
@@ -34,9 +35,16 @@ int onXError(Display* display, XErrorEvent* error) {
 }
 
 // Nothing can be drawn, shown or cleaned up without the server, so the program ends here.
+// The application's exit() still runs, so that it keeps what it holds (a recording); an
+// X call in it that meets the lost connection again ends the process at once.
 int onConnectionLost(Display* display) {
-    ofLog(OF_LOG_FATAL_ERROR,
-          "the connection to the X server " + std::string(DisplayString(display)) + " was lost");
+    ofWindowSystemState& s = state();
+    if (!s.connectionLost) {
+        s.connectionLost = true;
+        ofLog(OF_LOG_FATAL_ERROR, "the connection to the X server " +
+                                      std::string(DisplayString(display)) + " was lost");
+        ofEndAppWithoutWindowSystem();
+    }
     std::_Exit(1);
 }
 

@@ -38,4 +38,6 @@ struct ofWindowSystemState {
     bool watchedWindowGone = false;
     // Only the first X error is logged.
     bool errorReported = false;
+    // The connection was found lost: the ending is under way.
+    bool connectionLost = false;
 };

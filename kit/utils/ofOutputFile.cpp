@@ -122,6 +122,11 @@ bool ofOutputFile::commit(std::string& reason) {
         drop();
         return failure(target, std::strerror(written ? closeError : writeError), reason);
     }
+    if (temporary.empty()) return true;
+    return renameIntoPlace(reason);
+}
+
+bool ofOutputFile::renameIntoPlace(std::string& reason) {
     if (std::rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = errno;
         drop();
@@ -130,6 +135,25 @@ bool ofOutputFile::commit(std::string& reason) {
     PendingTemporaries::instance().remove(temporary);
     temporary.clear();
     return true;
+}
+
+bool ofOutputFile::publish(std::string& reason) {
+    if (!stream) return failure(target, "nothing was written", reason);
+    if (temporary.empty()) return true;
+    if (std::fflush(stream) != 0 || std::ferror(stream)) {
+        const int error = errno;
+        drop();
+        return failure(target, std::strerror(error), reason);
+    }
+    return renameIntoPlace(reason);
+}
+
+bool ofOutputFile::isStillInPlace() const {
+    struct stat named {
+    }, written{};
+    const std::string& path = temporary.empty() ? target : temporary;
+    return stream && fstat(fileno(stream), &written) == 0 && stat(path.c_str(), &named) == 0 &&
+           named.st_dev == written.st_dev && named.st_ino == written.st_ino;
 }
 
 void ofOutputFile::drop() {

@@ -37,7 +37,20 @@ public:
     // Removes the temporary file; the target stays as it was.
     void drop();
 
+    // For a file that is worth keeping before it is complete (a recording): flushes what
+    // was written and renames the temporary over the target now. Writing goes on into the
+    // file under its own name; commit() then flushes and closes it, and drop() closes it
+    // and leaves it as it stands. False and a reason when the flush or the rename failed
+    // (the file is dropped then).
+    bool publish(std::string& reason);
+    bool isPublished() const { return isOpen() && temporary.empty(); }
+    // Whether the path the file is written under (the temporary, or the target once
+    // published) still names it: false once it was removed or renamed, or its folder was.
+    bool isStillInPlace() const;
+
 private:
+    bool renameIntoPlace(std::string& reason);
+
     std::string target;
     std::string temporary;
     FILE* stream = nullptr;

@@ -67,7 +67,10 @@ public:
     bool next(std::string& line) {
         line.clear();
         for (;;) {
-            if (start == filled && !refill()) return !line.empty() && problem_.empty();
+            if (start == filled && !refill()) {
+                ended_ = false;
+                return !line.empty() && problem_.empty();
+            }
             const char* begin = buffer + start;
             const char* stop = static_cast<const char*>(std::memchr(begin, '\n', filled - start));
             const size_t length = (stop ? stop : buffer + filled) - begin;
@@ -78,10 +81,15 @@ public:
             }
             line.append(begin, length);
             start += length + (stop ? 1 : 0);
-            if (stop) return true;
+            if (stop) {
+                ended_ = true;
+                return true;
+            }
         }
     }
     const std::string& problem() const { return problem_; }
+    // Whether the line next() gave ended in a line feed.
+    bool lineEnded() const { return ended_; }
 
 private:
     bool refill() {
@@ -99,6 +107,7 @@ private:
     int descriptor = -1;
     char buffer[64 * 1024];
     size_t start = 0, filled = 0;
+    bool ended_ = false;
     std::string problem_;
 };
 
@@ -125,6 +134,7 @@ public:
         reason = path + ":" + std::to_string(number + 1) + ": " + in.problem();
         return false;
     }
+    bool lineEnded() const { return in.lineEnded(); }
 
 private:
     const std::string& path;
@@ -367,13 +377,18 @@ bool readEnd(SessionReader& reader, const ofSession& session, const std::vector<
     return ended || reader.fail(reason, "text after the end line");
 }
 
-bool readUpdates(SessionReader& reader, ofSession& session, std::string& reason) {
+// A session cut short, where that is read, ends with its last whole line: a last line
+// without its line feed was still being written, and the events before it belong to an
+// update that never reached the file.
+bool readUpdates(SessionReader& reader, ofSession& session, ofSessionCutShort cutShort,
+                 std::string& reason) {
     std::vector<ofSessionEvent> pending;
     std::string line;
     bool ended = false;
+    const bool readCutShort = cutShort == ofSessionCutShort::read;
     while (true) {
         if (!readLine(reader, line, reason, ended)) return false;
-        if (ended) break;
+        if (ended || (readCutShort && !reader.lineEnded())) break;
         const std::vector<std::string> parts = words(line);
         if (!parts.empty() && parts[0] == "end") {
             return readEnd(reader, session, parts, !pending.empty(), reason);
@@ -395,13 +410,26 @@ bool readUpdates(SessionReader& reader, ofSession& session, std::string& reason)
         pending.clear();
         session.updates.push_back(std::move(update));
     }
-    return reader.fail(reason, "cut short: no end line");
+    session.cutShort = true;
+    return readCutShort || reader.fail(reason, "cut short: no end line");
 }
 
-void writeKeys(FILE* out, const std::vector<int>& keys) {
-    if (keys.empty()) std::fputc('-', out);
-    for (size_t i = 0; i < keys.size(); ++i) std::fprintf(out, i ? ",%d" : "%d", keys[i]);
+void appendNumber(std::string& text, long long number) {
+    char digits[24];
+    const auto [stop, error] = std::to_chars(digits, digits + sizeof(digits), number);
+    text.append(digits, stop);
 }
+
+void appendKeys(std::string& text, const std::vector<int>& keys) {
+    if (keys.empty()) text += '-';
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i) text += ',';
+        appendNumber(text, keys[i]);
+    }
+}
+
+// A second of the updates' times: what is recorded reaches the file at least this often.
+constexpr long long writeEveryMicros = 1000000;
 
 // What the reader takes back: a known kind, and values that are single words.
 bool writable(const ofSessionUpdate& update, std::string& reason) {
@@ -429,13 +457,14 @@ const std::string* ofSession::setting(const std::string& name) const {
     return nullptr;
 }
 
-bool ofReadSession(const std::string& path, ofSession& session, std::string& reason) {
+bool ofReadSession(const std::string& path, ofSession& session, std::string& reason,
+                   ofSessionCutShort cutShort) {
     session = {};
     LineFile in;
     if (!in.open(path, reason)) return false;
     SessionReader reader(path, in);
     if (readHeader(reader, session, reason) && readSettings(reader, session, reason) &&
-        readUpdates(reader, session, reason)) {
+        readUpdates(reader, session, cutShort, reason)) {
         return true;
     }
     session = {};
@@ -444,7 +473,7 @@ bool ofReadSession(const std::string& path, ofSession& session, std::string& rea
 
 bool ofSessionWriter::open(const std::string& path, const ofSessionSettings& settings,
                            std::string& reason) {
-    updatesWritten_ = 0;
+    drop();
     for (const auto& [name, value] : settings) {
         if (name.empty() || name.find_first_of(" \n") != std::string::npos ||
             value.find('\n') != std::string::npos) {
@@ -457,12 +486,13 @@ bool ofSessionWriter::open(const std::string& path, const ofSessionSettings& set
         }
     }
     if (!file_.open(path, reason)) return false;
-    std::fprintf(file_.file(), "%s %d\n", magic, newestVersion);
-    for (const auto& [name, value] : settings) {
-        std::fprintf(file_.file(), "setting %s %s\n", name.c_str(), value.c_str());
-    }
-    std::fputs("updates\n", file_.file());
-    return true;
+    pending_ = magic;
+    pending_ += ' ';
+    appendNumber(pending_, newestVersion);
+    pending_ += '\n';
+    for (const auto& [name, value] : settings) pending_ += "setting " + name + " " + value + "\n";
+    pending_ += "updates\n";
+    return writePending(reason);
 }
 
 bool ofSessionWriter::addUpdate(const ofSessionUpdate& update, std::string& reason) {
@@ -471,18 +501,36 @@ bool ofSessionWriter::addUpdate(const ofSessionUpdate& update, std::string& reas
         return false;
     }
     if (!writable(update, reason)) return false;
-    FILE* out = file_.file();
     for (const ofSessionEvent& event : update.events) {
-        std::fprintf(out, "event %s", event.kind.c_str());
-        for (const std::string& value : event.values) std::fprintf(out, " %s", value.c_str());
-        std::fputc('\n', out);
+        pending_ += "event ";
+        pending_ += event.kind;
+        for (const std::string& value : event.values) {
+            pending_ += ' ';
+            pending_ += value;
+        }
+        pending_ += '\n';
     }
-    std::fprintf(out, "%d %lld %d,%d %dx%d ", update.frame, update.timeMicros, update.pointerX,
-                 update.pointerY, update.windowWidth, update.windowHeight);
-    writeKeys(out, update.keys);
-    std::fputc('\n', out);
+    appendNumber(pending_, update.frame);
+    pending_ += ' ';
+    appendNumber(pending_, update.timeMicros);
+    pending_ += ' ';
+    appendNumber(pending_, update.pointerX);
+    pending_ += ',';
+    appendNumber(pending_, update.pointerY);
+    pending_ += ' ';
+    appendNumber(pending_, update.windowWidth);
+    pending_ += 'x';
+    appendNumber(pending_, update.windowHeight);
+    pending_ += ' ';
+    appendKeys(pending_, update.keys);
+    pending_ += '\n';
     ++updatesWritten_;
-    return true;
+    if (firstMicros_ < 0) firstMicros_ = writtenMicros_ = update.timeMicros;
+    if (update.timeMicros - writtenMicros_ < writeEveryMicros) return true;
+    writtenMicros_ = update.timeMicros;
+    if (!writePending(reason)) return false;
+    if (file_.isPublished() || update.timeMicros - firstMicros_ < writeEveryMicros) return true;
+    return file_.publish(reason);
 }
 
 bool ofSessionWriter::commit(std::string& reason) {
@@ -490,6 +538,30 @@ bool ofSessionWriter::commit(std::string& reason) {
         reason = "no session file is open";
         return false;
     }
-    std::fprintf(file_.file(), "end %d\n", updatesWritten_);
-    return file_.commit(reason);
+    pending_ += "end ";
+    appendNumber(pending_, updatesWritten_);
+    pending_ += '\n';
+    return writePending(reason) && file_.commit(reason);
+}
+
+void ofSessionWriter::drop() {
+    file_.drop();
+    pending_.clear();
+    updatesWritten_ = 0;
+    firstMicros_ = writtenMicros_ = -1;
+}
+
+// Whole lines at a time, so that a file read while it is recorded ends in a whole line
+// (or, after a failed write, in part of one).
+bool ofSessionWriter::writePending(std::string& reason) {
+    FILE* out = file_.file();
+    const bool written = std::fwrite(pending_.data(), 1, pending_.size(), out) == pending_.size() &&
+                         std::fflush(out) == 0;
+    pending_.clear();
+    if (written && file_.isStillInPlace()) return true;
+    const std::string why =
+        written ? "the file is gone (removed or renamed, or its folder is)" : std::strerror(errno);
+    reason = "cannot write " + file_.targetPath() + ": " + why;
+    drop();
+    return false;
 }

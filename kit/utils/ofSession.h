@@ -53,35 +53,60 @@ struct ofSession {
     int version = 0;
     ofSessionSettings settings;
     std::vector<ofSessionUpdate> updates;
+    // No end line: the recording was still going on, or its program ended without
+    // finishing it (killed, crashed).
+    bool cutShort = false;
 
     // The value of a setting, or nullptr.
     const std::string* setting(const std::string& name) const;
 };
 
-// Reads a session. A file that is not a session, is of another version, or is damaged
-// (cut short, a line that does not parse, frames out of order, a setting this kind of
-// session does not have) gives false and one line: "<path>:<line>: what is wrong".
-bool ofReadSession(const std::string& path, ofSession& session, std::string& reason);
+// Whether a session without its end line is read as far as it goes (its last line too,
+// unless it was being written and has no line feed yet) or refused.
+enum class ofSessionCutShort { refused, read };
 
-// Writes a session (the newest version) as it happens, one line per update, under a
-// temporary name beside the target; it appears under its own name, complete, at commit().
+// Reads a session. A file that is not a session, is of another version, or is damaged
+// (a line that does not parse, frames out of order, a setting this kind of session does
+// not have, cut short where that is refused) gives false and one line: "<path>:<line>:
+// what is wrong".
+bool ofReadSession(const std::string& path, ofSession& session, std::string& reason,
+                   ofSessionCutShort cutShort = ofSessionCutShort::refused);
+
+// Writes a session (the newest version) as it is recorded, so that a recording that ends
+// abruptly (the program killed, crashed, its window system gone) keeps all but its last
+// second. Lines reach the file at least once a second of the updates' times. Until then
+// the file is a temporary beside the target; from the update a second after the first
+// on it is under its own name (without an end line while it is recorded), replacing the
+// file that was there. commit() completes it.
 class ofSessionWriter {
 public:
-    // Names must be single words, values single lines. False and a reason when the file
-    // cannot be written.
+    // Names must be known settings and single words, values single lines. False and a
+    // reason when the file cannot be written.
     bool open(const std::string& path, const ofSessionSettings& settings, std::string& reason);
     bool isOpen() const { return file_.isOpen(); }
 
-    // The update's events first, then the update. An event's kind and values must be
-    // single words; an event that is not is refused with a reason, and nothing is written.
+    // The update's events first, then the update. An update without its time, or an
+    // event of a kind the reader does not know or whose values are not single words, is
+    // refused with a reason, and nothing is written. When the file cannot be written any
+    // further (the disk is full, the file or its folder is gone) it gives false with the
+    // reason too, and the writer closes: a file already under its name keeps what
+    // reached it, a temporary is removed.
     bool addUpdate(const ofSessionUpdate& update, std::string& reason);
 
-    // Writes the end line and renames the file into place.
+    // Writes the end line and puts the file in place.
     bool commit(std::string& reason);
-    // Stops writing; the target stays as it was.
-    void drop() { file_.drop(); }
+    // Stops writing. A file not yet under its name is removed, the target staying as it
+    // was; one already under its name stays as it stands, cut short.
+    void drop();
 
 private:
+    void append(const char* format, ...);
+    bool writePending(std::string& reason);
+
     ofOutputFile file_;
+    // Lines not yet written; the text keeps its room, so recording allocates nothing once
+    // it runs.
+    std::string pending_;
     int updatesWritten_ = 0;
+    long long firstMicros_ = -1, writtenMicros_ = -1;
 };

@@ -68,6 +68,9 @@ TEST_P(RefusedDemoCommandLine, SaysWhatIsWrong) {
 const RefusedCase kRefused[] = {
     {"UnknownOption", {"--colour", "red"}, "unknown option \"--colour\""},
     {"SizeWithoutValue", {"--size"}, "--size needs a value"},
+    {"EmptySessionName",
+     {"--record-session", ""},
+     "--record-session needs a value that is not empty"},
     {"SizeNotWxH", {"--size", "640"}, "--size: \"640\" is not WxH with sides from 1 to 16384"},
     {"SizeZero", {"--size", "0x480"}, "--size: \"0x480\" is not WxH with sides from 1 to 16384"},
     {"SizeTooLarge",

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "ofSession.h"
@@ -23,7 +24,7 @@ TEST(SessionFile, WhatIsWrittenReadsBackAndAppearsOnlyWhenCommitted) {
     ASSERT_TRUE(writer.addUpdate({1, -3, 470, 640, 480, {32, 97, 356}, 16667, {}}, reason))
         << reason;
     ASSERT_TRUE(writer.addUpdate(
-        {3, 12, 40, 800, 600, {}, 5000000000, {{"restart", {}}, {"param", {"damping", "0.99"}}}},
+        {3, 12, 40, 800, 600, {}, 50000, {{"restart", {}}, {"param", {"damping", "0.99"}}}},
         reason))
         << reason;
     EXPECT_FALSE(std::filesystem::exists(path));
@@ -47,7 +48,7 @@ TEST(SessionFile, WhatIsWrittenReadsBackAndAppearsOnlyWhenCommitted) {
     EXPECT_TRUE(session.updates[2].keys.empty());
     EXPECT_EQ(session.version, 2);
     EXPECT_EQ(session.updates[1].timeMicros, 16667);
-    EXPECT_EQ(session.updates[2].timeMicros, 5000000000);
+    EXPECT_EQ(session.updates[2].timeMicros, 50000);
     EXPECT_TRUE(session.updates[1].events.empty());
     const std::vector<ofSessionEvent>& events = session.updates[2].events;
     ASSERT_EQ(events.size(), 2u);
@@ -76,6 +77,99 @@ TEST(SessionFile, AVersion1SessionReadsWithoutTimesOrEvents) {
     EXPECT_TRUE(session.updates[1].events.empty());
     std::filesystem::remove(path);
 }
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The recording reaches the file a second of update time at a time; from the first second
+// on it is under its own name, read as a session cut short.
+TEST(SessionFile, ASessionIsOnDiskAsItIsRecordedAndReplacesAnOldOneAfterItsFirstSecond) {
+    const std::string path = tempPath("streamed.session");
+    std::ofstream(path) << "the old session\n";
+    ofSessionWriter writer;
+    std::string reason;
+    ASSERT_TRUE(writer.open(path, {{"fit", "none"}}, reason)) << reason;
+    const long long start = 5000000000;  // beyond 32 bits, as after 71 minutes
+    const auto add = [&](int frame, long long micros) {
+        ASSERT_TRUE(writer.addUpdate({frame, 0, 0, 640, 480, {}, start + micros, {}}, reason))
+            << reason;
+    };
+    const auto updatesOnDisk = [&] {
+        ofSession session;
+        EXPECT_TRUE(ofReadSession(path, session, reason, ofSessionCutShort::read)) << reason;
+        EXPECT_TRUE(session.cutShort);
+        return session.updates.size();
+    };
+    add(0, 0);
+    add(1, 500000);
+    EXPECT_EQ(fileText(path), "the old session\n");
+    add(2, 1000000);
+    EXPECT_EQ(updatesOnDisk(), 3u);
+    ofSession session;
+    EXPECT_FALSE(ofReadSession(path, session, reason));
+    EXPECT_NE(reason.find("no end line"), std::string::npos) << reason;
+    add(3, 1500000);
+    EXPECT_EQ(updatesOnDisk(), 3u);
+    add(4, 2000000);
+    EXPECT_EQ(updatesOnDisk(), 5u);
+    ASSERT_TRUE(writer.commit(reason)) << reason;
+    ASSERT_TRUE(ofReadSession(path, session, reason)) << reason;
+    EXPECT_FALSE(session.cutShort);
+    ASSERT_EQ(session.updates.size(), 5u);
+    EXPECT_EQ(session.updates[4].timeMicros, start + 2000000);
+    std::filesystem::remove(path);
+}
+
+TEST(SessionFile, ASessionWhoseFolderIsGoneFailsAtItsNextWrite) {
+    const std::string folder = tempPath("gone-folder");
+    std::filesystem::create_directories(folder);
+    ofSessionWriter writer;
+    std::string reason;
+    ASSERT_TRUE(writer.open(folder + "/live.session", {}, reason)) << reason;
+    ASSERT_TRUE(writer.addUpdate({0, 0, 0, 640, 480, {}, 0, {}}, reason)) << reason;
+    ASSERT_TRUE(writer.addUpdate({1, 0, 0, 640, 480, {}, 1000000, {}}, reason)) << reason;
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(writer.addUpdate({2, 0, 0, 640, 480, {}, 1500000, {}}, reason)) << reason;
+    EXPECT_FALSE(writer.addUpdate({3, 0, 0, 640, 480, {}, 2000000, {}}, reason));
+    EXPECT_NE(reason.find("cannot write " + folder + "/live.session: the file is gone"),
+              std::string::npos)
+        << reason;
+    EXPECT_FALSE(writer.isOpen());
+}
+
+struct CutShortCase {
+    const char* name;
+    const char* text;
+    size_t updates;
+};
+
+class CutShortSessionFile : public testing::TestWithParam<CutShortCase> {};
+
+// Read where that is asked for: every whole update line, and nothing of a line or an
+// update that was still being written.
+TEST_P(CutShortSessionFile, ReadsItsWholeUpdates) {
+    const std::string path = tempPath(std::string(GetParam().name) + ".session");
+    std::ofstream(path, std::ios::binary) << GetParam().text;
+    ofSession session;
+    std::string reason;
+    ASSERT_TRUE(ofReadSession(path, session, reason, ofSessionCutShort::read)) << reason;
+    EXPECT_TRUE(session.cutShort);
+    EXPECT_EQ(session.updates.size(), GetParam().updates);
+    for (const ofSessionUpdate& update : session.updates) EXPECT_TRUE(update.events.empty());
+    std::filesystem::remove(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CutShortSessionFile,
+    testing::Values(
+        CutShortCase{"AfterAWholeLine", "kelvra-session 2\nupdates\n0 0 0,0 640x480 -\n", 1},
+        CutShortCase{"InALine", "kelvra-session 2\nupdates\n0 0 0,0 640x480 -\n1 16", 1},
+        CutShortCase{"AfterAnEvent",
+                     "kelvra-session 2\nupdates\n0 0 0,0 640x480 -\nevent restart\n", 1},
+        CutShortCase{"Version1", "kelvra-session 1\nupdates\n0 0,0 640x480 -\n1 0,0 64", 1}),
+    [](const testing::TestParamInfo<CutShortCase>& info) { return std::string(info.param.name); });
 
 struct UnwritableCase {
     const char* name;

@@ -127,9 +127,15 @@ private:
 bool loadSession(const RenderOptions& given, ofSession& session, SessionReplay& replay,
                  RenderOptions& options, std::vector<int>& videoRepeats) {
     std::string reason;
-    if (!ofReadSession(given.replay, session, reason)) {
+    if (!ofReadSession(given.replay, session, reason, ofSessionCutShort::read)) {
         std::fprintf(stderr, "waterRender: --replay: %s\n", reason.c_str());
         return false;
+    }
+    if (session.cutShort) {
+        std::fprintf(stderr,
+                     "waterRender: --replay: %s: cut short after %zu updates (no end line: "
+                     "the recording did not finish); replaying what it holds\n",
+                     given.replay.c_str(), session.updates.size());
     }
     reason = demoSettingsFromSession(session, given.replay, options.demo);
     if (reason.empty() && !replay.prepare(session, reason)) reason = given.replay + ": " + reason;
