@@ -140,6 +140,32 @@ TEST_F(PlayerWindowTest, SavesShowInTheWindowAndABrokenOneShowsItsErrorsOverTheO
     EXPECT_EQ(WEXITSTATUS(player->waitStatus()), 0);
 }
 
+TEST_F(PlayerWindowTest, EveryFormatRunsInTheWindowAndSavesOfIncludedFilesShow) {
+    folder.write("colour.glsl", "vec3 colour() { return vec3(1.0, 0.0, 0.0); }\n");
+    start(
+        "uniform vec2 u_resolution;\n#include \"colour.glsl\"\n"
+        "void main() { gl_FragColor = vec4(colour(), 1.0); }\n");
+    if (IsSkipped() || HasFatalFailure()) return;
+    const auto solid = [](int r, int g, int b) {
+        return [=](const Screenshot& shot) { return pixelsNotOfColour(shot, r, g, b) == 0; };
+    };
+    EXPECT_TRUE(waitUntil(solid(255, 0, 0))) << player->standardError();
+    folder.saveByRename("colour.glsl", "vec3 colour() { return vec3(0.0, 1.0, 0.0); }\n");
+    EXPECT_TRUE(waitUntil(solid(0, 255, 0))) << player->standardError();
+    folder.saveByRename(
+        "live.frag", "void mainImage(out vec4 c, in vec2 p) { c = vec4(0.0, 0.0, 1.0, 0.0); }\n");
+    EXPECT_TRUE(waitUntil(solid(0, 0, 255))) << player->standardError();
+    folder.saveByRename("live.frag",
+                        "/*{\"ISFVSN\": \"2\", \"INPUTS\": [{\"NAME\": \"level\", \"TYPE\": "
+                        "\"float\", \"DEFAULT\": 1.0}]}*/\n"
+                        "void main() { gl_FragColor = vec4(level, level, 0.0, 1.0); }\n");
+    EXPECT_TRUE(waitUntil(solid(255, 255, 0))) << player->standardError();
+    server->xdotool("key --window " + std::to_string(window) + " Escape");
+    ASSERT_TRUE(player->waitForEnd(kWaitSeconds));
+    ASSERT_TRUE(WIFEXITED(player->waitStatus()));
+    EXPECT_EQ(WEXITSTATUS(player->waitStatus()), 0);
+}
+
 // Red counts the frames since the last restart (one 255th a frame, so it wraps after 255);
 // green shows the clock, a 255th per 0.1 s.
 const char* const kCountingProgram =
