@@ -53,6 +53,7 @@ DemoCommandLine parseDemoCommandLine(const std::vector<std::string>& arguments) 
         if (!reason.empty() || result.oscPort <= 65535) return reason;
         return "--osc: \"" + value + "\" is not a port from 1 to 65535";
     });
+    commandLine.addFlag("--panel", [&result] { result.panel = true; });
     commandLine.addValue("--osc-host", [&result](const std::string& value) {
         result.oscHost = value;
         return std::string();
@@ -96,6 +97,8 @@ const char* demoUsage() {
                                    "/water/drop x y radius strength, /water/damping v,",
                                    "/water/rain rate, /pause, /restart"})
             .option("--osc-host HOST", {"the address --osc listens on (default 127.0.0.1)"})
+            .option("--panel", {"a panel over the water: brush radius and grey, damping,",
+                                "rain (drops per update), pause, restart"})
             .option("--help", {"this text"})
             .str();
     return usage.c_str();

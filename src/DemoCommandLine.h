@@ -7,7 +7,7 @@
 
 // The demo's command line: waterDemo [PICTURE] [--size WxH] [--fullscreen]
 // [--fit none|contain|cover] [--record-session FILE] [--resolution R] [--fps N] [--osc PORT]
-// [--osc-host HOST]. Without arguments
+// [--osc-host HOST] [--panel]. Without arguments
 // it is the demo as it has always run.
 struct DemoCommandLine {
     DemoSettings settings;
@@ -15,6 +15,8 @@ struct DemoCommandLine {
     std::string sessionFile;
     // The UDP port OSC messages are read from (-1: none) and the address listened on.
     int oscPort = -1;
+    // Whether the parameter panel shows over the water.
+    bool panel = false;
     std::string oscHost = "127.0.0.1";
     bool help = false;
     // Empty when the command line was understood; otherwise one line saying what is wrong.

@@ -46,6 +46,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (osc->isOpen()) app->listenForOsc(std::move(osc));
+    if (commandLine.panel && !app->showPanel()) {
+        std::fprintf(stderr, "waterDemo: --panel: the panel's renderer does not start\n");
+    }
     ofRunApp(app);
     return 0;
 }

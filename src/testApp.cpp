@@ -40,6 +40,7 @@ void testApp::update() {
     ofSetWindowTitle(ofToString(ofGetFrameRate()));
     // Before the update is recorded, so that the session holds the events it applied.
     if (osc_) osc_->poll(oscHandler_);
+    if (panel_) takePanelEvents();
     if (session_.isOpen()) recordUpdate();
     // The kit's start-up update, run right after setup(), sees the window before the window
     // system has answered setup()'s reshape, and a replay cannot feed it input; it fits
@@ -130,6 +131,33 @@ void testApp::listenForOsc(std::unique_ptr<KelvraOscReceiver> receiver) {
     };
 }
 
+bool testApp::showPanel() {
+    panel_ = std::make_unique<KelvraPanel>();
+    if (!panel_->setup("water")) {
+        panel_.reset();
+        return false;
+    }
+    panelChange_ = [this](const std::string& name, const std::vector<float>& values) {
+        ofSessionEvent event;
+        if (name == "restart") {
+            event.kind = "restart";
+        } else {
+            oscMessageAsSessionEvent("/param/" + name, values, water.isPaused(), event);
+        }
+        panelEvents_.push_back(std::move(event));
+    };
+    return true;
+}
+
+// The panel's changes act right before an update, where a replay applies them.
+void testApp::takePanelEvents() {
+    for (const ofSessionEvent& event : panelEvents_) {
+        std::string reason;
+        if (applySessionEvent(event, reason)) recordSessionEvent(event);
+    }
+    panelEvents_.clear();
+}
+
 bool testApp::takeOscMessage(const std::string& address, const std::vector<float>& numbers) {
     std::string reason;
     if (!oscMessageAsSessionEvent(address, numbers, water.isPaused(), oscEvent_) ||
@@ -189,14 +217,20 @@ void testApp::draw() {
         water.draw(layout_.x, layout_.y, -1, -1);
         ofDrawBitmapString("Press any key to view the bouncemap", 15, 15);
     }
+    if (panel_) panel_->draw(water.parameters(), mouseX, mouseY, pointerDown_, panelChange_);
 }
 
 void testApp::keyPressed(int) {}
 void testApp::keyReleased(int) {}
 void testApp::mouseMoved(int, int) {}
 void testApp::mouseDragged(int, int, int) {}
-void testApp::mousePressed(int, int, int) {}
-void testApp::mouseReleased(int, int, int) {}
+// Only the panel looks at the button.
+void testApp::mousePressed(int, int, int button) {
+    if (button == 0) pointerDown_ = true;
+}
+void testApp::mouseReleased(int, int, int button) {
+    if (button == 0) pointerDown_ = false;
+}
 void testApp::windowResized(int, int) {}
 void testApp::dragEvent(ofDragInfo) {}
 void testApp::gotMessage(ofMessage) {}

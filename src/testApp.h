@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "KelvraOscReceiver.h"
+#include "KelvraPanel.h"
 #include "ofMain.h"
 #include "ofPictureFit.h"
 #include "ofVideoPlayer.h"
@@ -61,6 +62,9 @@ public:
     // each message becomes the session event it amounts to (see DemoOscControl.h), applied
     // and recorded as a replayed session applies it.
     void listenForOsc(std::unique_ptr<KelvraOscReceiver> receiver);
+    // Shows the parameter panel over the water from here on (needs the GL context); what
+    // it changes takes effect and is recorded as an OSC message's event is.
+    bool showPanel();
 
     void keyPressed(int key) override;
     void keyReleased(int key) override;
@@ -83,6 +87,7 @@ private:
     bool fits() const { return settings_.fit != ofFitMode::None; }
     bool playsVideo() const { return videoPlays_; }
     bool takeOscMessage(const std::string& address, const std::vector<float>& numbers);
+    void takePanelEvents();
     void startVideo();
     void showNewVideoFrame();
     void followWindow();
@@ -99,6 +104,11 @@ private:
     // Whether the start-up update is behind.
     bool startedFrames_ = false;
     std::unique_ptr<KelvraOscReceiver> osc_;
+    std::unique_ptr<KelvraPanel> panel_;
+    KelvraPanel::Change panelChange_;
+    // What the panel changed in the last draw, for the next update to apply.
+    std::vector<ofSessionEvent> panelEvents_;
+    bool pointerDown_ = false;
     KelvraOscReceiver::Handler oscHandler_;
     ofSessionEvent oscEvent_;
     // The moving picture, when the picture is a video.
