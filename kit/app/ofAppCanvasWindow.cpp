@@ -5,13 +5,13 @@
 
 #include <cstring>
 
-#include "../gl/ofGL.h"
 #include "../detail/ofContextResources.h"
 #include "../detail/ofInputHooks.h"
 #include "../detail/ofMainLoop.h"
 #include "../detail/ofRenderTarget.h"
 #include "../detail/ofStartUpFailure.h"
 #include "../detail/ofTimeHooks.h"
+#include "../gl/ofGL.h"
 #include "../graphics/ofGraphics.h"
 #include "ofAppRunner.h"
 #include "ofInputEvents.h"
@@ -225,6 +225,21 @@ void ofAppCanvasWindow::step() {
     if (afterDisplay_ && !ofMainLoopEndRequested()) afterDisplay_(frame_);
     ++frame_;
     if (ofMainLoopEndRequested() || (frameCount_ > 0 && frame_ >= frameCount_)) stop();
+}
+
+void ofAppCanvasWindow::timeFramesNow(int frames, std::vector<double>& milliseconds) {
+    milliseconds.assign(static_cast<size_t>(frames > 0 ? frames : 0), 0.0);
+    if (!running_) return;
+    for (double& frame : milliseconds) {
+        const double start = emscripten_get_now();
+        ofMainLoopIdle();
+        ofMainLoopDisplay();
+        // WebGL's finish may return before the GL is done; a read of one pixel waits.
+        glFinish();
+        unsigned char pixel[4];
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        frame = emscripten_get_now() - start;
+    }
 }
 
 void ofAppCanvasWindow::pause() {

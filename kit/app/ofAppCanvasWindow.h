@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ofAppBaseWindow.h"
 
@@ -54,6 +55,12 @@ public:
     void setAfterDisplay(std::function<void(int frame)> hook) { afterDisplay_ = std::move(hook); }
     // Called once the loop has stopped: the set frames are done or the end was asked for.
     void setOnStop(std::function<void()> hook) { onStop_ = std::move(hook); }
+
+    // Runs this many frames (update, draw) back to back now, each finished (glFinish and a
+    // read of one pixel, which WebGL cannot answer before the frame is done) as the
+    // desktop's bench finishes its frames, and gives each one's milliseconds by
+    // the browser's clock. The animation-frame loop is held meanwhile.
+    void timeFramesNow(int frames, std::vector<double>& milliseconds);
 
     // Holds the loop where it is (no updates, no frames) and lets it go on.
     void pause();

@@ -4,6 +4,7 @@
 // 1/60 s clock with the scripted pointer and key, exactly as waterRender feeds them.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 namespace {
 
 testApp* app = nullptr;
+ofAppCanvasWindow* window = nullptr;
 WebRunReadBack readBack;
 
 }  // namespace
@@ -36,11 +38,20 @@ EMSCRIPTEN_KEEPALIVE int kelvraBounceHeight() {
     return readBack.bounceHeight;
 }
 
+// The median milliseconds of this many frames run back to back, each finished.
+EMSCRIPTEN_KEEPALIVE double kelvraTimeFrames(int frames) {
+    std::vector<double> milliseconds;
+    window->timeFramesNow(frames, milliseconds);
+    if (milliseconds.empty()) return 0;
+    std::sort(milliseconds.begin(), milliseconds.end());
+    return milliseconds[milliseconds.size() / 2];
+}
+
 }  // extern "C"
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    ofAppCanvasWindow& window = webPageWindow(arguments);
+    window = &webPageWindow(arguments);
     WebRunOptions run;
     std::vector<std::string> demoArguments;
     std::string error = parseWebRunOptions(arguments, run, demoArguments);
@@ -53,9 +64,9 @@ int main(int argc, char** argv) {
     }
     if (run.frames > 0) {
         readBack.frames = run.frames;
-        attachWebRun(window, run, [](int frame) { readBack.afterFrame(frame, app->water); });
+        attachWebRun(*window, run, [](int frame) { readBack.afterFrame(frame, app->water); });
     }
-    ofSetupOpenGL(&window, 1024, 768, 0);
+    ofSetupOpenGL(window, 1024, 768, 0);
     app = new testApp(commandLine.settings);
     notifyPage("started");
     ofRunApp(app);
