@@ -100,7 +100,6 @@ public:
     void drop();
 
 private:
-    void append(const char* format, ...);
     bool writePending(std::string& reason);
 
     ofOutputFile file_;
