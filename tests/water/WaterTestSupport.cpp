@@ -17,9 +17,9 @@ void WaterTest::TearDown() {
     resetKitState();
 }
 
-testpictures::RgbaPixels WaterTest::writePicture(const std::string& name, int width, int height) {
-    const testpictures::TestPicture picture =
-        testpictures::makePng(testpictures::PngLayout::Rgb, width, height);
+testpictures::RgbaPixels WaterTest::writePicture(const std::string& name, int width, int height,
+                                                 testpictures::PngLayout layout) {
+    const testpictures::TestPicture picture = testpictures::makePng(layout, width, height);
     pictureFolder->write(name, picture.file);
     return picture.pixels;
 }

@@ -115,6 +115,18 @@ void render(ofxWater& water) {
     }
 }
 
+// Whether the picture drawn into input 0 leaves every alpha there exactly 1: each of its
+// pixels opaque and drawn in an opaque colour (over the opaque input, blended or not).
+bool drawsOpaque(const ofImage& image) {
+    if (ofGetStyle().color.a != 255) return false;
+    const unsigned char* rgba = image.getPixels();
+    const size_t pixels = static_cast<size_t>(image.getWidth()) * image.getHeight();
+    for (size_t i = 0; i < pixels; ++i) {
+        if (rgba[i * 4 + 3] != 255) return false;
+    }
+    return true;
+}
+
 void drawIntoPictureInput(ofxWater& water, const ofImage& image) {
     ofFbo& picture = water.inputBuffers[kPictureInput];
     picture.begin();
@@ -205,6 +217,7 @@ ofxWater::ofxWater() {
 ofxWater::~ofxWater() = default;
 
 ofxWater& ofxWater::loadBackground(std::string path) {
+    pictureOpaque_ = false;
     ofImage image;
     image.loadImage(path);
     const int pictureWidth = static_cast<int>(image.getWidth());
@@ -213,6 +226,7 @@ ofxWater& ofxWater::loadBackground(std::string path) {
     if (!hasFramebuffers(*this)) return *this;
     sizeField();
     // Drawn over what the input already holds, with the caller's colour and blending.
+    pictureOpaque_ = drawsOpaque(image);
     drawIntoPictureInput(*this, image);
     return *this;
 }
@@ -226,11 +240,13 @@ ofxWater& ofxWater::loadBackground(const ofImage& picture) {
         initFbo(inputBuffers[n], pictureWidth, pictureHeight, internalFormat);
     }
     sizeField();
+    pictureOpaque_ = drawsOpaque(picture);
     drawIntoPictureInput(*this, picture);
     return *this;
 }
 
 ofxWater& ofxWater::loadBackground(const ofTexture& picture, const ofPictureLayout& layout) {
+    pictureOpaque_ = false;
     allocate(layout.width, layout.height);
     if (!hasFramebuffers(*this) || !picture.isAllocated()) return *this;
     for (int n = 0; n < inputCount; ++n) {
@@ -242,6 +258,7 @@ ofxWater& ofxWater::loadBackground(const ofTexture& picture, const ofPictureLayo
 }
 
 void ofxWater::updatePicture(const ofTexture& picture, const ofPictureLayout& layout) {
+    pictureOpaque_ = false;
     if (!hasFramebuffers(*this) || !picture.isAllocated()) return;
     drawPictureInput(*this, picture, layout);
 }
@@ -407,10 +424,32 @@ void ofxWater::sizeField() {
     if (!scaledRenderProgram.isLoaded()) build(scaledRenderProgram, ofxWaterScaledRenderText);
 }
 
+void ofxWater::begin(int n) {
+    if (n == kPictureInput) pictureOpaque_ = false;
+    KelvraObject::begin(n);
+}
+
+void ofxWater::setTexture(ofTexture& texture, int n) {
+    if (n == kPictureInput) pictureOpaque_ = false;
+    KelvraObject::setTexture(texture, n);
+}
+
+bool ofxWater::isPictureOpaque() const {
+    return pictureOpaque_;
+}
+
+// Over an opaque picture every rendered alpha is exactly 1, and drawn in an opaque colour
+// alpha blending gives the source unchanged: it is left out there.
 void ofxWater::draw(int x, int y, float w, float h) {
     if (!hasFramebuffers(*this)) return;
     const float drawnWidth = w == -1 ? width : w;
     const float drawnHeight = h == -1 ? height : h;
+    if (pictureOpaque_ && ofGetStyle().color.a == 255) {
+        const BlendingOff blendingOff;
+        inputBuffers[kRenderedInput].draw(static_cast<float>(x), static_cast<float>(y), drawnWidth,
+                                          drawnHeight);
+        return;
+    }
     inputBuffers[kRenderedInput].draw(static_cast<float>(x), static_cast<float>(y), drawnWidth,
                                       drawnHeight);
 }

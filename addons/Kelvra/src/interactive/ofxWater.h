@@ -39,11 +39,20 @@ public:
     // paint into input n, stay reachable beside them.
     void begin();
     void end();
-    using KelvraObject::begin;
     using KelvraObject::end;
+    // Painting into input 0 this way, or setting its texture, leaves the picture's opacity
+    // unknown, so draw() blends as for any picture.
+    void begin(int n) override;
+    void setTexture(ofTexture& texture, int n) override;
     void update() override;
-    // -1 for w or h stands for the effect's own width or height.
+    // -1 for w or h stands for the effect's own width or height. Over a picture loaded
+    // opaque (every pixel's alpha 255, drawn in an opaque colour, as every JPEG is) and in
+    // an opaque colour, the rendered picture is drawn without blending, which would change
+    // no value there; the caller's blending is back on afterwards.
     void draw(int x, int y, float w = -1, float h = -1);
+    // Whether the picture in input 0 was loaded opaque, decided when it was loaded. A
+    // moving picture, or one drawn into input 0 from outside, counts as not opaque.
+    bool isPictureOpaque() const;
 
     // Whether the water has its picture and every framebuffer it draws with. Without them
     // it shows nothing: the picture did not load (the kit has logged why), or the GL
@@ -127,4 +136,5 @@ private:
     // Drops owed to the rain: the rate added each update, a whole drop taken at a time.
     float rainOwed_ = 0.f;
     std::mt19937 rainPlaces_{rainSeed_};
+    bool pictureOpaque_ = false;
 };
