@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "BenchComparison.h"
 #include "BenchOptions.h"
 #include "BenchPathList.h"
 #include "BenchPlot.h"
@@ -136,6 +138,49 @@ TEST(BenchPathList, EachPathIsFoundByItsIdItsNameAndEachOfItsRows) {
         for (const std::string& row : path.rows) EXPECT_EQ(findPathOfRow(row), &path) << row;
     }
     EXPECT_EQ(findPathOfRow("kit-passes"), nullptr);
+}
+
+// An earlier run read back from its own JSON file: each row gets this run's median over
+// that one's, in the table's last column and beside the bar; rows the earlier run did not
+// measure, or that failed now, show "-" and nothing.
+TEST(BenchComparison, RatiosToAnEarlierRunFromItsJson) {
+    BenchResults before = someResults();
+    before.rows[1].figures = measured(40, 30, 50);  // kit-frame: 10 now, 40 then
+    before.rows.pop_back();                         // cpu-1 was not measured then
+    const std::string file = testing::TempDir() + "earlier-bench.json";
+    std::ofstream(file) << benchJson(before);
+    std::vector<EarlierRow> earlier;
+    std::string reason;
+    ASSERT_TRUE(readEarlierRun(file, earlier, reason)) << reason;
+    ASSERT_EQ(earlier.size(), 3u);
+
+    BenchResults now = someResults();
+    now.rows.push_back({{64, 32}, 0, "floor", measured(0.5, 0.4, 0.6)});
+    compareWithEarlier(now, earlier);
+    const std::string tables = benchTables(now);
+    EXPECT_NE(tables.find("| peak RSS MiB | / earlier |"), std::string::npos) << tables;
+    EXPECT_NE(tables.find("| kit-update | 1.000 | 0.500 | 2.000 | 100.0 | 1.00 |"),
+              std::string::npos)
+        << tables;
+    EXPECT_NE(tables.find("| kit-frame | 10.000 | 8.000 | 20.000 | 100.0 | 0.25 |"),
+              std::string::npos)
+        << tables;
+    EXPECT_NE(tables.find("| floor | 0.500 | 0.400 | 0.600 | 100.0 | - |"), std::string::npos)
+        << tables;
+    EXPECT_NE(benchPlot(now).find("10.0 ms (0.25 x earlier)"), std::string::npos);
+    // Without a comparison the table is as it always was.
+    EXPECT_EQ(benchTables(someResults()).find("earlier"), std::string::npos);
+}
+
+TEST(BenchComparison, AFileWithoutMeasuredRowsIsRefused) {
+    std::vector<EarlierRow> earlier;
+    std::string reason;
+    EXPECT_FALSE(readEarlierRun("/nonexistent-dir-for-bench/none.json", earlier, reason));
+    EXPECT_NE(reason.find("cannot read"), std::string::npos) << reason;
+    const std::string file = testing::TempDir() + "not-a-bench.json";
+    std::ofstream(file) << "[\n  {\"size\": \"64x32\", \"path\": \"cpu-1\", \"error\": \"x\"}\n]\n";
+    EXPECT_FALSE(readEarlierRun(file, earlier, reason));
+    EXPECT_NE(reason.find("no measured row"), std::string::npos) << reason;
 }
 
 }  // namespace

@@ -116,8 +116,10 @@ void addBenchOptions(CommandLine& commandLine, BenchOptions& options) {
             return parse(value, options);
         });
     }
-    const std::pair<const char*, std::string*> files[] = {
-        {"--json", &options.json}, {"--plot", &options.plot}, {"--markdown", &options.markdown}};
+    const std::pair<const char*, std::string*> files[] = {{"--json", &options.json},
+                                                          {"--plot", &options.plot},
+                                                          {"--markdown", &options.markdown},
+                                                          {"--compare-to", &options.compareTo}};
     for (const auto& [name, field] : files) {
         commandLine.addValue(name,
                              [name = std::string(name), field = field](const std::string& value) {
@@ -189,6 +191,8 @@ const char* benchUsage() {
             .option("--resolution",
                     {"R: the ripples' field of kit-frame-half, a scale R in (0, 1]",
                      "of the picture or R pixels wide (default 0.5); also", "measures that path"})
+            .option("--compare-to", {"FILE.json: each row's median over that earlier run's,",
+                                     "in the table and the chart"})
             .option("--plot", {"also draw the table as an SVG chart (log scale)"})
             .option(
                 "--markdown",

@@ -26,8 +26,9 @@ struct BenchOptions {
     // The ripples' field of kit-frame-half; given, it also adds that path to the run.
     ofxWaterResolution resolution = ofxWaterResolution::scale(0.5f);
     bool resolutionGiven = false;
-    std::string plot;      // an SVG chart of the table
-    std::string markdown;  // the tables as a Markdown file
+    std::string plot;       // an SVG chart of the table
+    std::string markdown;   // the tables as a Markdown file
+    std::string compareTo;  // an earlier run's JSON file to compare with
     bool help = false;
     // Set only by the bench itself when it starts a copy of itself to measure one path at
     // one size in a fresh process, so that the peak memory is that path's alone.

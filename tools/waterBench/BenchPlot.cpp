@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "BenchComparison.h"
 #include "BenchPathList.h"
 
 namespace {
@@ -124,8 +125,10 @@ std::string bar(const ResultRow& row, const LogAxis& axis, double y) {
            "\" x2=\"" + number("%.1f", axis.x(f.max)) + "\" y2=\"" + number("%.1f", centre) +
            "\" stroke=\"#222\" stroke-width=\"1.5\"/>\n";
     const double valueX = std::max(axis.x(f.median), axis.x(f.max)) + 6;
+    const std::string earlier =
+        row.earlierMedian > 0 ? " (" + ratioToEarlier(row) + " x earlier)" : "";
     return svg + "<text x=\"" + number("%.1f", valueX) + "\" y=\"" + middle + "\">" +
-           milliseconds(f.median) + " ms</text>\n";
+           milliseconds(f.median) + " ms" + earlier + "</text>\n";
 }
 
 }  // namespace

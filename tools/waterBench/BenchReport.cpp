@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "BenchComparison.h"
 #include "BenchPathList.h"
 
 namespace {
@@ -29,9 +30,12 @@ std::vector<std::pair<BenchSize, unsigned>> groups(const BenchResults& results) 
 std::string figuresTable(const BenchResults& results) {
     const std::string threadsHead = results.threadsChosen ? " threads |" : "";
     const std::string threadsRule = results.threadsChosen ? "---:|" : "";
-    std::string table =
-        "| size |" + threadsHead + " path | median ms | min ms | max ms | peak RSS MiB |\n";
-    table += "|---|" + threadsRule + "---|---:|---:|---:|---:|\n";
+    const std::string comparedHead = results.compared ? " / earlier |" : "";
+    const std::string comparedRule = results.compared ? "---:|" : "";
+    std::string table = "| size |" + threadsHead +
+                        " path | median ms | min ms | max ms | peak RSS MiB |" + comparedHead +
+                        "\n";
+    table += "|---|" + threadsRule + "---|---:|---:|---:|---:|" + comparedRule + "\n";
     for (const ResultRow& row : results.rows) {
         const Figures& f = row.figures;
         table += "| " + row.size.name() + " | ";
@@ -43,7 +47,9 @@ std::string figuresTable(const BenchResults& results) {
         } else {
             table += "failed | |";
         }
-        table += " | " + format("%.1f", f.peakRssMiB) + " |\n";
+        table += " | " + format("%.1f", f.peakRssMiB) + " |";
+        if (results.compared) table += " " + ratioToEarlier(row) + " |";
+        table += "\n";
     }
     return table;
 }

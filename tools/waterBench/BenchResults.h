@@ -25,6 +25,7 @@ struct ResultRow {
     unsigned threads = 0;  // the thread count it ran with; 0 when the run set none
     std::string path;      // the row's name
     Figures figures;
+    double earlierMedian = 0;  // with --compare-to: the earlier run's median, 0 for none
 };
 
 // Everything one run measured, rows grouped by size and then thread count, in the order
@@ -32,6 +33,7 @@ struct ResultRow {
 struct BenchResults {
     std::vector<ResultRow> rows;
     bool threadsChosen = false;  // the run asked for thread counts: the tables show them
+    bool compared = false;       // compared with an earlier run: the table and chart say so
 
     // The row, or nullptr.
     const Figures* find(const std::string& size, unsigned threads, const std::string& path) const;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BenchChild.h"
+#include "BenchComparison.h"
 #include "BenchOptions.h"
 #include "BenchPathList.h"
 #include "BenchPlot.h"
@@ -275,7 +276,13 @@ int runBench(const BenchOptions& options, const std::vector<std::string>& argume
         complain(refused);
         return 1;
     }
-    const BenchResults results = measureAll(options, scratch.path());
+    std::vector<EarlierRow> earlier;
+    if (!options.compareTo.empty() && !readEarlierRun(options.compareTo, earlier, reason)) {
+        complain(reason);
+        return 1;
+    }
+    BenchResults results = measureAll(options, scratch.path());
+    if (!options.compareTo.empty()) compareWithEarlier(results, earlier);
     if (endSignal()) return 128 + endSignal();
     const std::string tables = benchTables(results);
     std::fputs(tables.c_str(), stdout);
