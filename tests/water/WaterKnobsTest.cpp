@@ -249,6 +249,16 @@ TEST_F(WaterKnobsTest, TheSameSeedRainsTheSameFieldsAndRestartingStartsTheRainOv
     EXPECT_EQ(readTexels(water.inputBuffers[1]), first) << "rain after a restart";
 }
 
+TEST_F(WaterKnobsTest, RainOnAWaterWithoutItsPictureFallsNowhere) {
+    ofxWater empty;
+    empty.loadBackground("missing.png");
+    ASSERT_EQ(empty.width, 0);
+    empty.setRain(3.f, 5);
+    empty.update();
+    empty.update();
+    EXPECT_EQ(empty.width, 0);
+}
+
 TEST_F(WaterKnobsTest, RestartIsTheFlatWaterOfAFreshLoadWithThePictureKept) {
     const std::vector<float> picture = readTexels(water.inputBuffers[0]);
     const auto opaqueBlack = makeField(kWidth, kHeight, [](int, int) { return 0.f; });

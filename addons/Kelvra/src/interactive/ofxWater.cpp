@@ -362,6 +362,8 @@ void ofxWater::rain() {
     if (rate <= 0.f) return;
     rainOwed_ += rate;
     const uint32_t columns = static_cast<uint32_t>(width), rows = static_cast<uint32_t>(height);
+    // A water whose picture did not load is 0 x 0: there is nowhere for a drop to fall.
+    if (columns == 0 || rows == 0) return;
     const float radius = getBrushRadius();
     const int grey = getBrushGrey();
     while (rainOwed_ >= 1.f) {
