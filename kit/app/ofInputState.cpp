@@ -6,7 +6,7 @@
 namespace {
 
 bool isKeyCode(int key) {
-    return key >= 0 && key < ofKeyCodeCount;
+    return key >= 0 && key < kKeyCodeCount;
 }
 
 ofInputRecord& state() {
@@ -24,7 +24,7 @@ int ofGetMouseY() {
 }
 
 bool ofGetKeyPressed(int key) {
-    const std::bitset<ofKeyCodeCount>& held = state().heldKeys;
+    const std::bitset<kKeyCodeCount>& held = state().heldKeys;
     if (key == -1) return held.any();
     return isKeyCode(key) && held.test(static_cast<size_t>(key));
 }

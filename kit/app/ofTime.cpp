@@ -10,7 +10,7 @@
 namespace {
 
 // Shorter steps than this say nothing about the rate and would only blow it up.
-constexpr double shortestMeasuredStep = 0.00001;
+constexpr double kShortestMeasuredStep = 0.00001;
 
 ofClockState& state() {
     return *ofKit().time;
@@ -78,7 +78,7 @@ void ofUpdateFrameRate() {
     const double time = now();
     const double elapsed = time - s.previousStepTime;
     s.previousStepTime = time;
-    if (elapsed > shortestMeasuredStep) {
+    if (elapsed > kShortestMeasuredStep) {
         s.frameRate = 0.9f * s.frameRate + 0.1f * static_cast<float>(1.0 / elapsed);
     }
 }
@@ -89,7 +89,7 @@ void ofIncrementFrameNum() {
 
 void ofResetFrameCounters() {
     ofClockState& s = state();
-    s.frameRate = ofStartFrameRate;
+    s.frameRate = kStartFrameRate;
     s.frameNum = 0;
     s.pacer = ofFramePacer{};
     ofResetElapsedTimeCounter();

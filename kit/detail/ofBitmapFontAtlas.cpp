@@ -10,19 +10,19 @@ namespace {
 namespace font = ofBitmapFontData;
 using Atlas = ofBitmapFontAtlas;
 
-static_assert((font::glyphCount + Atlas::columns - 1) / Atlas::columns * Atlas::cellHeight <=
-                  Atlas::size,
+static_assert((font::kGlyphCount + Atlas::kColumns - 1) / Atlas::kColumns * Atlas::kCellHeight <=
+                  Atlas::kSize,
               "every glyph needs a cell in the atlas");
 
 std::vector<unsigned char> atlasPixels() {
-    std::vector<unsigned char> rgba(Atlas::size * Atlas::size * 4, 0);
-    for (int glyph = 0; glyph < font::glyphCount; ++glyph) {
-        const int left = glyph % Atlas::columns * font::glyphWidth;
-        const int top = glyph / Atlas::columns * Atlas::cellHeight;
-        for (int row = 0; row < font::glyphHeight; ++row) {
-            for (int column = 0; column < font::glyphWidth; ++column) {
+    std::vector<unsigned char> rgba(Atlas::kSize * Atlas::kSize * 4, 0);
+    for (int glyph = 0; glyph < font::kGlyphCount; ++glyph) {
+        const int left = glyph % Atlas::kColumns * font::kGlyphWidth;
+        const int top = glyph / Atlas::kColumns * Atlas::kCellHeight;
+        for (int row = 0; row < font::kGlyphHeight; ++row) {
+            for (int column = 0; column < font::kGlyphWidth; ++column) {
                 const bool opaque = (font::glyphRows[glyph][row] >> (7 - column)) & 1;
-                unsigned char* texel = &rgba[((top + row) * Atlas::size + left + column) * 4];
+                unsigned char* texel = &rgba[((top + row) * Atlas::kSize + left + column) * 4];
                 texel[0] = texel[1] = texel[2] = 255;
                 texel[3] = opaque ? 255 : 0;
             }
@@ -40,10 +40,10 @@ ofBitmapFontAtlas::ofBitmapFontAtlas() : texture_(ofCreateTexture()) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSize, kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  atlasPixels().data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    if (!ofBoundTextureHasStorage(GL_TEXTURE_2D, size, size)) {
+    if (!ofBoundTextureHasStorage(GL_TEXTURE_2D, kSize, kSize)) {
         ofLog(OF_LOG_ERROR,
               "ofDrawBitmapString: the GL could not create the font texture; its error flag "
               "is left pending for the caller");

@@ -12,9 +12,9 @@
 // in float, so nearest sampling at pixel centres always hits the intended texel.
 class ofBitmapFontAtlas {
 public:
-    static constexpr int columns = 16;
-    static constexpr int cellHeight = 16;
-    static constexpr int size = columns * ofBitmapFontData::glyphWidth;
+    static constexpr int kColumns = 16;
+    static constexpr int kCellHeight = 16;
+    static constexpr int kSize = kColumns * ofBitmapFontData::kGlyphWidth;
 
     // Uploads the glyph table into a new texture of the current context.
     ofBitmapFontAtlas();

@@ -15,12 +15,12 @@ int ofGetHeldButton();
 void ofResetInputState();
 
 // Character codes and special keys (window-system codes from 0 to 255, offset by 256).
-constexpr int ofKeyCodeCount = 2 * OF_KEY_SPECIAL_OFFSET;
+constexpr int kKeyCodeCount = 2 * OF_KEY_SPECIAL_OFFSET;
 
 // The input's part of the kit state.
 struct ofInputRecord {
     int mouseX = 0, mouseY = 0;
     // The button of the last press, which a window system's drag events do not name.
     int heldButton = 0;
-    std::bitset<ofKeyCodeCount> heldKeys;
+    std::bitset<kKeyCodeCount> heldKeys;
 };

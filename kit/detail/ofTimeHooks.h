@@ -23,7 +23,7 @@ void ofWaitForFrameStart();
 
 // The system's monotonic clock in seconds.
 double ofSystemSeconds();
-constexpr float ofStartFrameRate = 60.f;
+constexpr float kStartFrameRate = 60.f;
 
 // Folds the time since the previous call (or the reset) into the frame-rate estimate.
 void ofUpdateFrameRate();
@@ -39,6 +39,6 @@ struct ofClockState {
     ofFramePacer pacer;
     double startTime = ofSystemSeconds();
     double previousStepTime = startTime;
-    float frameRate = ofStartFrameRate;
+    float frameRate = kStartFrameRate;
     int frameNum = 0;
 };

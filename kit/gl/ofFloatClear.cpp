@@ -7,25 +7,25 @@
 
 namespace {
 
-constexpr char vertexText[] =
+constexpr char kVertexText[] =
     "#version 120\n"
     "attribute vec2 corner;\n"
     "void main() { gl_Position = vec4(corner, 0.0, 1.0); }\n";
 
-constexpr char fragmentText[] =
+constexpr char kFragmentText[] =
     "#version 120\n"
     "uniform vec4 colour;\n"
     "void main() { gl_FragColor = colour; }\n";
 
 // One triangle whose inside holds the whole of clip space's square.
-constexpr std::array<float, 6> triangleCorners = {-1.f, -1.f, 3.f, -1.f, -1.f, 3.f};
-constexpr GLuint cornerAttribute = 0;
+constexpr std::array<float, 6> kTriangleCorners = {-1.f, -1.f, 3.f, -1.f, -1.f, 3.f};
+constexpr GLuint kCornerAttribute = 0;
 
 // What would change or drop the drawn fragments where glClear writes every pixel.
-constexpr GLenum switchedOff[] = {GL_BLEND,           GL_DEPTH_TEST,     GL_STENCIL_TEST,
-                                  GL_ALPHA_TEST,      GL_CULL_FACE,      GL_COLOR_LOGIC_OP,
-                                  GL_POLYGON_STIPPLE, GL_POLYGON_SMOOTH, GL_RASTERIZER_DISCARD};
-constexpr int largestClipPlaneCount = 32;
+constexpr GLenum kSwitchedOff[] = {GL_BLEND,           GL_DEPTH_TEST,     GL_STENCIL_TEST,
+                                   GL_ALPHA_TEST,      GL_CULL_FACE,      GL_COLOR_LOGIC_OP,
+                                   GL_POLYGON_STIPPLE, GL_POLYGON_SMOOTH, GL_RASTERIZER_DISCARD};
+constexpr int kLargestClipPlaneCount = 32;
 
 ofShaderObjectHandle compiled(GLenum type, const char* text) {
     ofShaderObjectHandle shader(glCreateShader(type));
@@ -41,7 +41,7 @@ ofShaderObjectHandle compiled(GLenum type, const char* text) {
 class SwitchedOff {
 public:
     SwitchedOff(GLint clipPlanes) {
-        for (GLenum capability : switchedOff) switchOff(capability);
+        for (GLenum capability : kSwitchedOff) switchOff(capability);
         for (GLint plane = 0; plane < clipPlanes; ++plane) switchOff(GL_CLIP_PLANE0 + plane);
     }
     ~SwitchedOff() {
@@ -57,19 +57,19 @@ private:
         wereOn_[count_++] = capability;
     }
 
-    std::array<GLenum, std::size(switchedOff) + largestClipPlaneCount> wereOn_{};
+    std::array<GLenum, std::size(kSwitchedOff) + kLargestClipPlaneCount> wereOn_{};
     int count_ = 0;
 };
 
 }  // namespace
 
 ofFloatClear::ofFloatClear() {
-    const ofShaderObjectHandle vertex = compiled(GL_VERTEX_SHADER, vertexText);
-    const ofShaderObjectHandle fragment = compiled(GL_FRAGMENT_SHADER, fragmentText);
+    const ofShaderObjectHandle vertex = compiled(GL_VERTEX_SHADER, kVertexText);
+    const ofShaderObjectHandle fragment = compiled(GL_FRAGMENT_SHADER, kFragmentText);
     program_ = ofProgramHandle(glCreateProgram());
     glAttachShader(program_.get(), vertex.get());
     glAttachShader(program_.get(), fragment.get());
-    glBindAttribLocation(program_.get(), cornerAttribute, "corner");
+    glBindAttribLocation(program_.get(), kCornerAttribute, "corner");
     glLinkProgram(program_.get());
     glDetachShader(program_.get(), vertex.get());
     glDetachShader(program_.get(), fragment.get());
@@ -82,14 +82,15 @@ ofFloatClear::ofFloatClear() {
     vertexArray_ = ofCreateVertexArray();
     glBindVertexArray(vertexArray_.get());
     glBindBuffer(GL_ARRAY_BUFFER, corners_.get());
-    glBufferData(GL_ARRAY_BUFFER, sizeof(triangleCorners), triangleCorners.data(), GL_STATIC_DRAW);
-    glVertexAttribPointer(cornerAttribute, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glEnableVertexAttribArray(cornerAttribute);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(kTriangleCorners), kTriangleCorners.data(),
+                 GL_STATIC_DRAW);
+    glVertexAttribPointer(kCornerAttribute, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(kCornerAttribute);
     glBindVertexArray(static_cast<GLuint>(vertexArray));
     glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
 
     glGetIntegerv(GL_MAX_CLIP_PLANES, &clipPlanes_);
-    if (clipPlanes_ > largestClipPlaneCount) clipPlanes_ = largestClipPlaneCount;
+    if (clipPlanes_ > kLargestClipPlaneCount) clipPlanes_ = kLargestClipPlaneCount;
 }
 
 bool ofFloatClear::drawsClearsOf(int internalFormat) {

@@ -6,10 +6,10 @@
 
 namespace {
 
-constexpr float largestExactSide = 16777216.f;  // 2^24: whole numbers stay exact below it
+constexpr float kLargestExactSide = 16777216.f;  // 2^24: whole numbers stay exact below it
 
 bool isWholeSide(float side) {
-    return side > 0 && side < largestExactSide && std::floor(side) == side;
+    return side > 0 && side < kLargestExactSide && std::floor(side) == side;
 }
 
 float largestPowerOfTwoIn(float side) {

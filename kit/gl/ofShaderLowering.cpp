@@ -58,9 +58,10 @@ void blankDesktopDirectives(std::string& text) {
 
 std::set<std::string, std::less<>> rectangleSamplers(std::string_view text) {
     std::set<std::string, std::less<>> names;
-    constexpr std::string_view type = "sampler2DRect";
-    for (size_t at = text.find(type); at != std::string_view::npos; at = text.find(type, at + 1)) {
-        const size_t name = skipSpaces(text, at + type.size());
+    constexpr std::string_view kType = "sampler2DRect";
+    for (size_t at = text.find(kType); at != std::string_view::npos;
+         at = text.find(kType, at + 1)) {
+        const size_t name = skipSpaces(text, at + kType.size());
         if (name < text.size() && isIdentifierStart(text[name])) {
             names.emplace(identifierAt(text, name));
         }
@@ -153,7 +154,7 @@ private:
         if (name == "attribute" && vertex) return "in";
         if (name == "gl_Color") {
             (vertex ? uses_.colorAttribute : uses_.colorIn) = true;
-            return vertex ? ofEsColorName : "ofColor";
+            return vertex ? kOfEsColorName : "ofColor";
         }
         if (!vertex) return std::string(name);
         if (name == "gl_FrontColor") {
@@ -162,15 +163,15 @@ private:
         }
         if (name == "gl_Vertex") {
             uses_.position = true;
-            return ofEsPositionName;
+            return kOfEsPositionName;
         }
         if (name == "gl_MultiTexCoord0") {
             uses_.texCoordAttribute = true;
-            return ofEsTexCoordName;
+            return kOfEsTexCoordName;
         }
         if (name == "gl_ModelViewProjectionMatrix") {
             uses_.matrix = true;
-            return ofEsMatrixName;
+            return kOfEsMatrixName;
         }
         if (name == "ftransform") {
             uses_.transform = uses_.matrix = uses_.position = true;
@@ -186,17 +187,17 @@ private:
         const auto declare = [&p](bool used, const std::string& line) {
             if (used) p += line + "\n";
         };
-        declare(uses_.position, "in vec4 " + std::string(ofEsPositionName) + ";");
-        declare(uses_.texCoordAttribute, "in vec4 " + std::string(ofEsTexCoordName) + ";");
-        declare(uses_.colorAttribute, "in vec4 " + std::string(ofEsColorName) + ";");
-        declare(uses_.matrix, "uniform mat4 " + std::string(ofEsMatrixName) + ";");
+        declare(uses_.position, "in vec4 " + std::string(kOfEsPositionName) + ";");
+        declare(uses_.texCoordAttribute, "in vec4 " + std::string(kOfEsTexCoordName) + ";");
+        declare(uses_.colorAttribute, "in vec4 " + std::string(kOfEsColorName) + ";");
+        declare(uses_.matrix, "uniform mat4 " + std::string(kOfEsMatrixName) + ";");
         declare(uses_.texCoordOut, "out vec4 ofTexCoord0;");
         declare(uses_.colorOut, "out vec4 ofColor;");
         declare(uses_.texCoordIn, "in vec4 ofTexCoord0;");
         declare(uses_.colorIn, "in vec4 ofColor;");
         declare(uses_.fragColor, "out vec4 ofFragColor;");
-        declare(uses_.transform, "vec4 ofTransform() { return " + std::string(ofEsMatrixName) +
-                                     " * " + ofEsPositionName + "; }");
+        declare(uses_.transform, "vec4 ofTransform() { return " + std::string(kOfEsMatrixName) +
+                                     " * " + kOfEsPositionName + "; }");
         // The division rounds once, so a read lands within a float's rounding of where
         // the desktop's rectangle read lands; at texel centres filtering gives the texel.
         declare(uses_.rectRead,

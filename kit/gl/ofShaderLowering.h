@@ -23,10 +23,10 @@ std::string ofLowerShaderToEs3(const std::string& text, ofShaderStageKind stage)
 const char* ofEsDefaultVertexStage();
 
 // The attribute names and locations the kit's drawing path feeds, and the matrix uniform.
-constexpr unsigned ofEsAttributePosition = 0;
-constexpr unsigned ofEsAttributeTexCoord = 1;
-constexpr unsigned ofEsAttributeColor = 2;
-constexpr const char* ofEsPositionName = "ofVertex";
-constexpr const char* ofEsTexCoordName = "ofMultiTexCoord0";
-constexpr const char* ofEsColorName = "ofInColor";
-constexpr const char* ofEsMatrixName = "ofModelViewProjectionMatrix";
+constexpr unsigned kOfEsAttributePosition = 0;
+constexpr unsigned kOfEsAttributeTexCoord = 1;
+constexpr unsigned kOfEsAttributeColor = 2;
+constexpr const char* kOfEsPositionName = "ofVertex";
+constexpr const char* kOfEsTexCoordName = "ofMultiTexCoord0";
+constexpr const char* kOfEsColorName = "ofInColor";
+constexpr const char* kOfEsMatrixName = "ofModelViewProjectionMatrix";

@@ -12,7 +12,7 @@ namespace font = ofBitmapFontData;
 using Atlas = ofBitmapFontAtlas;
 
 bool isPrintable(unsigned char character) {
-    return character >= font::firstCharacter && character <= font::lastCharacter;
+    return character >= font::kFirstCharacter && character <= font::kLastCharacter;
 }
 
 // Sets up texture unit 0 for modulated, alpha-tested drawing with the atlas and puts back,
@@ -71,12 +71,13 @@ private:
 
 // One quad covering the cell whose top-left corner is (left, top), inside glBegin(GL_QUADS).
 void emitGlyph(unsigned char character, float left, float top) {
-    const int glyph = character - font::firstCharacter;
-    const float u0 = static_cast<float>(glyph % Atlas::columns * font::glyphWidth) / Atlas::size;
-    const float v0 = static_cast<float>(glyph / Atlas::columns * Atlas::cellHeight) / Atlas::size;
-    const float u1 = u0 + static_cast<float>(font::glyphWidth) / Atlas::size;
-    const float v1 = v0 + static_cast<float>(font::glyphHeight) / Atlas::size;
-    const float right = left + font::glyphWidth, bottom = top + font::glyphHeight;
+    const int glyph = character - font::kFirstCharacter;
+    const float u0 = static_cast<float>(glyph % Atlas::kColumns * font::kGlyphWidth) / Atlas::kSize;
+    const float v0 =
+        static_cast<float>(glyph / Atlas::kColumns * Atlas::kCellHeight) / Atlas::kSize;
+    const float u1 = u0 + static_cast<float>(font::kGlyphWidth) / Atlas::kSize;
+    const float v1 = v0 + static_cast<float>(font::kGlyphHeight) / Atlas::kSize;
+    const float right = left + font::kGlyphWidth, bottom = top + font::kGlyphHeight;
     glTexCoord2f(u0, v0);
     glVertex3f(left, top, 0.f);
     glTexCoord2f(u1, v0);
@@ -94,12 +95,12 @@ void ofDrawBitmapString(std::string_view text, float x, float y) {
     ofContextResources* resources = ofCurrentContextResources();
     if (!resources) return;
     const GlyphDrawingState drawingState(*resources);
-    const float top = y - font::ascent;
+    const float top = y - font::kAscent;
     float left = x;
     glBegin(GL_QUADS);
     for (const unsigned char character : text) {
         if (isPrintable(character)) emitGlyph(character, left, top);
-        left += font::glyphWidth;
+        left += font::kGlyphWidth;
     }
     glEnd();
 }

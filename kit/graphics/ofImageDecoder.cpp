@@ -219,15 +219,15 @@ struct PngSource {
 // end of the compressed stream and the checksums, a few bytes in a sound file, which are
 // worth checking; in a file with surplus image data it would be all of that data, which
 // may be gigabytes. So the reading goes on only this far past the last row.
-constexpr size_t pngBytesAfterTheLastRow = 16 << 10;
+constexpr size_t kPngBytesAfterTheLastRow = 16 << 10;
 // How the reading jumps back: an error, or the stop after the last row.
-constexpr int pngFailed = 1;
-constexpr int pngStoppedAfterTheLastRow = 2;
+constexpr int kPngFailed = 1;
+constexpr int kPngStoppedAfterTheLastRow = 2;
 
 void readPngBytes(png_structp png, png_bytep out, size_t length) {
     PngSource& source = *static_cast<PngSource*>(png_get_io_ptr(png));
     if (source.lastRowDecoded && length > source.readLimit - source.at) {
-        png_longjmp(png, pngStoppedAfterTheLastRow);
+        png_longjmp(png, kPngStoppedAfterTheLastRow);
     }
     if (length > source.size - source.at) {
         png_error(png, "the data ends before the picture does");
@@ -241,7 +241,7 @@ void noteDecodedRow(png_structp png, png_row_infop, png_bytep) {
     PngSource& source = *static_cast<PngSource*>(png_get_io_ptr(png));
     if (source.rowsLeft > 0 && --source.rowsLeft == 0) {
         source.lastRowDecoded = true;
-        source.readLimit = std::min(source.size, source.at + pngBytesAfterTheLastRow);
+        source.readLimit = std::min(source.size, source.at + kPngBytesAfterTheLastRow);
     }
 }
 
@@ -263,7 +263,7 @@ size_t rowsToDecode(png_structp png, png_infop info) {
 [[noreturn]] void keepPngError(png_structp png, png_const_charp message) {
     PngSource& source = *static_cast<PngSource*>(png_get_error_ptr(png));
     std::snprintf(source.message, sizeof(source.message), "%s", message);
-    png_longjmp(png, pngFailed);
+    png_longjmp(png, kPngFailed);
 }
 
 // Warnings (a damaged text chunk, an odd colour profile) leave the pixels intact.
@@ -290,15 +290,15 @@ public:
 // more than reading past them. libpng's own bounds on how many ancillary chunks it keeps
 // and how large one may grow when decompressed stay as a second line for whatever it
 // still processes.
-constexpr png_uint_32 pngAncillaryChunkLimit = 64;
-constexpr png_alloc_size_t pngChunkByteLimit = png_alloc_size_t(1) << 20;
-constexpr png_byte pngGammaChunks[] = "gAMA\0sRGB";
+constexpr png_uint_32 kPngAncillaryChunkLimit = 64;
+constexpr png_alloc_size_t kPngChunkByteLimit = png_alloc_size_t(1) << 20;
+constexpr png_byte kPngGammaChunks[] = "gAMA\0sRGB";
 
 void boundAncillaryChunks(png_structp png) {
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
-    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, pngGammaChunks, 2);
-    png_set_chunk_cache_max(png, pngAncillaryChunkLimit);
-    png_set_chunk_malloc_max(png, pngChunkByteLimit);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kPngGammaChunks, 2);
+    png_set_chunk_cache_max(png, kPngAncillaryChunkLimit);
+    png_set_chunk_malloc_max(png, kPngChunkByteLimit);
 }
 
 // Every colour type and depth becomes 8-bit RGBA: palettes and low depths expanded,
@@ -331,7 +331,7 @@ bool readPngRows(PngReader& reader, PngSource& source, const ofDecodeLimits& lim
     switch (setjmp(png_jmpbuf(png))) {
         case 0:
             break;
-        case pngStoppedAfterTheLastRow:
+        case kPngStoppedAfterTheLastRow:
             return true;
         default:
             return false;

@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr const char* magic = "kelvra-session";
-constexpr int oldestVersion = 1;
-constexpr int newestVersion = 2;
+constexpr const char* kMagic = "kelvra-session";
+constexpr int kOldestVersion = 1;
+constexpr int kNewestVersion = 2;
 
 // Every setting a session may hold, and the version that brought it; the first four are
 // the ones every session of the demo has.
@@ -24,11 +24,11 @@ struct KnownSetting {
     const char* name;
     int sinceVersion;
 };
-constexpr KnownSetting knownSettings[] = {
+constexpr KnownSetting kKnownSettings[] = {
     {"picture", 1},    {"size", 1}, {"fit", 1},       {"fullscreen", 1},
     {"resolution", 2}, {"fps", 2},  {"rain-seed", 2}, {"panel", 2},
 };
-constexpr size_t knownSettingCount = sizeof(knownSettings) / sizeof(knownSettings[0]);
+constexpr size_t kKnownSettingCount = sizeof(kKnownSettings) / sizeof(kKnownSettings[0]);
 
 // What each kind of event carries: how many values, the first `words` of them any word
 // and the rest numbers.
@@ -37,7 +37,7 @@ struct KnownEvent {
     size_t fewestValues, mostValues, words;
     const char* form;
 };
-constexpr KnownEvent knownEvents[] = {
+constexpr KnownEvent kKnownEvents[] = {
     {"param", 2, 17, 1, "event param <name> <values...>"},
     {"drop", 4, 4, 0, "event drop <x> <y> <radius> <strength>"},
     {"restart", 0, 0, 0, "event restart"},
@@ -45,7 +45,7 @@ constexpr KnownEvent knownEvents[] = {
 
 // A picture path of the longest a system takes, or an event of many values, fits many
 // times over; a longer line is not a session's.
-constexpr size_t longestLine = 64 * 1024;
+constexpr size_t kLongestLine = 64 * 1024;
 
 // The lines of a regular file, read through a buffer of its own, none longer than
 // longestLine. A last line without its line feed is a line like the others.
@@ -74,8 +74,8 @@ public:
             const char* begin = buffer + start;
             const char* stop = static_cast<const char*>(std::memchr(begin, '\n', filled - start));
             const size_t length = (stop ? stop : buffer + filled) - begin;
-            if (line.size() + length > longestLine) {
-                problem_ = "a line longer than " + std::to_string(longestLine) +
+            if (line.size() + length > kLongestLine) {
+                problem_ = "a line longer than " + std::to_string(kLongestLine) +
                            " bytes, which no session has";
                 return false;
             }
@@ -201,25 +201,25 @@ bool isWord(const std::string& text) {
 }
 
 const KnownSetting* knownSetting(const std::string& name) {
-    for (const KnownSetting& known : knownSettings) {
+    for (const KnownSetting& known : kKnownSettings) {
         if (name == known.name) return &known;
     }
     return nullptr;
 }
 
 const KnownEvent* knownEvent(const std::string& kind) {
-    for (const KnownEvent& known : knownEvents) {
+    for (const KnownEvent& known : kKnownEvents) {
         if (kind == known.kind) return &known;
     }
     return nullptr;
 }
 
 std::string versionsRead() {
-    return std::to_string(oldestVersion) + " or " + std::to_string(newestVersion);
+    return std::to_string(kOldestVersion) + " or " + std::to_string(kNewestVersion);
 }
 
 // A file written on Windows says so, instead of failing on a version "1\r".
-constexpr const char* carriageReturn =
+constexpr const char* kCarriageReturn =
     "the line ends in a carriage return (CR LF line ends, as Windows writes them); session "
     "lines end in a line feed alone";
 
@@ -231,7 +231,7 @@ bool endsInCarriageReturn(const std::string& line) {
 bool readLine(SessionReader& reader, std::string& line, std::string& reason, bool& ended) {
     ended = !reader.next(line);
     if (ended) return reader.readToEnd(reason);
-    return !endsInCarriageReturn(line) || reader.fail(reason, carriageReturn);
+    return !endsInCarriageReturn(line) || reader.fail(reason, kCarriageReturn);
 }
 
 bool readHeader(SessionReader& reader, ofSession& session, std::string& reason) {
@@ -242,14 +242,14 @@ bool readHeader(SessionReader& reader, ofSession& session, std::string& reason) 
     const bool crlf = endsInCarriageReturn(line);
     if (crlf) line.pop_back();
     const std::vector<std::string> parts = words(line);
-    if (parts.size() != 2 || parts[0] != magic) {
+    if (parts.size() != 2 || parts[0] != kMagic) {
         return reader.fail(reason, "not a session file (it should begin with \"" +
-                                       std::string(magic) + " " + std::to_string(newestVersion) +
+                                       std::string(kMagic) + " " + std::to_string(kNewestVersion) +
                                        "\")");
     }
-    if (crlf) return reader.fail(reason, carriageReturn);
+    if (crlf) return reader.fail(reason, kCarriageReturn);
     int version = 0;
-    if (!parseInt(parts[1], 0, version) || version < oldestVersion || version > newestVersion) {
+    if (!parseInt(parts[1], 0, version) || version < kOldestVersion || version > kNewestVersion) {
         return reader.fail(reason, "session version \"" + parts[1] +
                                        "\" is not one this program reads (" + versionsRead() + ")");
     }
@@ -260,7 +260,7 @@ bool readHeader(SessionReader& reader, ofSession& session, std::string& reason) 
 // Each name is looked up in the short table of known ones, so the settings read in
 // linear time, and the first line that is not a known setting ends the read.
 bool readSettings(SessionReader& reader, ofSession& session, std::string& reason) {
-    bool seen[knownSettingCount] = {};
+    bool seen[kKnownSettingCount] = {};
     std::string line;
     bool ended = false;
     while (true) {
@@ -276,7 +276,7 @@ bool readSettings(SessionReader& reader, ofSession& session, std::string& reason
         if (!known || known->sinceVersion > session.version) {
             return reader.fail(reason, "unknown setting \"" + name + "\"");
         }
-        bool& once = seen[known - knownSettings];
+        bool& once = seen[known - kKnownSettings];
         if (once) return reader.fail(reason, "setting " + name + " given twice");
         once = true;
         session.settings.emplace_back(name, line.substr(nameEnd + 1));
@@ -286,7 +286,7 @@ bool readSettings(SessionReader& reader, ofSession& session, std::string& reason
 
 // Sides from 1 to the largest the programs' --size takes: no window or texture of the
 // kit is larger.
-constexpr int largestSide = 16384;
+constexpr int kLargestSide = 16384;
 
 bool parseUpdate(const std::vector<std::string>& parts, int version, ofSessionUpdate& update) {
     const size_t fields = version == 1 ? 4 : 5;
@@ -328,7 +328,7 @@ bool readEvent(SessionReader& reader, const std::vector<std::string>& parts,
 
 // More frames in a row without an update than this are not a window system's redraws
 // between two idle steps: no live run shows them, and a replay would display them all.
-constexpr int longestGap = 1000;
+constexpr int kLongestGap = 1000;
 
 bool checkOrder(SessionReader& reader, const ofSession& session, const ofSessionUpdate& update,
                 std::string& reason) {
@@ -342,10 +342,10 @@ bool checkOrder(SessionReader& reader, const ofSession& session, const ofSession
         return reader.fail(reason, "frame " + std::to_string(update.frame) + " after frame " +
                                        std::to_string(last.frame));
     }
-    if (update.frame - last.frame > longestGap + 1) {
+    if (update.frame - last.frame > kLongestGap + 1) {
         return reader.fail(reason, "frame " + std::to_string(update.frame) + " after frame " +
                                        std::to_string(last.frame) + ": more than " +
-                                       std::to_string(longestGap) +
+                                       std::to_string(kLongestGap) +
                                        " frames without an update, which no live run shows");
     }
     if (update.timeMicros < last.timeMicros) {
@@ -401,9 +401,9 @@ bool readUpdates(SessionReader& reader, ofSession& session, ofSessionCutShort cu
         if (!parseUpdate(parts, session.version, update)) {
             return reader.fail(reason, "expected " + updateForm(session.version));
         }
-        if (update.windowWidth > largestSide || update.windowHeight > largestSide) {
+        if (update.windowWidth > kLargestSide || update.windowHeight > kLargestSide) {
             return reader.fail(reason, "window " + parts[parts.size() - 2] +
-                                           ": sides go from 1 to " + std::to_string(largestSide));
+                                           ": sides go from 1 to " + std::to_string(kLargestSide));
         }
         if (!checkOrder(reader, session, update, reason)) return false;
         update.events = std::move(pending);
@@ -429,7 +429,7 @@ void appendKeys(std::string& text, const std::vector<int>& keys) {
 }
 
 // A second of the updates' times: what is recorded reaches the file at least this often.
-constexpr long long writeEveryMicros = 1000000;
+constexpr long long kWriteEveryMicros = 1000000;
 
 // What the reader takes back: a known kind, and values that are single words.
 bool writable(const ofSessionUpdate& update, std::string& reason) {
@@ -486,9 +486,9 @@ bool ofSessionWriter::open(const std::string& path, const ofSessionSettings& set
         }
     }
     if (!file_.open(path, reason)) return false;
-    pending_ = magic;
+    pending_ = kMagic;
     pending_ += ' ';
-    appendNumber(pending_, newestVersion);
+    appendNumber(pending_, kNewestVersion);
     pending_ += '\n';
     for (const auto& [name, value] : settings) pending_ += "setting " + name + " " + value + "\n";
     pending_ += "updates\n";
@@ -526,10 +526,10 @@ bool ofSessionWriter::addUpdate(const ofSessionUpdate& update, std::string& reas
     pending_ += '\n';
     ++updatesWritten_;
     if (firstMicros_ < 0) firstMicros_ = writtenMicros_ = update.timeMicros;
-    if (update.timeMicros - writtenMicros_ < writeEveryMicros) return true;
+    if (update.timeMicros - writtenMicros_ < kWriteEveryMicros) return true;
     writtenMicros_ = update.timeMicros;
     if (!writePending(reason)) return false;
-    if (file_.isPublished() || update.timeMicros - firstMicros_ < writeEveryMicros) return true;
+    if (file_.isPublished() || update.timeMicros - firstMicros_ < kWriteEveryMicros) return true;
     return file_.publish(reason);
 }
 

@@ -13,7 +13,7 @@
 namespace {
 
 // Two frames: the one being filled and the newest whole one.
-constexpr int cameraFrames = 3;
+constexpr int kCameraFrames = 3;
 
 std::string deviceName(const std::filesystem::path& sysfsEntry) {
     std::ifstream file(sysfsEntry / "name");
@@ -54,7 +54,7 @@ bool ofVideoGrabber::setup(int width, int height) {
     std::string url;
     auto stream = std::make_unique<ofVideoStream>();
     if (!ofVideoInputUrl(path, url, error_) ||
-        !stream->start(url, "video4linux2", size, cameraFrames, true, error_)) {
+        !stream->start(url, "video4linux2", size, kCameraFrames, true, error_)) {
         ofLog(OF_LOG_ERROR, "ofVideoGrabber: " + path + ": " + error_);
         return false;
     }

@@ -12,13 +12,13 @@ namespace {
 
 // Frames decoded ahead of the one shown: enough to ride out an uneven decoder, few enough
 // that a 1080p video holds 25 MB.
-constexpr int framesAhead = 3;
+constexpr int kFramesAhead = 3;
 // Frames this close to the playhead are due: far below any frame's length, above the
 // millisecond some containers (Matroska, WebM) round their times to.
-constexpr double sameTime = 1e-3;
+constexpr double kSameTime = 1e-3;
 // How long an update waits for the frame it needs before it shows what it has; only a
 // decoder stuck for good reaches it.
-constexpr std::chrono::seconds longestWait{10};
+constexpr std::chrono::seconds kLongestWait{10};
 
 }  // namespace
 
@@ -34,7 +34,7 @@ bool ofVideoPlayer::load(const std::string& name) {
     // A camera plays live: its frames come when it gives them, the newest kept.
     const bool camera = ofIsCameraName(name);
     if (!ofVideoInputUrl(name, url, error_) ||
-        !stream->start(url, camera ? "video4linux2" : nullptr, "", framesAhead, camera, error_)) {
+        !stream->start(url, camera ? "video4linux2" : nullptr, "", kFramesAhead, camera, error_)) {
         ofLog(OF_LOG_ERROR, "ofVideoPlayer: " + name + ": " + error_);
         return false;
     }
@@ -84,7 +84,7 @@ void ofVideoPlayer::update() {
     lastClock_ = clock;
     ofVideoFrameQueue& frames = stream_->frames();
     for (;;) {
-        ofVideoFrameQueue::Frame* frame = frames.front(longestWait);
+        ofVideoFrameQueue::Frame* frame = frames.front(kLongestWait);
         if (frame == nullptr) {
             if (!frames.isFinished() && !stalled_) {
                 ofLog(OF_LOG_WARNING, "ofVideoPlayer: " + name_ +
@@ -93,7 +93,7 @@ void ofVideoPlayer::update() {
             }
             break;
         }
-        if (hasFrame_ && frame->seconds > playhead_ + sameTime) break;
+        if (hasFrame_ && frame->seconds > playhead_ + kSameTime) break;
         texture_.loadData(frame->rgba.data(), stream_->getWidth(), stream_->getHeight());
         shownSeconds_ = frame->seconds;
         frames.pop();

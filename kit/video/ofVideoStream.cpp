@@ -6,10 +6,10 @@ namespace {
 
 // Frames this close to a requested start time count as at it: far below any frame's
 // length, above the millisecond some containers (Matroska, WebM) round their times to.
-constexpr double sameTime = 1e-3;
+constexpr double kSameTime = 1e-3;
 // A pass through an input shorter than this (a single picture without a length) still
 // moves time on, so that looping it cannot give endless frames of one time.
-constexpr double shortestPass = 1e-3;
+constexpr double kShortestPass = 1e-3;
 
 }  // namespace
 
@@ -112,7 +112,7 @@ void ofVideoStream::run() {
         double seconds = 0;
         const ofVideoDecoder::Result result = decoder_.next(frame->rgba.data(), seconds, reason);
         if (result == ofVideoDecoder::Result::frame) {
-            if (seconds + sameTime < startSeconds) {
+            if (seconds + kSameTime < startSeconds) {
                 frames_.giveBack(frame);
                 continue;
             }
@@ -126,7 +126,7 @@ void ofVideoStream::run() {
         if (result == ofVideoDecoder::Result::end && looping) {
             const double pass = decoder_.getReadLength();
             if (decoder_.rewind(reason)) {
-                passOffset += pass > shortestPass ? pass : shortestPass;
+                passOffset += pass > kShortestPass ? pass : kShortestPass;
                 continue;
             }
         }

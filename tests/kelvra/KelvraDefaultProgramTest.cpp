@@ -13,17 +13,17 @@
 
 namespace {
 
-constexpr int readoutWidth = 400;
-constexpr int readoutHeight = 300;
+constexpr int kReadoutWidth = 400;
+constexpr int kReadoutHeight = 300;
 // The program computes the point in float: about 1e-7 of error in the unit square, about
 // 1e-6 in a cell's units. Pixels within this margin of an edge or a cut line may fall
 // either way and are skipped; with a cell 36 pixels wide that is a sliver of a pixel.
-constexpr double edgeMargin = 1e-4;
+constexpr double kEdgeMargin = 1e-4;
 // The GPU's float sine against the double one, for arguments up to about 620: the
 // argument is exact in float, the range reduction and polynomial cost a few 1e-5.
-constexpr float pulseTolerance = 2e-4f;
+constexpr float kPulseTolerance = 2e-4f;
 // An 8-bit channel rounds to the nearest step, the pulse error adds a little more.
-constexpr float eightBitTolerance = 1.f / 255.f;
+constexpr float kEightBitTolerance = 1.f / 255.f;
 
 struct ReadoutCase {
     float time;
@@ -41,13 +41,13 @@ protected:
     // One pass of the effect's own program with the uniforms set directly, as the
     // generic update would set them at this time.
     const ofFbo& renderReadout(float time) {
-        effect.allocate(readoutWidth, readoutHeight, GetParam().internalFormat);
+        effect.allocate(kReadoutWidth, kReadoutHeight, GetParam().internalFormat);
         ofFbo& target = *effect.bufferPair.destination;
         target.begin();
         ofClear(0, 0);
         effect.program.begin();
         effect.program.setUniform1f("time", time);
-        effect.program.setUniform2f("resolution", readoutWidth, readoutHeight);
+        effect.program.setUniform2f("resolution", kReadoutWidth, kReadoutHeight);
         effect.renderFrame(-1, -1);
         effect.program.end();
         target.end();
@@ -64,23 +64,23 @@ float expectedChannel(double value, bool eightBit) {
 TEST_P(DefaultProgramTest, TheReadoutMatchesTheDigitTable) {
     const ReadoutCase& c = GetParam();
     const bool eightBit = c.internalFormat == GL_RGBA;
-    const float tolerance = eightBit ? eightBitTolerance : pulseTolerance;
+    const float tolerance = eightBit ? kEightBitTolerance : kPulseTolerance;
     const std::vector<float> texels = readTexels(renderReadout(c.time));
     const double pulse = clockPulse(c.time);
 
     int litPixels = 0, undecidedPixels = 0, mismatches = 0;
-    for (int y = 0; y < readoutHeight; ++y) {
-        for (int x = 0; x < readoutWidth; ++x) {
+    for (int y = 0; y < kReadoutHeight; ++y) {
+        for (int x = 0; x < kReadoutWidth; ++x) {
             // Texel row 0 is displayed at the top, and the program counts y upwards.
-            const double px = (x + 0.5) / readoutWidth;
-            const double py = 1.0 - (y + 0.5) / readoutHeight;
-            const ClockCoverage coverage = clockCoverage(px, py, c.time, edgeMargin);
+            const double px = (x + 0.5) / kReadoutWidth;
+            const double py = 1.0 - (y + 0.5) / kReadoutHeight;
+            const ClockCoverage coverage = clockCoverage(px, py, c.time, kEdgeMargin);
             if (coverage.undecided) {
                 ++undecidedPixels;
                 continue;
             }
             if (coverage.lit > 0) ++litPixels;
-            const Texel t = texelAt(texels, readoutWidth, x, y);
+            const Texel t = texelAt(texels, kReadoutWidth, x, y);
             const float g = expectedChannel(0.5 * coverage.lit * pulse, eightBit);
             const float b = expectedChannel(coverage.lit * pulse, eightBit);
             const float a = expectedChannel(pulse, eightBit);
@@ -95,7 +95,7 @@ TEST_P(DefaultProgramTest, TheReadoutMatchesTheDigitTable) {
     }
     EXPECT_EQ(mismatches, 0);
     EXPECT_GT(litPixels, 0);
-    EXPECT_LT(undecidedPixels, readoutWidth * readoutHeight / 100);
+    EXPECT_LT(undecidedPixels, kReadoutWidth * kReadoutHeight / 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr Texel opaqueBlack{0, 0, 0, 1};
-constexpr Texel transparentBlack{0, 0, 0, 0};
-constexpr Texel white{1, 1, 1, 1};
+constexpr Texel kOpaqueBlack{0, 0, 0, 1};
+constexpr Texel kTransparentBlack{0, 0, 0, 0};
+constexpr Texel kWhite{1, 1, 1, 1};
 
 const std::string threeSamplers =
     "uniform sampler2DRect tex0, tex1, tex2;\n"
@@ -96,28 +96,28 @@ TEST_F(KelvraObjectTest, NewTextWithAsManyInputsKeepsThemAndTheirPictures) {
 TEST_F(KelvraObjectTest, NewTextWithFewerInputsGivesNewOpaqueBlackOnes) {
     effect.fragmentCode = threeSamplers;
     effect.allocate(4, 3, GL_RGBA32F_ARB);
-    for (int j = 0; j < 3; ++j) fillTexels(effect.inputBuffers[j], white);
+    for (int j = 0; j < 3; ++j) fillTexels(effect.inputBuffers[j], kWhite);
 
     EXPECT_TRUE(effect.setCode(twoSamplers));
     ASSERT_EQ(effect.inputCount, 2);
     for (int j = 0; j < 2; ++j) {
         EXPECT_EQ(effect.inputBuffers[j].getWidth(), 4.f);
         EXPECT_EQ(effect.inputBuffers[j].getHeight(), 3.f);
-        EXPECT_TRUE(everyTexelIs(effect.inputBuffers[j], opaqueBlack)) << j;
+        EXPECT_TRUE(everyTexelIs(effect.inputBuffers[j], kOpaqueBlack)) << j;
     }
 }
 
 TEST_F(KelvraObjectTest, ANewSizeWithUnchangedTextKeepsTheInputsAsTheyWere) {
     effect.fragmentCode = threeSamplers;
     effect.allocate(4, 3, GL_RGBA32F_ARB);
-    fillTexels(effect.inputBuffers[2], white);
+    fillTexels(effect.inputBuffers[2], kWhite);
 
     effect.allocate(8, 6);
     EXPECT_EQ(effect.bufferPair.buffers[0].getWidth(), 8.f);
     EXPECT_EQ(effect.bufferPair.buffers[1].getHeight(), 6.f);
     EXPECT_EQ(effect.inputBuffers[2].getWidth(), 4.f);
     EXPECT_EQ(effect.inputBuffers[2].getHeight(), 3.f);
-    EXPECT_TRUE(everyTexelIs(effect.inputBuffers[2], white));
+    EXPECT_TRUE(everyTexelIs(effect.inputBuffers[2], kWhite));
 }
 
 TEST_F(KelvraObjectTest, SetTruncatesTheSizeAndKeepsThePosition) {
@@ -140,7 +140,7 @@ TEST_F(KelvraObjectTest, AZeroSizeGetsWindowSizedBuffersThatPassesLeaveCleared) 
     EXPECT_EQ(firstUpdateOutput().getWidth(), 640.f);
     EXPECT_EQ(firstUpdateOutput().getHeight(), 480.f);
     effect.update();
-    EXPECT_TRUE(everyTexelIs(firstUpdateOutput(), transparentBlack));
+    EXPECT_TRUE(everyTexelIs(firstUpdateOutput(), kTransparentBlack));
 }
 
 TEST_F(KelvraObjectTest, SetCodeWithTheCurrentTextChangesNothing) {
@@ -173,14 +173,14 @@ TEST_F(KelvraObjectTest, SetCodeWithTextThatDoesNotBuildKeepsTheOldProgramRunnin
 
 TEST_F(KelvraObjectTest, SetCodeWithTextThatBuildsRefitsAndRebuildsButLeavesThePair) {
     effect.allocate(4, 3, GL_RGBA32F_ARB);
-    fillTexels(effect.bufferPair.buffers[0], white);
+    fillTexels(effect.bufferPair.buffers[0], kWhite);
 
     EXPECT_TRUE(effect.setCode(twoSamplers));
     EXPECT_TRUE(effect.compiled);
     EXPECT_EQ(effect.fragmentCode, twoSamplers);
     EXPECT_EQ(effect.inputCount, 2);
-    EXPECT_TRUE(everyTexelIs(effect.bufferPair.buffers[0], white));
-    EXPECT_TRUE(everyTexelIs(effect.bufferPair.buffers[1], opaqueBlack));
+    EXPECT_TRUE(everyTexelIs(effect.bufferPair.buffers[0], kWhite));
+    EXPECT_TRUE(everyTexelIs(effect.bufferPair.buffers[1], kOpaqueBlack));
 
     fillTexels(effect.inputBuffers[1], {0.5f, 0.25f, 0.75f, 1});
     effect.update();
@@ -203,7 +203,7 @@ TEST_F(KelvraObjectTest, TextThatCompilesButDoesNotLinkCountsAsBuilt) {
     EXPECT_TRUE(effect.setCode(compilesButDoesNotLink));
     EXPECT_TRUE(effect.compiled);
     effect.update();
-    EXPECT_TRUE(everyTexelIs(firstUpdateOutput(), white));
+    EXPECT_TRUE(everyTexelIs(firstUpdateOutput(), kWhite));
 }
 
 // The kit logs a link failure each time such a program is linked, so the count of those
@@ -256,7 +256,7 @@ TEST_F(KelvraObjectTest, SetTextureCopiesAPictureIntoOneInput) {
 
     effect.setTexture(picture.getTextureReference(), 1);
     EXPECT_TRUE(everyTexelIs(effect.inputBuffers[1], {0.25f, 0.5f, 0.75f, 1}));
-    EXPECT_TRUE(everyTexelIs(effect.inputBuffers[0], opaqueBlack));
+    EXPECT_TRUE(everyTexelIs(effect.inputBuffers[0], kOpaqueBlack));
     EXPECT_EQ(ofGetStyle().color, ofColor(255));
 }
 
@@ -265,7 +265,7 @@ TEST_F(KelvraObjectTest, InputNumbersOutsideTheRangeDoNothing) {
     effect.allocate(4, 3, GL_RGBA32F_ARB);
     ofFbo picture;
     picture.allocate(4, 3, GL_RGBA32F_ARB);
-    fillTexels(picture, white);
+    fillTexels(picture, kWhite);
     for (int j = 0; j < 3; ++j) fillTexels(effect.inputBuffers[j], {0.5f, 0, 0, 1});
     const GLuint window = ofGetCurrentTarget().framebuffer;
 
@@ -294,13 +294,13 @@ TEST_F(KelvraObjectTest, InputNumbersOutsideTheRangeDoNothing) {
 TEST_F(KelvraObjectTest, ThePaintingBracketDrawsIntoAnInputAndRestoresStyleAndMatrix) {
     effect.fragmentCode = threeSamplers;
     effect.allocate(4, 3, GL_RGBA32F_ARB);
-    fillTexels(effect.inputBuffers[2], white);
+    fillTexels(effect.inputBuffers[2], kWhite);
     ofSetColor(20);
     const GLint depth = modelViewDepth();
 
     effect.begin(2);
     EXPECT_EQ(ofGetCurrentTarget().framebuffer, effect.inputBuffers[2].getFbo());
-    EXPECT_TRUE(everyTexelIs(effect.inputBuffers[2], opaqueBlack)) << "begin clears the input";
+    EXPECT_TRUE(everyTexelIs(effect.inputBuffers[2], kOpaqueBlack)) << "begin clears the input";
     ofSetColor(255, 0, 0);
     ofTranslate(1, 0);
     ofEllipse(1, 1.5f, 10, 10);
@@ -330,7 +330,7 @@ TEST_F(KelvraObjectTest, GetInputTextureOutOfRangeGivesAnEmptyTextureThatDrawsNo
     ofClear(0, 0);
     below.draw(0, 0);
     target.end();
-    EXPECT_TRUE(everyTexelIs(target, transparentBlack));
+    EXPECT_TRUE(everyTexelIs(target, kTransparentBlack));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ const std::string oneInputProgram =
     "uniform sampler2DRect tex0;\n"
     "void main() { gl_FragColor = texture2DRect(tex0, gl_TexCoord[0].st); }\n";
 
-constexpr int effectWidth = 8, effectHeight = 6;
+constexpr int kEffectWidth = 8, kEffectHeight = 6;
 
 class KelvraOutputTest : public testing::Test {
 protected:
@@ -40,13 +40,13 @@ class OutputAfterUpdatesTest : public KelvraOutputTest, public testing::WithPara
 // The clock is a whole number of seconds, which a float framebuffer keeps exactly.
 TEST_P(OutputAfterUpdatesTest, IsWhatTheLatestUpdateWrote) {
     effect.passCount = GetParam();
-    effect.allocate(effectWidth, effectHeight, GL_RGBA32F_ARB);
+    effect.allocate(kEffectWidth, kEffectHeight, GL_RGBA32F_ARB);
     ASSERT_TRUE(effect.setCode(clockProgram));
     for (int update = 1; update <= 4; ++update) {
         clock.setElapsed(update);
         effect.update();
         ofFbo shown;
-        shown.allocate(effectWidth, effectHeight, GL_RGBA32F_ARB);
+        shown.allocate(kEffectWidth, kEffectHeight, GL_RGBA32F_ARB);
         shown.begin();
         ofClear(0, 0);
         ofSetColor(255);
@@ -60,13 +60,13 @@ TEST_P(OutputAfterUpdatesTest, IsWhatTheLatestUpdateWrote) {
 INSTANTIATE_TEST_SUITE_P(PassCounts, OutputAfterUpdatesTest, testing::Values(1, 2, 3));
 
 TEST_F(KelvraOutputTest, DrawShowsTheOutputStretchedToItsRectangle) {
-    effect.allocate(effectWidth, effectHeight, GL_RGBA32F_ARB);
+    effect.allocate(kEffectWidth, kEffectHeight, GL_RGBA32F_ARB);
     ASSERT_TRUE(effect.setCode(clockProgram));
     clock.setElapsed(3);
     effect.update();
-    constexpr int targetSize = 40;
+    constexpr int kTargetSize = 40;
     ofFbo target;
-    target.allocate(targetSize, targetSize, GL_RGBA32F_ARB);
+    target.allocate(kTargetSize, kTargetSize, GL_RGBA32F_ARB);
     target.begin();
     ofClear(0, 0);
     ofSetColor(255);
@@ -77,11 +77,11 @@ TEST_F(KelvraOutputTest, DrawShowsTheOutputStretchedToItsRectangle) {
     auto insideRectangle = [](int x, int y, int left, int top, int w, int h) {
         return x >= left && x < left + w && y >= top && y < top + h;
     };
-    for (int y = 0; y < targetSize; ++y) {
-        for (int x = 0; x < targetSize; ++x) {
+    for (int y = 0; y < kTargetSize; ++y) {
+        for (int x = 0; x < kTargetSize; ++x) {
             const bool drawn = insideRectangle(x, y, 10, 12, 20, 15) ||
-                               insideRectangle(x, y, 2, 30, effectWidth, effectHeight);
-            EXPECT_EQ(texelAt(texels, targetSize, x, y).r, drawn ? 3.f : 0.f) << x << "," << y;
+                               insideRectangle(x, y, 2, 30, kEffectWidth, kEffectHeight);
+            EXPECT_EQ(texelAt(texels, kTargetSize, x, y).r, drawn ? 3.f : 0.f) << x << "," << y;
         }
     }
 }
@@ -89,7 +89,7 @@ TEST_F(KelvraOutputTest, DrawShowsTheOutputStretchedToItsRectangle) {
 TEST_F(KelvraOutputTest, BeforeTheFirstUpdateIsTheBlankDestinationAndBeforeAllocateNothing) {
     EXPECT_FALSE(effect.getOutputTexture().isAllocated());
     effect.draw(0, 0, 10, 10);  // draws nothing, touches nothing
-    effect.allocate(effectWidth, effectHeight, GL_RGBA32F_ARB);
+    effect.allocate(kEffectWidth, kEffectHeight, GL_RGBA32F_ARB);
     EXPECT_EQ(effect.getOutputTexture().getTextureId(),
               effect.bufferPair.destination->getTextureReference().getTextureId());
     EXPECT_TRUE(everyTexelIs(*effect.bufferPair.destination, {0.f, 0.f, 0.f, 1.f}));
@@ -110,7 +110,7 @@ TEST_F(KelvraOutputTest, OneEffectsEmptyOutputIsNoOtherEffectsEmptyTexture) {
 // The water's own update renders the refracted picture into input 2; that is its output.
 TEST_F(KelvraOutputTest, TheWatersOutputIsItsRenderedPicture) {
     ofxWater water;
-    water.allocate(effectWidth, effectHeight);
+    water.allocate(kEffectWidth, kEffectHeight);
     water.update();
     EXPECT_EQ(water.getOutputTexture().getTextureId(), water.getInputTexture(2).getTextureId());
 }
@@ -121,7 +121,7 @@ TEST_F(KelvraOutputTest, InputsMadeBeforeTheEffectHasASizeAreReported) {
     EXPECT_NE(warnings[0].find("before allocate"), std::string::npos) << warnings[0];
 
     KelvraObject sized;
-    sized.allocate(effectWidth, effectHeight);
+    sized.allocate(kEffectWidth, kEffectHeight);
     ASSERT_TRUE(sized.setCode(oneInputProgram));
     EXPECT_EQ(warnings.size(), 1u);
 }

@@ -150,19 +150,19 @@ TEST_F(KelvraFormatEffectTest, IMouseFollowsShadertoysClickSemanticsWithYUp) {
     KelvraFormatEffect effect;
     std::vector<std::string> messages;
     ASSERT_TRUE(effect.load(source, messages));
-    constexpr int height = 48;
-    effect.allocate(64, height);
+    constexpr int kHeight = 48;
+    effect.allocate(64, kHeight);
     struct Step {
         float x, y;  // window pixels, y down
         bool down;
         float mouse[4];
     };
     const Step steps[] = {
-        {5, 5, false, {0, 0, 0, 0}},                              // never pressed
-        {10, 20, true, {10, height - 20, 10, height - 20}},       // the press: w positive
-        {30, 40, true, {30, height - 40, 10, -(height - 20)}},    // held: w negative
-        {50, 10, false, {30, height - 40, -10, -(height - 20)}},  // released: z negative
-        {12, 12, true, {12, height - 12, 12, height - 12}},       // a new press
+        {5, 5, false, {0, 0, 0, 0}},                                // never pressed
+        {10, 20, true, {10, kHeight - 20, 10, kHeight - 20}},       // the press: w positive
+        {30, 40, true, {30, kHeight - 40, 10, -(kHeight - 20)}},    // held: w negative
+        {50, 10, false, {30, kHeight - 40, -10, -(kHeight - 20)}},  // released: z negative
+        {12, 12, true, {12, kHeight - 12, 12, kHeight - 12}},       // a new press
     };
     for (const Step& step : steps) {
         KelvraFrameState state;

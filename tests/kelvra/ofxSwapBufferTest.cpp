@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr Texel opaqueBlack{0, 0, 0, 1};
-constexpr Texel transparentBlack{0, 0, 0, 0};
-constexpr Texel marker{0.25f, 0.5f, 0.75f, 1};
+constexpr Texel kOpaqueBlack{0, 0, 0, 1};
+constexpr Texel kTransparentBlack{0, 0, 0, 0};
+constexpr Texel kMarker{0.25f, 0.5f, 0.75f, 1};
 
 class SwapBufferTest : public testing::Test {
 protected:
@@ -41,8 +41,8 @@ TEST_F(SwapBufferTest, ASecondAllocateResetsRolesCounterAndContents) {
     pair.allocate(4, 3, GL_RGBA32F_ARB, 1.f);
     for (int k = 0; k < 4; ++k) pair.swap();
     ASSERT_EQ(sourceIndex(), 1);
-    fillTexels(pair.buffers[0], marker);
-    fillTexels(pair.buffers[1], marker);
+    fillTexels(pair.buffers[0], kMarker);
+    fillTexels(pair.buffers[1], kMarker);
 
     pair.allocate(6, 5, GL_RGBA32F_ARB, 1.f);
     EXPECT_EQ(pair.swapCount, 0);
@@ -51,7 +51,7 @@ TEST_F(SwapBufferTest, ASecondAllocateResetsRolesCounterAndContents) {
     for (const ofFbo& buffer : pair.buffers) {
         EXPECT_EQ(buffer.getWidth(), 6.f);
         EXPECT_EQ(buffer.getHeight(), 5.f);
-        EXPECT_TRUE(everyTexelIs(buffer, opaqueBlack));
+        EXPECT_TRUE(everyTexelIs(buffer, kOpaqueBlack));
     }
     pair.swap();
     EXPECT_EQ(sourceIndex(), 0) << "the first swap after allocate keeps the roles";
@@ -77,13 +77,13 @@ TEST_F(SwapBufferTest, ClearBlanksBothBuffersAndKeepsTheRoles) {
         int alpha;
         Texel expected;
     };
-    const Case cases[] = {{0, transparentBlack}, {255, opaqueBlack}};
+    const Case cases[] = {{0, kTransparentBlack}, {255, kOpaqueBlack}};
     pair.allocate(5, 4, GL_RGBA32F_ARB, 1.f);
     pair.swap();
     pair.swap();
     for (const Case& c : cases) {
-        fillTexels(pair.buffers[0], marker);
-        fillTexels(pair.buffers[1], marker);
+        fillTexels(pair.buffers[0], kMarker);
+        fillTexels(pair.buffers[1], kMarker);
         pair.clear(c.alpha);
         EXPECT_TRUE(everyTexelIs(pair.buffers[0], c.expected)) << "alpha " << c.alpha;
         EXPECT_TRUE(everyTexelIs(pair.buffers[1], c.expected)) << "alpha " << c.alpha;
@@ -99,7 +99,7 @@ TEST_F(SwapBufferTest, AMovedPairKeepsItsRolesInItsOwnBuffers) {
     pair.allocate(3, 2, GL_RGBA32F_ARB, 1.f);
     pair.swap();
     pair.swap();
-    fillTexels(*pair.source, marker);
+    fillTexels(*pair.source, kMarker);
     ofxSwapBuffer constructed(std::move(pair));
     ofxSwapBuffer assigned;
     assigned = std::move(constructed);
@@ -112,16 +112,16 @@ TEST_F(SwapBufferTest, AMovedPairKeepsItsRolesInItsOwnBuffers) {
     EXPECT_EQ(assigned.swapCount, 2);
     EXPECT_EQ(assigned.source, &assigned.buffers[1]);
     EXPECT_EQ(assigned.destination, &assigned.buffers[0]);
-    EXPECT_TRUE(everyTexelIs(*assigned.source, marker));
-    EXPECT_TRUE(everyTexelIs(*assigned.destination, opaqueBlack));
+    EXPECT_TRUE(everyTexelIs(*assigned.source, kMarker));
+    EXPECT_TRUE(everyTexelIs(*assigned.destination, kOpaqueBlack));
     assigned.swap();
     EXPECT_EQ(assigned.source, &assigned.buffers[0]);
     EXPECT_EQ(assigned.destination, &assigned.buffers[1]);
 
     pair.allocate(2, 2, GL_RGBA32F_ARB, 1.f);
     EXPECT_EQ(pair.source, &pair.buffers[0]);
-    EXPECT_TRUE(everyTexelIs(*pair.destination, opaqueBlack));
-    EXPECT_TRUE(everyTexelIs(assigned.buffers[1], marker));
+    EXPECT_TRUE(everyTexelIs(*pair.destination, kOpaqueBlack));
+    EXPECT_TRUE(everyTexelIs(assigned.buffers[1], kMarker));
 }
 
 }  // namespace

@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int comparedFrame = 5;
-constexpr int shapeWidth = 320, shapeHeight = 240;
+constexpr int kComparedFrame = 5;
+constexpr int kShapeWidth = 320, kShapeHeight = 240;
 
 // Unique per process, so that tests running side by side press Escape in their own window.
 std::string windowTitle() {
@@ -39,7 +39,7 @@ public:
     void setup() override {
         report("setup");
         ofEnableAlphaBlending();
-        ofSetWindowShape(shapeWidth, shapeHeight);
+        ofSetWindowShape(kShapeWidth, kShapeHeight);
         ofSetWindowTitle(windowTitle());
     }
     void update() override { report("update"); }
@@ -81,11 +81,11 @@ int runGlutWindow() {
     ofSetupOpenGL(&window, 1024, 768, 0);
     window.setBeforeSwap([] {
         // Should the key never arrive, fail with a status of our own rather than hang.
-        if (ofGetFrameNum() > comparedFrame + 5000) std::exit(4);
-        if (ofGetFrameNum() != comparedFrame) return;
+        if (ofGetFrameNum() > kComparedFrame + 5000) std::exit(4);
+        if (ofGetFrameNum() != kComparedFrame) return;
         std::vector<unsigned char> rgba;
         window.readPixels(rgba);
-        if (window.getWidth() == shapeWidth && window.getHeight() == shapeHeight) {
+        if (window.getWidth() == kShapeWidth && window.getHeight() == kShapeHeight) {
             writeFile(std::getenv("KIT_PIXELS"), rgba);
         }
         const std::string pressEscape =
@@ -126,7 +126,7 @@ TEST_F(GlutWindowTest, TheWindowRunsFramesAndEscapeExitsWithStatus0) {
 
 TEST_F(GlutWindowTest, TheHeadlessWindowGivesTheSamePixelsForTheSameFrame) {
     const std::vector<unsigned char> glutPixels = readFile(pixelsPath);
-    ASSERT_EQ(glutPixels.size(), static_cast<size_t>(shapeWidth * shapeHeight * 4))
+    ASSERT_EQ(glutPixels.size(), static_cast<size_t>(kShapeWidth * kShapeHeight * 4))
         << "the GLUT window saved no frame of the requested shape";
 
     resetKitState();
@@ -134,9 +134,9 @@ TEST_F(GlutWindowTest, TheHeadlessWindowGivesTheSamePixelsForTheSameFrame) {
     headless.clearRunSettings();
     ofSetupOpenGL(&headless, 1024, 768, 0);
     std::vector<unsigned char> headlessPixels;
-    headless.setFrameCount(comparedFrame + 1);
+    headless.setFrameCount(kComparedFrame + 1);
     headless.setAfterDisplay([&](int frame) {
-        if (frame == comparedFrame) headless.readPixels(headlessPixels);
+        if (frame == kComparedFrame) headless.readPixels(headlessPixels);
     });
     ofRunApp(new PatternApp(false));
     headless.clearRunSettings();
@@ -196,8 +196,8 @@ int reshapeAfterTheWindowWent() {
         window.installCallbacks();
         ofSetWindowShape(200, 100);
     }
-    constexpr int marker = 7;
-    ofSetWindowTarget(0, marker, marker);
+    constexpr int kMarker = 7;
+    ofSetWindowTarget(0, kMarker, kMarker);
     // Long enough for the X server to answer many times over; bounded, so it cannot hang.
     for (int turn = 0; turn < 50; ++turn) {
         glutMainLoopEvent();

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int windowWidth = 640;
-constexpr int windowHeight = 480;
+constexpr int kWindowWidth = 640;
+constexpr int kWindowHeight = 480;
 
 const std::string pressText = "Press any key to view the bouncemap";
 const std::string releaseText =
@@ -28,7 +28,7 @@ struct Rgb {
 // table: cell i starts at column x + 8 i, its top row is 11 rows above the anchor row, and
 // only the printable characters ' ' to '~' have glyphs.
 std::vector<bool> cpuCoverage(const std::string& text, int x, int y) {
-    std::vector<bool> covered(windowWidth * windowHeight, false);
+    std::vector<bool> covered(kWindowWidth * kWindowHeight, false);
     for (size_t i = 0; i < text.size(); ++i) {
         const unsigned char character = static_cast<unsigned char>(text[i]);
         if (character < 32 || character > 126) continue;
@@ -37,8 +37,8 @@ std::vector<bool> cpuCoverage(const std::string& text, int x, int y) {
             for (int column = 0; column < 8; ++column) {
                 if ((rows[row] & (0x80 >> column)) == 0) continue;
                 const int px = x + 8 * static_cast<int>(i) + column, py = y - 11 + row;
-                if (px >= 0 && px < windowWidth && py >= 0 && py < windowHeight) {
-                    covered[py * windowWidth + px] = true;
+                if (px >= 0 && px < kWindowWidth && py >= 0 && py < kWindowHeight) {
+                    covered[py * kWindowWidth + px] = true;
                 }
             }
         }
@@ -47,7 +47,7 @@ std::vector<bool> cpuCoverage(const std::string& text, int x, int y) {
 }
 
 const unsigned char* pixelAt(const std::vector<unsigned char>& window, int x, int y) {
-    return &window[(static_cast<size_t>(y) * windowWidth + x) * 4];
+    return &window[(static_cast<size_t>(y) * kWindowWidth + x) * 4];
 }
 
 bool isLit(const std::vector<unsigned char>& window, int x, int y, Rgb background) {
@@ -67,9 +67,9 @@ void expectPicture(const std::vector<unsigned char>& window, const std::vector<b
                    Rgb glyph, Rgb background, int tolerance) {
     ASSERT_GT(std::count(covered.begin(), covered.end(), true), 0) << "the model draws nothing";
     int mismatches = 0;
-    for (int y = 0; y < windowHeight; ++y) {
-        for (int x = 0; x < windowWidth; ++x) {
-            const bool inGlyph = covered[y * windowWidth + x];
+    for (int y = 0; y < kWindowHeight; ++y) {
+        for (int x = 0; x < kWindowWidth; ++x) {
+            const bool inGlyph = covered[y * kWindowWidth + x];
             const unsigned char* p = pixelAt(window, x, y);
             if (near(p, inGlyph ? glyph : background, tolerance)) continue;
             if (++mismatches <= 5) {
@@ -90,10 +90,10 @@ protected:
 // Colours reach the GL as channel / 255 and come back through an 8-bit framebuffer; the
 // texel they are modulated with is exactly 1, so only the final conversion to 8 bits can
 // round, by at most one step.
-constexpr int colourTolerance = 1;
+constexpr int kColourTolerance = 1;
 // Blending adds the rounding of the source alpha and of two products to that of the
 // colours: at most two steps in all.
-constexpr int blendTolerance = 2;
+constexpr int kBlendTolerance = 2;
 
 class HelpTextTest : public BitmapFontTest, public testing::WithParamInterface<std::string> {};
 
@@ -104,8 +104,8 @@ TEST_P(HelpTextTest, LitPixelsStayInsideTheTextsCells) {
     const std::vector<unsigned char> window = readWindow();
     const int lastColumn = 15 + 8 * static_cast<int>(text.size()) - 1;
     int lit = 0;
-    for (int y = 0; y < windowHeight; ++y) {
-        for (int x = 0; x < windowWidth; ++x) {
+    for (int y = 0; y < kWindowHeight; ++y) {
+        for (int x = 0; x < kWindowWidth; ++x) {
             if (!isLit(window, x, y, {0, 0, 0})) continue;
             ++lit;
             EXPECT_TRUE(y >= 4 && y <= 18 && x >= 15 && x <= lastColumn)
@@ -119,7 +119,7 @@ TEST_P(HelpTextTest, LitPixelsAreTheGlyphsOfTheFontTable) {
     ofEnableAlphaBlending();
     ofDrawBitmapString(GetParam(), 15, 15);
     expectPicture(readWindow(), cpuCoverage(GetParam(), 15, 15), {255, 255, 255}, {0, 0, 0},
-                  colourTolerance);
+                  kColourTolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothHelpTexts, HelpTextTest, testing::Values(pressText, releaseText),
@@ -148,7 +148,8 @@ TEST_P(BitmapFontColourTest, GlyphsTakeTheCurrentColour) {
     ofEnableAlphaBlending();
     ofSetColor(colour.r, colour.g, colour.b, 255);
     ofDrawBitmapString(pressText, 15, 15);
-    expectPicture(readWindow(), cpuCoverage(pressText, 15, 15), colour, {0, 0, 0}, colourTolerance);
+    expectPicture(readWindow(), cpuCoverage(pressText, 15, 15), colour, {0, 0, 0},
+                  kColourTolerance);
 }
 
 INSTANTIATE_TEST_SUITE_P(Colours, BitmapFontColourTest,
@@ -171,7 +172,7 @@ TEST_F(BitmapFontTest, HalfTransparentColourBlendsWithSourceAlpha) {
     };
     const Rgb expected{blend(255, background.r), blend(0, background.g), blend(200, background.b)};
     expectPicture(readWindow(), cpuCoverage(pressText, 15, 15), expected, background,
-                  blendTolerance);
+                  kBlendTolerance);
 }
 
 TEST_F(BitmapFontTest, TransparentTexelsDrawNothingWithBlendingOff) {
@@ -181,14 +182,14 @@ TEST_F(BitmapFontTest, TransparentTexelsDrawNothingWithBlendingOff) {
     ofSetColor(255, 255, 0, 255);
     ofDrawBitmapString(releaseText, 15, 15);
     expectPicture(readWindow(), cpuCoverage(releaseText, 15, 15), {255, 255, 0}, background,
-                  colourTolerance);
+                  kColourTolerance);
 }
 
 TEST_F(BitmapFontTest, BytesOutsidePrintableAsciiDrawNothingButAdvance) {
     const std::string text = "A\tB\x7f\xff\x01!";
     ofDrawBitmapString(text, 15, 15);
     expectPicture(readWindow(), cpuCoverage(text, 15, 15), {255, 255, 255}, {0, 0, 0},
-                  colourTolerance);
+                  kColourTolerance);
 }
 
 TEST_F(BitmapFontTest, AnchorIsInTheCurrentCoordinates) {
@@ -197,19 +198,19 @@ TEST_F(BitmapFontTest, AnchorIsInTheCurrentCoordinates) {
     ofDrawBitmapString(pressText, 15, 15);
     ofPopMatrix();
     expectPicture(readWindow(), cpuCoverage(pressText, 115, 215), {255, 255, 255}, {0, 0, 0},
-                  colourTolerance);
+                  kColourTolerance);
 }
 
 TEST_F(BitmapFontTest, TextInAFramebufferShowsUprightWhenTheFramebufferIsDrawn) {
     ofFbo fbo;
-    fbo.allocate(windowWidth, 64, GL_RGBA);
+    fbo.allocate(kWindowWidth, 64, GL_RGBA);
     fbo.begin();
     ofClear(0, 255);
     ofDrawBitmapString(releaseText, 15, 15);
     fbo.end();
     fbo.draw(0, 0);
     expectPicture(readWindow(), cpuCoverage(releaseText, 15, 15), {255, 255, 255}, {0, 0, 0},
-                  colourTolerance);
+                  kColourTolerance);
 }
 
 TEST_F(BitmapFontTest, SecondCallDrawsTheSamePixels) {
@@ -282,7 +283,7 @@ TEST_F(BitmapFontTest, DrawsWithAndRestoresForeignUnitAndAlphaTestSettings) {
     glActiveTexture(GL_TEXTURE0);
     expectSameState(before, after);
     expectPicture(readWindow(), cpuCoverage(pressText, 15, 15), {255, 255, 255}, {0, 0, 0},
-                  colourTolerance);
+                  kColourTolerance);
 }
 
 // Run in a child, which may leave its own GL contexts as it likes: the same text drawn
@@ -290,7 +291,7 @@ TEST_F(BitmapFontTest, DrawsWithAndRestoresForeignUnitAndAlphaTestSettings) {
 // the number of window bytes in which the two differ, or where either differs from the
 // font table, on standard output.
 std::vector<unsigned char> drawPressTextInto(ofAppHeadlessWindow& window) {
-    ofSetupOpenGL(&window, windowWidth, windowHeight, 0);
+    ofSetupOpenGL(&window, kWindowWidth, kWindowHeight, 0);
     ofSetupScreen();
     ofClear(0, 255);
     ofSetColor(255);
@@ -326,7 +327,7 @@ TEST(BitmapFontContexts, TextInASecondContextIsTheSameAsInTheFirst) {
     const ChildResult child = runChildRole("text-in-two-contexts");
     ASSERT_TRUE(child.exitedNormally);
     EXPECT_EQ(child.exitStatus, 0);
-    const std::string bytes = std::to_string(windowWidth * windowHeight * 4);
+    const std::string bytes = std::to_string(kWindowWidth * kWindowHeight * 4);
     EXPECT_EQ(child.output, bytes + " " + bytes + " bytes, 0 differing, 0 and 0 unlike the font\n");
 }
 

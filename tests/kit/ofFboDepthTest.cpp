@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr int side = 16;
-constexpr Texel red{1, 0, 0, 1}, green{0, 1, 0, 1}, black{0, 0, 0, 1};
+constexpr int kSide = 16;
+constexpr Texel kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlack{0, 0, 0, 1};
 
 // The square (x0, y0)-(x1, y1) at height z in the current colour; a larger z is nearer
 // the eye, and the default depth test keeps the nearer of two.
@@ -60,20 +60,20 @@ protected:
 // frame's red square would hide the second frame's green one, drawn alone.
 TEST_P(FboDepthTest, AProgramThatTestsDepthGetsAClearedDepthBuffer) {
     ofFbo fbo;
-    fbo.allocate(side, side, GL_RGBA32F_ARB);
+    fbo.allocate(kSide, kSide, GL_RGBA32F_ARB);
     EXPECT_FALSE(fbo.hasDepthStencil());
     drawFrame(fbo, GetParam().when);
     EXPECT_TRUE(fbo.hasDepthStencil());
     std::vector<float> texels = readTexels(fbo);
     auto expectTexel = [&](int x, int y, const Texel& expected) {
-        const Texel t = texelAt(texels, side, x, y);
+        const Texel t = texelAt(texels, kSide, x, y);
         EXPECT_TRUE(t.r == expected.r && t.g == expected.g && t.b == expected.b)
             << "(" << x << ", " << y << ") is " << t.r << " " << t.g << " " << t.b;
     };
-    expectTexel(4, 5, red);     // red alone
-    expectTexel(8, 5, red);     // both: the red one is nearer
-    expectTexel(13, 5, green);  // green alone
-    expectTexel(8, 13, black);  // neither
+    expectTexel(4, 5, kRed);     // red alone
+    expectTexel(8, 5, kRed);     // both: the red one is nearer
+    expectTexel(13, 5, kGreen);  // green alone
+    expectTexel(8, 13, kBlack);  // neither
 
     fbo.begin();
     ofClear(0, 255);
@@ -82,7 +82,7 @@ TEST_P(FboDepthTest, AProgramThatTestsDepthGetsAClearedDepthBuffer) {
     drawSquare(6, 2, 14, 10, 0);
     fbo.end();
     texels = readTexels(fbo);
-    expectTexel(8, 5, green);
+    expectTexel(8, 5, kGreen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FboDepthTest,
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FboDepthTest,
 TEST(FboStencil, AStencilBufferMadeOnFirstUseStartsCleared) {
     resetKitState();
     ofFbo fbo;
-    fbo.allocate(side, side, GL_RGBA32F_ARB);
+    fbo.allocate(kSide, kSide, GL_RGBA32F_ARB);
     glEnable(GL_STENCIL_TEST);
     fbo.begin();
     ofClear(0, 255);
@@ -110,13 +110,13 @@ TEST(FboStencil, AStencilBufferMadeOnFirstUseStartsCleared) {
     glStencilFunc(GL_EQUAL, 1, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     ofSetColor(0, 255, 0, 255);
-    drawSquare(0, 0, side, side, 0);
+    drawSquare(0, 0, kSide, kSide, 0);
     fbo.end();
     glDisable(GL_STENCIL_TEST);
     glStencilFunc(GL_ALWAYS, 0, 0xFF);
     const std::vector<float> texels = readTexels(fbo);
-    EXPECT_EQ(texelAt(texels, side, 4, 4).g, 1.f);
-    EXPECT_EQ(texelAt(texels, side, 12, 12).g, 0.f);
+    EXPECT_EQ(texelAt(texels, kSide, 4, 4).g, 1.f);
+    EXPECT_EQ(texelAt(texels, kSide, 12, 12).g, 0.f);
     resetKitState();
 }
 
@@ -124,7 +124,7 @@ TEST(FboStencil, AStencilBufferMadeOnFirstUseStartsCleared) {
 TEST(FboStencil, AFramebufferDrawnWithoutTestsHasNoDepthStencilBuffer) {
     resetKitState();
     ofFbo fbo;
-    fbo.allocate(side, side, GL_RGBA32F_ARB);
+    fbo.allocate(kSide, kSide, GL_RGBA32F_ARB);
     GLint attached = -1;
     fbo.begin();
     ofClear(0, 255);

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int w = 13, h = 9;
-constexpr Texel marker{0.25f, -3.5f, 7.f, 0.5f};
+constexpr int kW = 13, kH = 9;
+constexpr Texel kMarker{0.25f, -3.5f, 7.f, 0.5f};
 
 // GL state a clear ignores (or obeys, for the scissor and the colour mask), set before
 // the clear and expected back after it.
@@ -132,8 +132,8 @@ protected:
     // and whether the state came back.
     std::vector<float> clearedUnder(void (*clear)(), bool& stateKept) {
         ofFbo fbo;
-        fbo.allocate(w, h, GL_RGBA32F_ARB);
-        fillTexels(fbo, marker);
+        fbo.allocate(kW, kH, GL_RGBA32F_ARB);
+        fillTexels(fbo, kMarker);
         fbo.begin();
         GetParam().set();
         program.begin();
@@ -181,7 +181,7 @@ TEST_P(FloatClearTest, GivesWhatGlClearGivesAndKeepsTheState) {
         size_t differing = 0;
         for (size_t i = 0; i < byKit.size(); ++i) differing += byKit[i] != byGL[i];
         EXPECT_EQ(differing, 0u);
-        EXPECT_NE(byKit, std::vector<float>(byKit.size(), marker.r)) << "the clear wrote";
+        EXPECT_NE(byKit, std::vector<float>(byKit.size(), kMarker.r)) << "the clear wrote";
     }
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr Texel marker{0.25f, 0.5f, 0.75f, 1};
+constexpr Texel kMarker{0.25f, 0.5f, 0.75f, 1};
 
 class GLHandleTest : public testing::Test {
 protected:
@@ -49,13 +49,13 @@ TEST_F(GLHandleTest, AMovedNameIsDeletedOnceByItsNewOwner) {
 TEST_F(GLHandleTest, AMovedTextureDrawsWhereItWentAndTheOldOneAllocatesAnew) {
     ofFbo source;
     source.allocate(3, 2, GL_RGBA32F_ARB);
-    fillTexels(source, marker);
+    fillTexels(source, kMarker);
     ofFbo moved(std::move(source));
     EXPECT_FALSE(source.isAllocated());
     EXPECT_EQ(source.getWidth(), 0.f);
     EXPECT_FALSE(source.getTextureReference().isAllocated());
     EXPECT_EQ(moved.getWidth(), 3.f);
-    EXPECT_TRUE(everyTexelIs(moved, marker));
+    EXPECT_TRUE(everyTexelIs(moved, kMarker));
 
     ofTexture texture = std::move(moved.getTextureReference());
     EXPECT_FALSE(moved.getTextureReference().isAllocated());
@@ -69,12 +69,12 @@ TEST_F(GLHandleTest, AMovedTextureDrawsWhereItWentAndTheOldOneAllocatesAnew) {
     ofClear(0, 255);
     texture.draw(0, 0);
     copy.end();
-    EXPECT_TRUE(everyTexelIs(copy, marker));
+    EXPECT_TRUE(everyTexelIs(copy, kMarker));
 
     source.allocate(2, 2, GL_RGBA32F_ARB);
     fillTexels(source, Texel{1, 0, 0, 1});
     EXPECT_TRUE(everyTexelIs(source, Texel{1, 0, 0, 1}));
-    EXPECT_TRUE(everyTexelIs(copy, marker));
+    EXPECT_TRUE(everyTexelIs(copy, kMarker));
 }
 
 TEST_F(GLHandleTest, AMovedFramebufferIsDrawnIntoAndTheOldOneIsEmpty) {

@@ -9,17 +9,17 @@
 
 namespace {
 
-constexpr int targetWidth = 48, targetHeight = 40;
+constexpr int kTargetWidth = 48, kTargetHeight = 40;
 // The colour every shape is drawn in; in a float framebuffer it lands as the float the
 // kit passes to the GL, c / 255, give or take the last bit of the colour interpolation.
 const ofColor shapeColor(200, 100, 50, 255);
-constexpr float colorTolerance = 1e-6f;
+constexpr float kColorTolerance = 1e-6f;
 
 class GraphicsShapesTest : public testing::Test {
 protected:
     void SetUp() override {
         resetKitState();
-        target.allocate(targetWidth, targetHeight, GL_RGBA32F_ARB);
+        target.allocate(kTargetWidth, kTargetHeight, GL_RGBA32F_ARB);
     }
 
     // Draws with the shape colour on black and reads the texels back.
@@ -36,10 +36,10 @@ protected:
 
     // Either the shape colour or black; anything else fails the test.
     bool lit(int x, int y) const {
-        const Texel t = texelAt(texels, targetWidth, x, y);
-        const bool isShape = std::fabs(t.r - shapeColor.r / 255.f) <= colorTolerance &&
-                             std::fabs(t.g - shapeColor.g / 255.f) <= colorTolerance &&
-                             std::fabs(t.b - shapeColor.b / 255.f) <= colorTolerance;
+        const Texel t = texelAt(texels, kTargetWidth, x, y);
+        const bool isShape = std::fabs(t.r - shapeColor.r / 255.f) <= kColorTolerance &&
+                             std::fabs(t.g - shapeColor.g / 255.f) <= kColorTolerance &&
+                             std::fabs(t.b - shapeColor.b / 255.f) <= kColorTolerance;
         const bool isBlack = t.r == 0.f && t.g == 0.f && t.b == 0.f;
         EXPECT_TRUE(isShape || isBlack)
             << "pixel " << x << "," << y << " is " << t.r << "," << t.g << "," << t.b;
@@ -64,8 +64,8 @@ TEST_P(FilledRectangleTest, CoversThePixelsWhoseCentresLieInside) {
     const RectangleCase r = GetParam();
     drawShape(true, [&] { ofDrawRectangle(ofRectangle(r.x, r.y, r.w, r.h)); });
     int covered = 0;
-    for (int y = 0; y < targetHeight; ++y) {
-        for (int x = 0; x < targetWidth; ++x) {
+    for (int y = 0; y < kTargetHeight; ++y) {
+        for (int x = 0; x < kTargetWidth; ++x) {
             const float cx = x + 0.5f, cy = y + 0.5f;
             const float left = std::min(r.x, r.x + r.w), right = std::max(r.x, r.x + r.w);
             const float top = std::min(r.y, r.y + r.h), bottom = std::max(r.y, r.y + r.h);
@@ -131,8 +131,8 @@ TEST_F(GraphicsShapesTest, FilledCircleCoversItsDiscUpToThePolygonsEdges) {
     drawShape(true, [&] { ofDrawCircle(cx, cy, radius); });
     const float inner = radius * std::cos(static_cast<float>(M_PI) / 20.f);
     int covered = 0;
-    for (int y = 0; y < targetHeight; ++y) {
-        for (int x = 0; x < targetWidth; ++x) {
+    for (int y = 0; y < kTargetHeight; ++y) {
+        for (int x = 0; x < kTargetWidth; ++x) {
             const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
             if (d < inner - 0.01f) {
                 EXPECT_TRUE(lit(x, y)) << x << "," << y;
@@ -150,7 +150,7 @@ TEST_F(GraphicsShapesTest, OutlinedCircleLeavesItsInsideEmpty) {
     EXPECT_FALSE(lit(20, 20));
     EXPECT_FALSE(lit(14, 24));
     int rim = 0;
-    for (int x = 0; x < targetWidth; ++x) rim += lit(x, 20);
+    for (int x = 0; x < kTargetWidth; ++x) rim += lit(x, 20);
     EXPECT_GE(rim, 2);
 }
 

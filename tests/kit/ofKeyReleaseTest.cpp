@@ -10,9 +10,9 @@
 namespace {
 
 // freeglut's codes for the modifier keys, as the GLUT window hands them on.
-constexpr int shiftKey = OF_KEY_SPECIAL_OFFSET + 0x70;
-constexpr int ctrlKey = OF_KEY_SPECIAL_OFFSET + 0x72;
-constexpr int ctrlA = 1;
+constexpr int kShiftKey = OF_KEY_SPECIAL_OFFSET + 0x70;
+constexpr int kCtrlKey = OF_KEY_SPECIAL_OFFSET + 0x72;
+constexpr int kCtrlA = 1;
 
 struct KeyEvent {
     bool press;
@@ -45,7 +45,7 @@ public:
         : held(held), released(released) {}
     void update() override {
         std::string keys = ofGetKeyPressed(-1) ? "any" : "none";
-        for (const int key : {int('a'), int('b'), int('A'), int('1'), int('!'), ctrlA}) {
+        for (const int key : {int('a'), int('b'), int('A'), int('1'), int('!'), kCtrlA}) {
             if (ofGetKeyPressed(key)) keys += " " + std::to_string(key);
         }
         held.push_back(keys);
@@ -95,31 +95,31 @@ const std::string a = std::to_string('a'), b = std::to_string('b'), one = std::t
 INSTANTIATE_TEST_SUITE_P(
     Sequences, KeyRelease,
     testing::Values(ReleaseCase{"ShiftPressedWhileALetterIsHeld",
-                                {press('a'), press(shiftKey), release('A'), release(shiftKey)},
+                                {press('a'), press(kShiftKey), release('A'), release(kShiftKey)},
                                 {"any " + a, "any " + a, "any", "none"},
-                                {'a', shiftKey}},
+                                {'a', kShiftKey}},
                     ReleaseCase{"CtrlPressedWhileALetterIsHeld",
-                                {press('a'), press(ctrlKey), release(ctrlA), release(ctrlKey)},
+                                {press('a'), press(kCtrlKey), release(kCtrlA), release(kCtrlKey)},
                                 {"any " + a, "any " + a, "any", "none"},
-                                {'a', ctrlKey}},
+                                {'a', kCtrlKey}},
                     ReleaseCase{"CtrlReleasedBeforeTheLetterPressedWithIt",
-                                {press(ctrlKey), press(ctrlA), release(ctrlKey), release('a')},
+                                {press(kCtrlKey), press(kCtrlA), release(kCtrlKey), release('a')},
                                 {"any", "any 1", "any 1", "none"},
-                                {ctrlKey, ctrlA}},
+                                {kCtrlKey, kCtrlA}},
                     // Shift turns '1' into '!' on most layouts, which no rule
                     // of ASCII says.
                     ReleaseCase{"ShiftPressedWhileADigitIsHeld",
-                                {press('1'), press(shiftKey), release('!'), release(shiftKey)},
+                                {press('1'), press(kShiftKey), release('!'), release(kShiftKey)},
                                 {"any " + one, "any " + one, "any", "none"},
-                                {'1', shiftKey}},
+                                {'1', kShiftKey}},
                     // With two letters held the release finds its own letter,
                     // not the other.
                     ReleaseCase{"TwoLettersHeldAndShiftPressed",
-                                {press('a'), press('b'), press(shiftKey), release('B'),
-                                 release(shiftKey), release('A')},
+                                {press('a'), press('b'), press(kShiftKey), release('B'),
+                                 release(kShiftKey), release('A')},
                                 {"any " + a, "any " + a + " " + b, "any " + a + " " + b, "any " + a,
                                  "any " + a, "none"},
-                                {'b', shiftKey, 'a'}},
+                                {'b', kShiftKey, 'a'}},
                     // Nothing held matches and nothing else is held: the
                     // release changes nothing.
                     ReleaseCase{"AReleaseWithoutAPress",

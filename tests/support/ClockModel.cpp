@@ -8,26 +8,26 @@ namespace {
 enum Segment { top, upperRight, lowerRight, bottom, lowerLeft, upperLeft, middle, segmentCount };
 
 // In each digit's cell, y upwards.
-constexpr CutBox segmentBoxes[segmentCount] = {
+constexpr CutBox kSegmentBoxes[segmentCount] = {
     {0.05, 0.9, 0.9, 0.1},  {0.9, 0.52, 0.1, 0.39}, {0.9, 0.08, 0.1, 0.39}, {0.05, 0.0, 0.9, 0.1},
     {0.0, 0.08, 0.1, 0.39}, {0.0, 0.52, 0.1, 0.39}, {0.05, 0.45, 0.9, 0.1}};
 
 // The segments of each digit, in the order of the enum: the usual seven-segment shapes,
 // except that 6 has no top bar and 9 no bottom bar.
-constexpr bool digitSegments[10][segmentCount] = {
+constexpr bool kDigitSegments[10][segmentCount] = {
     {1, 1, 1, 1, 1, 1, 0}, {0, 1, 1, 0, 0, 0, 0}, {1, 1, 0, 1, 1, 0, 1}, {1, 1, 1, 1, 0, 0, 1},
     {0, 1, 1, 0, 0, 1, 1}, {1, 0, 1, 1, 0, 1, 1}, {0, 0, 1, 1, 1, 1, 1}, {1, 1, 1, 0, 0, 0, 0},
     {1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 0, 0, 1, 1}};
 
-constexpr double cellWidth = 0.09, cellHeight = 0.1, cellBottom = 0.5;
-constexpr CutBox decimalPoint{0.5, 0.5, 0.01, 0.01};
+constexpr double kCellWidth = 0.09, kCellHeight = 0.1, kCellBottom = 0.5;
+constexpr CutBox kDecimalPoint{0.5, 0.5, 0.01, 0.01};
 
 struct Place {
     double left;
     double scale;      // the digit shown is that of the integer part of time * scale
     double shownFrom;  // no leading zeros: the place shows from this time on
 };
-constexpr Place places[] = {{0.2, 0.01, 100}, {0.3, 0.1, 10}, {0.4, 1, 0}, {0.52, 10, 0}};
+constexpr Place kPlaces[] = {{0.2, 0.01, 100}, {0.3, 0.1, 10}, {0.4, 1, 0}, {0.52, 10, 0}};
 
 int digitAt(double time, double scale) {
     return static_cast<int>(std::fmod(std::floor(time * scale), 10.0));
@@ -60,16 +60,16 @@ BoxSide sideOfCutBox(double qx, double qy, const CutBox& box, double margin) {
 
 ClockCoverage clockCoverage(double px, double py, double time, double margin) {
     ClockCoverage coverage;
-    for (const Place& place : places) {
+    for (const Place& place : kPlaces) {
         if (time < place.shownFrom) continue;
-        const bool* lit = digitSegments[digitAt(time, place.scale)];
-        const double qx = (px - place.left) / cellWidth;
-        const double qy = (py - cellBottom) / cellHeight;
+        const bool* lit = kDigitSegments[digitAt(time, place.scale)];
+        const double qx = (px - place.left) / kCellWidth;
+        const double qy = (py - kCellBottom) / kCellHeight;
         for (int s = 0; s < segmentCount; ++s) {
-            if (lit[s]) addBox(coverage, qx, qy, segmentBoxes[s], margin);
+            if (lit[s]) addBox(coverage, qx, qy, kSegmentBoxes[s], margin);
         }
     }
-    addBox(coverage, px, py, decimalPoint, margin);
+    addBox(coverage, px, py, kDecimalPoint, margin);
     return coverage;
 }
 

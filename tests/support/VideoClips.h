@@ -9,8 +9,8 @@
 // first eight alike, so that a lossy 4:2:0 codec keeps each frame recognisable.
 namespace videoclips {
 
-constexpr int width = 64;
-constexpr int height = 48;
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
 
 // Frame k's RGBA pixels, top row first.
 std::vector<unsigned char> frame(int k);

@@ -93,8 +93,8 @@ int shownClipFrame(const std::vector<unsigned char>& window, int windowWidth, co
     for (int k = 0; k < kClipFrames; ++k) {
         const std::vector<unsigned char> frame = videoclips::frame(k);
         int largest = 0;
-        for (int y = 26 * c.scale; y < videoclips::height * c.scale; ++y) {
-            for (int x = 0; x < videoclips::width * c.scale; ++x) {
+        for (int y = 26 * c.scale; y < videoclips::kHeight * c.scale; ++y) {
+            for (int x = 0; x < videoclips::kWidth * c.scale; ++x) {
                 const int px = x / c.scale, py = y / c.scale;
                 if (std::hypot(x, y) < kRippleReach * c.scale || std::abs(px * 2 + 1 - 64) < 6 ||
                     std::abs(py * 2 + 1 - 48) < 6 ||
@@ -104,7 +104,7 @@ int shownClipFrame(const std::vector<unsigned char>& window, int windowWidth, co
                 for (int ch = 0; ch < 3; ++ch) {
                     const int got = window[(static_cast<size_t>(y) * windowWidth + x) * 4 + ch];
                     const int want =
-                        frame[(static_cast<size_t>(py) * videoclips::width + px) * 4 + ch];
+                        frame[(static_cast<size_t>(py) * videoclips::kWidth + px) * 4 + ch];
                     largest = std::max(largest, std::abs(got - want));
                 }
             }

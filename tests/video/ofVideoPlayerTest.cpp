@@ -91,8 +91,8 @@ TEST_P(ClipTest, EachUpdateShowsTheFrameForItsTimeAndTheClipLoops) {
     const std::string name = make(c.kind, frames, c.framesPerSecond);
     ofVideoPlayer player;
     ASSERT_TRUE(player.load(name)) << player.getError();
-    EXPECT_EQ(player.getWidth(), videoclips::width);
-    EXPECT_EQ(player.getHeight(), videoclips::height);
+    EXPECT_EQ(player.getWidth(), videoclips::kWidth);
+    EXPECT_EQ(player.getHeight(), videoclips::kHeight);
     player.play();
     const double halfFrame = 0.5 / c.framesPerSecond;
     for (int update = 0; update < 4 * frames + 3; ++update) {

@@ -106,7 +106,7 @@ HEADER = """\
 namespace ofBitmapFontData {{
 
 // clang-format off
-const std::uint8_t glyphRows[glyphCount][glyphHeight] = {{
+const std::uint8_t glyphRows[kGlyphCount][kGlyphHeight] = {{
 {rows}
 }};
 // clang-format on

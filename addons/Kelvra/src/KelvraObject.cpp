@@ -9,22 +9,23 @@
 
 namespace {
 
-constexpr int largestInputCount = 10;
+constexpr int kLargestInputCount = 10;
 
 // Fixed tables so that neither counting the inputs nor a pass ever builds a string.
-constexpr const char* inputTextureNames[largestInputCount] = {
+constexpr const char* kInputTextureNames[kLargestInputCount] = {
     "tex0", "tex1", "tex2", "tex3", "tex4", "tex5", "tex6", "tex7", "tex8", "tex9"};
-constexpr const char* inputSizeNames[largestInputCount] = {
+constexpr const char* kInputSizeNames[kLargestInputCount] = {
     "size0", "size1", "size2", "size3", "size4", "size5", "size6", "size7", "size8", "size9"};
 
-constexpr int builtGray = 255;
-constexpr int failedGray = 150;
+constexpr int kBuiltGray = 255;
+constexpr int kFailedGray = 150;
 
 // The consecutive names tex0, tex1, ... present anywhere in the text, as plain
 // substrings: a gap ends the count, and a name inside a longer word counts.
 int countInputNames(const std::string& text) {
     int count = 0;
-    while (count < largestInputCount && text.find(inputTextureNames[count]) != std::string::npos) {
+    while (count < kLargestInputCount &&
+           text.find(kInputTextureNames[count]) != std::string::npos) {
         ++count;
     }
     return count;
@@ -65,7 +66,7 @@ void KelvraObject::allocate(int newWidth, int newHeight) {
     width = static_cast<float>(newWidth);
     height = static_cast<float>(newHeight);
     bufferPair.allocate(newWidth, newHeight, internalFormat, 1.0f);
-    outputPlace = noOutputYet;
+    outputPlace = kNoOutputYet;
     compileCode();
 }
 
@@ -190,8 +191,8 @@ void KelvraObject::setPassUniforms(float time) {
     program.setUniformTexture("backbuffer", bufferPair.source->getTextureReference(), 0);
     for (int j = 0; j < inputCount; ++j) {
         const ofFbo& input = inputBuffers[j];
-        program.setUniformTexture(inputTextureNames[j], input.getTextureReference(), j + 1);
-        program.setUniform2f(inputSizeNames[j], input.getWidth(), input.getHeight());
+        program.setUniformTexture(kInputTextureNames[j], input.getTextureReference(), j + 1);
+        program.setUniform2f(kInputSizeNames[j], input.getWidth(), input.getHeight());
     }
     program.setUniform1f("time", time);
     program.setUniform2f("size", width, height);
@@ -209,7 +210,7 @@ void KelvraObject::initFbo(ofFbo& fbo, int fboWidth, int fboHeight, int fboInter
 void KelvraObject::renderFrame(float quadWidth, float quadHeight) {
     const float w = quadWidth == -1 ? width : quadWidth;
     const float h = quadHeight == -1 ? height : quadHeight;
-    ofSetColor(ofColor(compiled ? builtGray : failedGray), 255);
+    ofSetColor(ofColor(compiled ? kBuiltGray : kFailedGray), 255);
     ofDrawTexturedQuad(0, 0, w, h, 0, 0, w, h);
 }
 
@@ -248,7 +249,7 @@ void KelvraObject::setOutput(const ofFbo& framebuffer) {
 }
 
 const ofFbo* KelvraObject::outputFramebuffer() const {
-    if (outputPlace == noOutputYet) return bufferPair.destination;
+    if (outputPlace == kNoOutputYet) return bufferPair.destination;
     if (outputPlace < 2) return &bufferPair.buffers[outputPlace];
     const int input = outputPlace - 2;
     return input < inputCount ? &inputBuffers[input] : bufferPair.destination;

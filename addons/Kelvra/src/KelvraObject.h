@@ -95,8 +95,8 @@ private:
     // Where the newest output is, as a place rather than an address, so that it stays
     // right when the effect's pair or inputs move: 0 and 1 are the pair's buffers, 2 + n
     // is input n, and noOutputYet the pair's destination.
-    static constexpr int noOutputYet = -1;
-    int outputPlace = noOutputYet;
+    static constexpr int kNoOutputYet = -1;
+    int outputPlace = kNoOutputYet;
     // What getOutputTexture gives before allocate: each effect's own, so that nothing
     // done to one effect's reaches another's.
     ofTexture noOutput_;

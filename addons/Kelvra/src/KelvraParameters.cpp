@@ -31,7 +31,7 @@ bool parameterForUniform(GLenum glType, Type& type, int& componentCount) {
         Type type;
         int componentCount;
     };
-    static constexpr Match matches[] = {
+    static constexpr Match kMatches[] = {
         {GL_FLOAT, Type::Float, 1},     {GL_FLOAT_VEC2, Type::Vec2, 2},
         {GL_FLOAT_VEC3, Type::Vec3, 3}, {GL_FLOAT_VEC4, Type::Vec4, 4},
         {GL_INT, Type::Int, 1},         {GL_INT_VEC2, Type::Int, 2},
@@ -39,7 +39,7 @@ bool parameterForUniform(GLenum glType, Type& type, int& componentCount) {
         {GL_BOOL, Type::Bool, 1},       {GL_FLOAT_MAT2, Type::Mat2, 4},
         {GL_FLOAT_MAT3, Type::Mat3, 9}, {GL_FLOAT_MAT4, Type::Mat4, 16},
     };
-    for (const Match& match : matches) {
+    for (const Match& match : kMatches) {
         if (match.glType == glType) {
             type = match.type;
             componentCount = match.componentCount;
@@ -217,8 +217,8 @@ const char* KelvraParameters::typeName(KelvraParameterType type, int componentCo
         case Type::Float:
             return "float";
         case Type::Int: {
-            static constexpr const char* names[] = {"int", "ivec2", "ivec3", "ivec4"};
-            return names[std::clamp(componentCount, 1, 4) - 1];
+            static constexpr const char* kNames[] = {"int", "ivec2", "ivec3", "ivec4"};
+            return kNames[std::clamp(componentCount, 1, 4) - 1];
         }
         case Type::Bool:
             return "bool";

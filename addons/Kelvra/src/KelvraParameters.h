@@ -27,8 +27,8 @@ enum class KelvraParameterType {
 
 // One parameter: a name, its type, and its value, default, range and choices.
 struct KelvraParameter {
-    static constexpr int largestComponentCount = 16;
-    using Components = std::array<float, largestComponentCount>;
+    static constexpr int kLargestComponentCount = 16;
+    using Components = std::array<float, kLargestComponentCount>;
 
     std::string name;
     KelvraParameterType type = KelvraParameterType::Float;

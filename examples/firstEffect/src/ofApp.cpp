@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int windowWidth = 800, windowHeight = 600;
+constexpr int kWindowWidth = 800, kWindowHeight = 600;
 
 // tex0 is the effect's only input; "mouse" is the pointer as a fraction of the window and
 // "size" the effect's size, so mouse * size is the pointer in texels. Near the pointer each
@@ -29,14 +29,14 @@ void main() {
 ofApp::ofApp(std::string path) : photoPath(std::move(path)) {}
 
 void ofApp::setup() {
-    ofSetWindowShape(windowWidth, windowHeight);
+    ofSetWindowShape(kWindowWidth, kWindowHeight);
     // Sized first, then the program: its inputs take the effect's size.
-    lens.allocate(windowWidth, windowHeight);
+    lens.allocate(kWindowWidth, kWindowHeight);
     lens.setCode(lensProgram);
 
     ofImage photo;
     ofPictureLayout place;
-    ofLoadFittedImage(photoPath, ofFitMode::Contain, windowWidth, windowHeight, photo, place);
+    ofLoadFittedImage(photoPath, ofFitMode::Contain, kWindowWidth, kWindowHeight, photo, place);
     lens.begin(0);
     ofSetColor(255);
     photo.draw(static_cast<float>(place.x), static_cast<float>(place.y));

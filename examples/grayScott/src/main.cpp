@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int fieldWidth = 640, fieldHeight = 480;
+constexpr int kFieldWidth = 640, kFieldHeight = 480;
 
 int usage() {
     std::fprintf(stderr, "usage: grayScott [--save PICTURE.png|.jpg FRAMES]\n");
@@ -21,13 +21,13 @@ int usage() {
 // Without a window: runs the given number of frames and saves the last one.
 int saveFrame(const std::string& path, int frames) {
     ofAppHeadlessWindow window;
-    ofSetupOpenGL(&window, fieldWidth, fieldHeight, 0);
+    ofSetupOpenGL(&window, kFieldWidth, kFieldHeight, 0);
     window.setFrameCount(frames);
     bool saved = false;
     window.setAfterDisplay([&](int frame) {
         if (frame == frames - 1) saved = ofSaveScreen(path);
     });
-    ofRunApp(new ofApp(fieldWidth, fieldHeight));
+    ofRunApp(new ofApp(kFieldWidth, kFieldHeight));
     return saved ? 0 : 1;
 }
 
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     }
     if (argc != 1) return usage();
     ofAppGlutWindow window;
-    ofSetupOpenGL(&window, fieldWidth, fieldHeight, 0);
-    ofRunApp(new ofApp(fieldWidth, fieldHeight));
+    ofSetupOpenGL(&window, kFieldWidth, kFieldHeight, 0);
+    ofRunApp(new ofApp(kFieldWidth, kFieldHeight));
     return 0;
 }

@@ -57,7 +57,7 @@ void ofApp::setup() {
     ofSetWindowShape(fieldWidth, fieldHeight);
     reaction.allocate(fieldWidth, fieldHeight, GL_RGBA32F_ARB);
     reaction.setCode(grayScottProgram);
-    reaction.passCount = passes;
+    reaction.passCount = kPasses;
     for (ofFbo& buffer : reaction.bufferPair.buffers) seedField(buffer, fieldWidth, fieldHeight);
     display.setupShaderFromSource(GL_FRAGMENT_SHADER, displayProgram);
     display.linkProgram();

@@ -21,7 +21,7 @@ public:
     // Passes per update. Under the pair's role table the first pass of an update reads
     // what the first pass of the update before wrote, so an update advances passCount - 1
     // steps (and with one pass the field would never move on).
-    static constexpr int passes = 8;
+    static constexpr int kPasses = 8;
 
 private:
     int fieldWidth, fieldHeight;

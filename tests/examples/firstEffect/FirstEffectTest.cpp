@@ -14,22 +14,22 @@
 namespace {
 
 // The window the example opens; a photo of the same size is fitted without scaling.
-constexpr int windowWidth = 800, windowHeight = 600;
-constexpr int pointerX = 300, pointerY = 250;
+constexpr int kWindowWidth = 800, kWindowHeight = 600;
+constexpr int kPointerX = 300, kPointerY = 250;
 // The lens's constants, as its program states them.
-constexpr float lensRadius = 90.f, lensStrength = 0.6f;
+constexpr float kLensRadius = 90.f, kLensStrength = 0.6f;
 // The GPU filters the 8-bit photo with weights of limited precision (llvmpipe keeps 8 bits
 // of the fraction) and rounds the result to 8 bits; between two neighbours that differ by
 // up to 255 that leaves at most a level or two from the CPU's exact bilinear blend.
-constexpr int levelTolerance = 2;
+constexpr int kLevelTolerance = 2;
 
 // Where the lens's program samples the photo for the texel centre (x, y).
 void lensSource(float x, float y, float& u, float& v) {
-    const float awayX = x - pointerX, awayY = y - pointerY;
-    const float pull =
-        lensStrength * std::exp(-(awayX * awayX + awayY * awayY) / (2.f * lensRadius * lensRadius));
-    u = pointerX + awayX * (1.f - pull);
-    v = pointerY + awayY * (1.f - pull);
+    const float awayX = x - kPointerX, awayY = y - kPointerY;
+    const float pull = kLensStrength * std::exp(-(awayX * awayX + awayY * awayY) /
+                                                (2.f * kLensRadius * kLensRadius));
+    u = kPointerX + awayX * (1.f - pull);
+    v = kPointerY + awayY * (1.f - pull);
 }
 
 class FirstEffectTest : public ExampleRunTest {};
@@ -37,28 +37,28 @@ class FirstEffectTest : public ExampleRunTest {};
 TEST_F(FirstEffectTest, ThePhotoShowsThroughALensAtThePointer) {
     TemporaryDataFolder folder("firstEffect");
     const testpictures::TestPicture photo =
-        testpictures::makePng(testpictures::PngLayout::Rgb, windowWidth, windowHeight);
+        testpictures::makePng(testpictures::PngLayout::Rgb, kWindowWidth, kWindowHeight);
     const std::string path = folder.write("photo.png", photo.file);
     std::vector<float> photoTexels(photo.pixels.rgba.begin(), photo.pixels.rgba.end());
     for (float& level : photoTexels) level /= 255.f;
-    const water_model::RgbaImage photoImage(windowWidth, windowHeight, photoTexels);
+    const water_model::RgbaImage photoImage(kWindowWidth, kWindowHeight, photoTexels);
 
-    window().addPointerMove(1, pointerX, pointerY);
+    window().addPointerMove(1, kPointerX, kPointerY);
     std::vector<unsigned char> shown;
     run(new ofApp(path), 4, [&](int, const std::vector<unsigned char>& pixels) { shown = pixels; });
     ASSERT_EQ(shown.size(), photo.pixels.rgba.size());
 
     int wrong = 0, moved = 0;
-    for (int y = 0; y < windowHeight; ++y) {
-        for (int x = 0; x < windowWidth; ++x) {
+    for (int y = 0; y < kWindowHeight; ++y) {
+        for (int x = 0; x < kWindowWidth; ++x) {
             float u, v;
             lensSource(x + 0.5f, y + 0.5f, u, v);
             const water_model::Rgba expected = water_model::sampleBilinear(photoImage, u, v);
-            const size_t i = (static_cast<size_t>(y) * windowWidth + x) * 4;
+            const size_t i = (static_cast<size_t>(y) * kWindowWidth + x) * 4;
             bool differs = false;
             for (int c = 0; c < 3; ++c) {
                 const int level = static_cast<int>(std::lround(expected[c] * 255.f));
-                differs = differs || std::abs(shown[i + c] - level) > levelTolerance;
+                differs = differs || std::abs(shown[i + c] - level) > kLevelTolerance;
             }
             wrong += differs;
             moved += shown[i] != photo.pixels.rgba[i];

@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr int fieldWidth = 64, fieldHeight = 48;
-constexpr unsigned fieldSeed = 7;
-constexpr int generations = 100;
+constexpr int kFieldWidth = 64, kFieldHeight = 48;
+constexpr unsigned kFieldSeed = 7;
+constexpr int kGenerations = 100;
 
 // Conway's rule on a field that wraps at its edges, cells[y * width + x] != 0 alive.
 std::vector<unsigned char> nextGeneration(const std::vector<unsigned char>& cells, int width,
@@ -49,11 +49,11 @@ class LifeTest : public ExampleRunTest {};
 // so displayed frame f shows generation f + 2: exact, cell for cell.
 TEST_F(LifeTest, EachFrameShowsTheNextGenerationOfTheCpuModel) {
     std::vector<unsigned char> expected = nextGeneration(
-        ofApp::randomField(fieldWidth, fieldHeight, fieldSeed), fieldWidth, fieldHeight);
+        ofApp::randomField(kFieldWidth, kFieldHeight, kFieldSeed), kFieldWidth, kFieldHeight);
     int framesChecked = 0;
-    run(new ofApp(fieldWidth, fieldHeight, fieldSeed), generations,
+    run(new ofApp(kFieldWidth, kFieldHeight, kFieldSeed), kGenerations,
         [&](int frame, const std::vector<unsigned char>& window) {
-            expected = nextGeneration(expected, fieldWidth, fieldHeight);
+            expected = nextGeneration(expected, kFieldWidth, kFieldHeight);
             ASSERT_EQ(window.size(), expected.size() * 4);
             const std::vector<unsigned char> shown = cellsShown(window);
             int wrong = 0;
@@ -61,7 +61,7 @@ TEST_F(LifeTest, EachFrameShowsTheNextGenerationOfTheCpuModel) {
             EXPECT_EQ(wrong, 0) << "generation " << frame + 2;
             ++framesChecked;
         });
-    EXPECT_EQ(framesChecked, generations);
+    EXPECT_EQ(framesChecked, kGenerations);
     // The soup is still alive, so every generation above really was checked against change.
     int alive = 0;
     for (unsigned char cell : expected) alive += cell;

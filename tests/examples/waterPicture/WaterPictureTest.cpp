@@ -12,20 +12,21 @@
 
 namespace {
 
-constexpr int pictureWidth = 160, pictureHeight = 120;
-constexpr int pointerX = 80, pointerY = 60;
-constexpr int frames = 12;
+constexpr int kPictureWidth = 160, kPictureHeight = 120;
+constexpr int kPointerX = 80, kPointerY = 60;
+constexpr int kFrames = 12;
 // The brush's radius, and how far the water can carry a disturbance: the simulation reads
 // one texel around each texel per update, and the render's offsets look one texel further.
-constexpr int brushRadius = 4;
-constexpr int reachPerFrame = 1;
-constexpr int renderReach = 1;
+constexpr int kBrushRadius = 4;
+constexpr int kReachPerFrame = 1;
+constexpr int kRenderReach = 1;
 
 class WaterPictureTest : public ExampleRunTest {
 protected:
     void SetUp() override {
         ExampleRunTest::SetUp();
-        picture = testpictures::makePng(testpictures::PngLayout::Rgb, pictureWidth, pictureHeight);
+        picture =
+            testpictures::makePng(testpictures::PngLayout::Rgb, kPictureWidth, kPictureHeight);
         path = folder.write("picture.png", picture.file);
     }
 
@@ -33,10 +34,10 @@ protected:
     template <typename Judged>
     int pixelsChanged(const std::vector<unsigned char>& shown, Judged judged) const {
         int changed = 0;
-        for (int y = 0; y < pictureHeight; ++y) {
-            for (int x = 0; x < pictureWidth; ++x) {
+        for (int y = 0; y < kPictureHeight; ++y) {
+            for (int x = 0; x < kPictureWidth; ++x) {
                 if (!judged(x, y)) continue;
-                const size_t i = (static_cast<size_t>(y) * pictureWidth + x) * 4;
+                const size_t i = (static_cast<size_t>(y) * kPictureWidth + x) * 4;
                 for (int c = 0; c < 3; ++c) {
                     if (shown[i + c] != picture.pixels.rgba[i + c]) {
                         ++changed;
@@ -56,23 +57,23 @@ protected:
 // Untouched water is flat and shows the picture exactly: its 8-bit levels pass through the
 // float framebuffers unchanged and are fetched at texel centres without offset.
 TEST_F(WaterPictureTest, UntouchedWaterShowsThePictureExactly) {
-    run(new ofApp(path), frames, [&](int frame, const std::vector<unsigned char>& shown) {
+    run(new ofApp(path), kFrames, [&](int frame, const std::vector<unsigned char>& shown) {
         ASSERT_EQ(shown.size(), picture.pixels.rgba.size());
         EXPECT_EQ(pixelsChanged(shown, [](int, int) { return true; }), 0) << "frame " << frame;
     });
 }
 
 TEST_F(WaterPictureTest, RipplesSpreadFromThePointerAndNoFurther) {
-    window().addPointerMove(1, pointerX, pointerY);
+    window().addPointerMove(1, kPointerX, kPointerY);
     std::vector<unsigned char> shown;
-    run(new ofApp(path), frames,
+    run(new ofApp(path), kFrames,
         [&](int, const std::vector<unsigned char>& pixels) { shown = pixels; });
     ASSERT_EQ(shown.size(), picture.pixels.rgba.size());
-    const int reach = brushRadius + frames * reachPerFrame + renderReach + 1;
-    auto distance = [](int x, int y) { return std::hypot(x - pointerX, y - pointerY); };
+    const int reach = kBrushRadius + kFrames * kReachPerFrame + kRenderReach + 1;
+    auto distance = [](int x, int y) { return std::hypot(x - kPointerX, y - kPointerY); };
     EXPECT_EQ(pixelsChanged(shown, [&](int x, int y) { return distance(x, y) > reach; }), 0);
-    EXPECT_GT(pixelsChanged(shown, [&](int x, int y) { return distance(x, y) <= brushRadius; }),
-              brushRadius * brushRadius);
+    EXPECT_GT(pixelsChanged(shown, [&](int x, int y) { return distance(x, y) <= kBrushRadius; }),
+              kBrushRadius * kBrushRadius);
 }
 
 }  // namespace

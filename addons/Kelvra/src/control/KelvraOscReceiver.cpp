@@ -12,7 +12,7 @@
 namespace {
 
 // The largest UDP payload.
-constexpr size_t largestPacket = 65507;
+constexpr size_t kLargestPacket = 65507;
 
 // A message's argument as a number; false for anything else (strings, blobs, ...).
 bool numberOf(char type, const lo_arg* argument, float& number) {
@@ -70,7 +70,7 @@ bool KelvraOscReceiver::open(const std::string& host, int port, std::string& rea
     getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length);
     port_ = ntohs(address.sin_port);
     socket_ = descriptor;
-    packet_.resize(largestPacket);
+    packet_.resize(kLargestPacket);
     return true;
 }
 

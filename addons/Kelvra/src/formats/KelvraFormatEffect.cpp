@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr float audioSampleRate = 44100;
+constexpr float kAudioSampleRate = 44100;
 
 }  // namespace
 
@@ -169,7 +169,7 @@ void KelvraFormatEffect::setShadertoyUniforms(const ofShader& program, float wid
     program.setUniform4f("iMouse", mouse_[0], mouse_[1], mouse_[2], mouse_[3]);
     // Shadertoy's month counts from 0.
     program.setUniform4f("iDate", state_.year, state_.month - 1, state_.day, state_.seconds);
-    program.setUniform1f("iSampleRate", audioSampleRate);
+    program.setUniform1f("iSampleRate", kAudioSampleRate);
     const float channelTimes[4] = {state_.time, state_.time, state_.time, state_.time};
     program.setUniform1fv("iChannelTime", channelTimes, 4);
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int glslVersion = 330;
+constexpr int kGlslVersion = 330;
 
 std::set<int> numbersAfter(const std::string& text, const std::string& pattern) {
     std::set<int> numbers;
@@ -29,7 +29,7 @@ bool kelvraReadGlslViewer(const std::string& path, const std::string& text,
                           KelvraProgramSource& source, std::string& error) {
     std::string profile;
     const int found = kelvraFindVersion(text, &profile);
-    const int version = found >= 140 && profile != "es" ? found : glslVersion;
+    const int version = found >= 140 && profile != "es" ? found : kGlslVersion;
     // Without a version of its own the program is in GLSL 1.x style, which the
     // compatibility profile keeps (gl_FragColor, texture2D).
     const std::string versionLine =

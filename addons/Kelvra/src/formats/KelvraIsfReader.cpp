@@ -17,7 +17,7 @@ namespace {
 using nlohmann::json;
 using Type = KelvraParameterType;
 
-constexpr int glslVersion = 330;
+constexpr int kGlslVersion = 330;
 
 const char* const builtInUniforms =
     "uniform int PASSINDEX;\n"
@@ -75,7 +75,7 @@ struct InputKind {
     const char* glslType;
 };
 
-constexpr InputKind inputKinds[] = {
+constexpr InputKind kInputKinds[] = {
     {"float", Type::Float, 1, "float"}, {"bool", Type::Bool, 1, "bool"},
     {"long", Type::Long, 1, "int"},     {"event", Type::Event, 1, "bool"},
     {"color", Type::Color, 4, "vec4"},  {"point2D", Type::Point2D, 2, "vec2"},
@@ -190,7 +190,7 @@ bool kelvraReadIsf(const std::string& path, const std::string& text, KelvraProgr
             continue;
         }
         const InputKind* kind = nullptr;
-        for (const InputKind& candidate : inputKinds) {
+        for (const InputKind& candidate : kInputKinds) {
             if (type == candidate.isfType) kind = &candidate;
         }
         KelvraParameter parameter;
@@ -238,16 +238,16 @@ bool kelvraReadIsf(const std::string& path, const std::string& text, KelvraProgr
     std::string vertexSource, unreadable;
     const bool hasVertex = !canonicalPath(vertexPath).empty() &&
                            kelvraReadTextFile(vertexPath, vertexSource, unreadable);
-    const std::string preamble = "#version " + std::to_string(glslVersion) + " compatibility\n" +
+    const std::string preamble = "#version " + std::to_string(kGlslVersion) + " compatibility\n" +
                                  builtInUniforms + declarations;
     KelvraProgramText program(path, true);
     program.addGenerated(preamble + (hasVertex ? passedCoordinate : fragmentCoordinate) +
-                         imageMacros + kelvraSamplerHelpers(glslVersion));
+                         imageMacros + kelvraSamplerHelpers(kGlslVersion));
     if (!program.addUserText(path, text, error)) return false;
     KelvraProgramText vertex(path, true);
     if (hasVertex) {
         vertex.addGenerated(preamble + vertexInit + imageMacros +
-                            kelvraSamplerHelpers(glslVersion));
+                            kelvraSamplerHelpers(kGlslVersion));
         if (!vertex.addUserText(vertexPath, vertexSource, error)) return false;
     }
     for (size_t index = 0; index < passes.size(); ++index) {

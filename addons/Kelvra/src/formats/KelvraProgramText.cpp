@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr size_t largestTextBytes = 1 << 20;
-constexpr size_t deepestInclude = 16;
+constexpr size_t kLargestTextBytes = 1 << 20;
+constexpr size_t kDeepestInclude = 16;
 
 std::string canonical(const std::string& path) {
     char resolved[PATH_MAX];
@@ -34,14 +34,14 @@ bool kelvraReadTextFile(const std::string& path, std::string& text, std::string&
         return false;
     }
     std::string bytes;
-    bytes.resize(largestTextBytes + 1);
+    bytes.resize(kLargestTextBytes + 1);
     file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (file.bad()) {
         reason = path + ": cannot be read";
         return false;
     }
     bytes.resize(static_cast<size_t>(file.gcount()));
-    if (bytes.size() > largestTextBytes) {
+    if (bytes.size() > kLargestTextBytes) {
         reason = path + ": larger than 1 MiB";
         return false;
     }
@@ -146,7 +146,7 @@ bool KelvraProgramText::addFile(const std::string& path, const std::string& text
                         "included already (a cycle)";
                 return false;
             }
-            if (stack.size() >= deepestInclude) {
+            if (stack.size() >= kDeepestInclude) {
                 error = place + "#include \"" + named + "\" is nested more than 16 deep";
                 return false;
             }

@@ -9,7 +9,7 @@ struct Renaming {
     const char* to;
 };
 
-constexpr Renaming renamings[] = {
+constexpr Renaming kRenamings[] = {
     {"sampler2D", "sampler2DRect"},       {"texture", "kelvraTexture"},
     {"texture2D", "kelvraTexture"},       {"textureLod", "kelvraTextureLod"},
     {"texture2DLod", "kelvraTextureLod"}, {"textureGrad", "kelvraTextureGrad"},
@@ -34,7 +34,7 @@ std::string kelvraLowerSamplers(const std::string& line) {
         while (end < line.size() && isWordCharacter(line[end])) ++end;
         const std::string word = line.substr(at, end - at);
         const char* replacement = word.c_str();
-        for (const Renaming& renaming : renamings) {
+        for (const Renaming& renaming : kRenamings) {
             if (word == renaming.from) replacement = renaming.to;
         }
         lowered += replacement;

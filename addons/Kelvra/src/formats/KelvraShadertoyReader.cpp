@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int channelCount = 4;
-constexpr int glslVersion = 330;
+constexpr int kChannelCount = 4;
+constexpr int kGlslVersion = 330;
 
 const char* const uniforms =
     "uniform vec3 iResolution;\n"
@@ -53,8 +53,8 @@ bool passText(const std::string& path,
               const std::vector<std::pair<std::string, std::string>>& parts, bool image,
               KelvraProgramSource& source, KelvraPass& pass, std::string& error) {
     KelvraProgramText program(path, true);
-    program.addGenerated("#version " + std::to_string(glslVersion) + "\n" + uniforms +
-                         kelvraSamplerHelpers(glslVersion));
+    program.addGenerated("#version " + std::to_string(kGlslVersion) + "\n" + uniforms +
+                         kelvraSamplerHelpers(kGlslVersion));
     for (const auto& [label, code] : parts) {
         if (!program.addUserText(label, code, error)) return false;
     }
@@ -115,14 +115,14 @@ bool kelvraReadShadertoy(const std::string& path, const std::string& text,
     KelvraPass pass;
     pass.name = "Image";
     if (!passText(path, {{path, text}}, true, source, pass, error)) return false;
-    for (int channel = 0; channel < channelCount; ++channel) {
+    for (int channel = 0; channel < kChannelCount; ++channel) {
         KelvraPassInput input;
         input.source = KelvraPassInput::Source::Picture;
         input.picture = channel;
         addChannelInput(pass, channel, input);
         source.pictureNames.push_back(channelName(channel));
     }
-    source.callerPictures = channelCount;
+    source.callerPictures = kChannelCount;
     source.passes.push_back(std::move(pass));
     source.yUp = true;
     return true;
@@ -192,7 +192,7 @@ bool kelvraReadShadertoyExport(const std::string& path, const std::string& text,
         if (!passText(path, parts, image, source, pass, error)) return false;
         for (const json& input : renderpass.value("inputs", json::array())) {
             const int channel = input.value("channel", -1);
-            if (channel < 0 || channel >= channelCount) continue;
+            if (channel < 0 || channel >= kChannelCount) continue;
             const std::string type = stringOf(input, "type");
             const std::string id = stringOf(input, "id");
             KelvraPassInput binding;

@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr char simulationText[] =
+constexpr char kSimulationText[] =
     "uniform sampler2DRect backbuffer; uniform sampler2DRect tex0; uniform sampler2DRect "
     "tex1; uniform sampler2DRect tex2; uniform float damping; vec2 offset[4]; void main(){ "
     "vec2 st = gl_TexCoord[0].st; offset[0] = vec2(-1.0, 0.0); offset[1] = vec2(1.0, 0.0); "
@@ -11,7 +11,7 @@ constexpr char simulationText[] =
     "(sum / 2.0) - texture2DRect(backbuffer, st).rgb; sum *= damping; gl_FragColor = "
     "vec4(sum, 1.0); }";
 
-constexpr char renderText[] =
+constexpr char kRenderText[] =
     "uniform sampler2DRect tex0; uniform sampler2DRect tex1; void main(){ vec2 st = "
     "gl_TexCoord[0].st; float offsetX = texture2DRect(tex1, st + vec2(-1.0, 0.0)).r - "
     "texture2DRect(tex1, st + vec2(1.0, 0.0)).r; float offsetY = texture2DRect(tex1, st + "
@@ -19,7 +19,7 @@ constexpr char renderText[] =
     "offsetX; vec4 pixel = texture2DRect(tex0, st + vec2(offsetX, offsetY)); pixel.r += "
     "shading; pixel.g += shading; pixel.b += shading; gl_FragColor = pixel; }";
 
-constexpr char scaledRenderText[] =
+constexpr char kScaledRenderText[] =
     "uniform sampler2DRect tex0; uniform sampler2DRect tex1; uniform vec2 fieldScale;\n"
     "float heightAt(vec2 st) { return texture2DRect(tex1, st * fieldScale).r; }\n"
     "void main() {\n"
@@ -34,11 +34,11 @@ constexpr char scaledRenderText[] =
 
 // The texts are kept character for character; a lost or doubled space at a line split
 // above changes the length.
-static_assert(sizeof(simulationText) - 1 == 528, "simulation text is 528 characters");
-static_assert(sizeof(renderText) - 1 == 481, "render text is 481 characters");
+static_assert(sizeof(kSimulationText) - 1 == 528, "simulation text is 528 characters");
+static_assert(sizeof(kRenderText) - 1 == 481, "render text is 481 characters");
 
 }  // namespace
 
-const char* const ofxWaterSimulationText = simulationText;
-const char* const ofxWaterRenderText = renderText;
-const char* const ofxWaterScaledRenderText = scaledRenderText;
+const char* const ofxWaterSimulationText = kSimulationText;
+const char* const ofxWaterRenderText = kRenderText;
+const char* const ofxWaterScaledRenderText = kScaledRenderText;
