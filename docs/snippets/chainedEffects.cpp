@@ -8,11 +8,11 @@
 class ChainApp : public ofBaseApp {
 public:
     void setup() override {
-        picture.loadImage("fondo.jpg");
-        const int w = static_cast<int>(picture.getWidth());
-        const int h = static_cast<int>(picture.getHeight());
-        colours.allocate(w, h);
-        colours.setCode(R"(
+        picture_.loadImage("fondo.jpg");
+        const int w = static_cast<int>(picture_.getWidth());
+        const int h = static_cast<int>(picture_.getHeight());
+        colours_.allocate(w, h);
+        colours_.setCode(R"(
 uniform sampler2DRect tex0;
 uniform float time;
 void main() {
@@ -20,7 +20,7 @@ void main() {
     gl_FragColor = vec4(mix(c.rgb, c.gbr, 0.5 + 0.5 * sin(time)), 1.0);
 }
 )");
-        colours.setTexture(picture.getTextureReference(), 0);
+        colours_.setTexture(picture_.getTextureReference(), 0);
 
         KelvraPass blur;
         blur.name = "blur";
@@ -35,22 +35,22 @@ void main() {
         KelvraPassInput source;
         source.uniform = "source";
         source.source = KelvraPassInput::Source::Effect;
-        source.effect = &colours;
+        source.effect = &colours_;
         blur.inputs.push_back(source);
-        chain.setPasses({blur});
-        chain.allocate(w, h);
+        chain_.setPasses({blur});
+        chain_.allocate(w, h);
     }
     void update() override {
-        colours.update();
-        chain.update();
+        colours_.update();
+        chain_.update();
     }
     void draw() override {
-        const ofTexture& output = chain.getOutputTexture();
-        chain.draw(0, 0, output.getWidth(), output.getHeight());
+        const ofTexture& output = chain_.getOutputTexture();
+        chain_.draw(0, 0, output.getWidth(), output.getHeight());
     }
 
 private:
-    ofImage picture;
-    KelvraObject colours;
-    KelvraPassGraph chain;
+    ofImage picture_;
+    KelvraObject colours_;
+    KelvraPassGraph chain_;
 };

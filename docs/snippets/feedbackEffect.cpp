@@ -7,18 +7,18 @@ class FeedbackEffect : public KelvraObject {
 public:
     void update() override {
         if (bufferPair.destination == nullptr) return;  // not allocated yet
-        const ofFbo& previous = bufferPair.buffers[newest];
-        ofFbo& next = bufferPair.buffers[1 - newest];
+        const ofFbo& previous = bufferPair.buffers[newest_];
+        ofFbo& next = bufferPair.buffers[1 - newest_];
         next.begin();
         program.begin();
         program.setUniformTexture("backbuffer", previous.getTextureReference(), 0);
         renderFrame(-1, -1);
         program.end();
         next.end();
-        newest = 1 - newest;
+        newest_ = 1 - newest_;
         setOutput(next);  // what getOutputTexture() and draw() show
     }
 
 private:
-    int newest = 0;
+    int newest_ = 0;
 };

@@ -5,11 +5,11 @@
 class TurningColoursApp : public ofBaseApp {
 public:
     void setup() override {
-        picture.loadImage("fondo.jpg");
+        picture_.loadImage("fondo.jpg");
         // The size first: setCode makes the inputs, and they take the effect's size.
-        effect.allocate(static_cast<int>(picture.getWidth()),
-                        static_cast<int>(picture.getHeight()));
-        effect.setCode(R"(
+        effect_.allocate(static_cast<int>(picture_.getWidth()),
+                         static_cast<int>(picture_.getHeight()));
+        effect_.setCode(R"(
 uniform sampler2DRect tex0;
 uniform float time;
 void main() {
@@ -17,12 +17,12 @@ void main() {
     gl_FragColor = vec4(mix(c.rgb, c.gbr, 0.5 + 0.5 * sin(time)), 1.0);
 }
 )");
-        effect.setTexture(picture.getTextureReference(), 0);
+        effect_.setTexture(picture_.getTextureReference(), 0);
     }
-    void update() override { effect.update(); }
-    void draw() override { effect.draw(0, 0); }
+    void update() override { effect_.update(); }
+    void draw() override { effect_.draw(0, 0); }
 
 private:
-    ofImage picture;
-    KelvraObject effect;
+    ofImage picture_;
+    KelvraObject effect_;
 };

@@ -21,25 +21,25 @@ public:
             return;
         }
         std::vector<std::string> messages;  // "FILE:LINE: message" for each compiler line
-        if (!effect.load(source, messages)) return;
-        effect.allocate(ofGetWidth(), ofGetHeight());
-        picture.loadImage("fondo.jpg");
-        effect.setPicture(0, picture.getTextureReference());
+        if (!effect_.load(source, messages)) return;
+        effect_.allocate(ofGetWidth(), ofGetHeight());
+        picture_.loadImage("fondo.jpg");
+        effect_.setPicture(0, picture_.getTextureReference());
     }
     void update() override {
         KelvraFrameState state;
         state.time = ofGetElapsedTimef();
         state.pointerX = static_cast<float>(ofGetMouseX());
         state.pointerY = static_cast<float>(ofGetMouseY());
-        state.pointerDown = pressed;
-        effect.update(state);
+        state.pointerDown = pressed_;
+        effect_.update(state);
     }
-    void draw() override { effect.draw(0, 0); }
-    void mousePressed(int, int, int) override { pressed = true; }
-    void mouseReleased(int, int, int) override { pressed = false; }
+    void draw() override { effect_.draw(0, 0); }
+    void mousePressed(int, int, int) override { pressed_ = true; }
+    void mouseReleased(int, int, int) override { pressed_ = false; }
 
 private:
-    KelvraFormatEffect effect;
-    ofImage picture;
-    bool pressed = false;
+    KelvraFormatEffect effect_;
+    ofImage picture_;
+    bool pressed_ = false;
 };

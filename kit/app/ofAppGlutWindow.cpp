@@ -115,7 +115,7 @@ SwapControl swapControl() {
 
 }  // namespace
 
-ofAppGlutWindow::ofAppGlutWindow() : watch(std::make_unique<ofXWindowWatch>()) {}
+ofAppGlutWindow::ofAppGlutWindow() : watch_(std::make_unique<ofXWindowWatch>()) {}
 
 ofAppGlutWindow::~ofAppGlutWindow() {
     if (backend().window == this) backend().window = nullptr;
@@ -123,18 +123,18 @@ ofAppGlutWindow::~ofAppGlutWindow() {
 
 void ofAppGlutWindow::setupOpenGL(int w, int h, int screenMode) {
     backend().window = this;
-    const std::string noDisplay = watch->connect();
+    const std::string noDisplay = watch_->connect();
     if (!noDisplay.empty()) ofFailStartUp(noDisplay);
     initGlut();
     createWindow(w, h, screenMode);
     const std::string missing = ofMissingGLCapabilities();
     if (!missing.empty()) ofFailStartUp("GLUT window: " + missing);
     // freeglut's window is the GLX drawable it made current.
-    watch->watch(glXGetCurrentDrawable());
-    resources = std::make_unique<ofContextResources>();
-    width = glutGet(GLUT_WINDOW_WIDTH);
-    height = glutGet(GLUT_WINDOW_HEIGHT);
-    ofSetWindowTarget(0, width, height);
+    watch_->watch(glXGetCurrentDrawable());
+    resources_ = std::make_unique<ofContextResources>();
+    width_ = glutGet(GLUT_WINDOW_WIDTH);
+    height_ = glutGet(GLUT_WINDOW_HEIGHT);
+    ofSetWindowTarget(0, width_, height_);
     ofClearToBackground();
 }
 
@@ -159,7 +159,7 @@ void ofAppGlutWindow::runAppViaInfiniteLoop(ofBaseApp* /*app*/) {
         glutMainLoopEvent();
         // Closing the window destroys it too, but has asked for the end first.
         if (ofMainLoopEndRequested()) break;
-        if (watch->windowGone()) {
+        if (watch_->windowGone()) {
             ofLog(OF_LOG_FATAL_ERROR, "the window was destroyed by another program");
             ofMainLoopRequestEnd(1);
             break;
@@ -169,7 +169,7 @@ void ofAppGlutWindow::runAppViaInfiniteLoop(ofBaseApp* /*app*/) {
 }
 
 void ofAppGlutWindow::releaseContextResources() {
-    resources.reset();
+    resources_.reset();
 }
 
 void ofAppGlutWindow::requestRedisplay() {
@@ -177,7 +177,7 @@ void ofAppGlutWindow::requestRedisplay() {
 }
 
 void ofAppGlutWindow::presentFrame() {
-    if (beforeSwap) beforeSwap();
+    if (beforeSwap_) beforeSwap_();
     glutSwapBuffers();
 }
 
@@ -223,14 +223,14 @@ void ofAppGlutWindow::setWindowTitle(const std::string& title) {
 }
 
 void ofAppGlutWindow::readPixels(std::vector<unsigned char>& rgba) const {
-    ofReadWindowPixels(0, width, height, rgba);
+    ofReadWindowPixels(0, width_, height_, rgba);
 }
 
 void ofAppGlutWindow::reshaped(int w, int h) {
     ofAppGlutWindow* window = backend().window;
     if (!window) return;
-    window->width = w;
-    window->height = h;
+    window->width_ = w;
+    window->height_ = h;
     ofSetWindowTarget(0, w, h);
     ofNotifyWindowResized(w, h);
 }

@@ -37,19 +37,19 @@ public:
 
     void setWindowShape(int width, int height) override;
     void setWindowTitle(const std::string& title) override;
-    int getWidth() const override { return width; }
-    int getHeight() const override { return height; }
+    int getWidth() const override { return width_; }
+    int getHeight() const override { return height_; }
 
     // Called after draw() and before the swap, while the frame is in the back buffer.
-    void setBeforeSwap(std::function<void()> hook) { beforeSwap = std::move(hook); }
+    void setBeforeSwap(std::function<void()> hook) { beforeSwap_ = std::move(hook); }
     // The back buffer as 8-bit RGBA, top row first.
     void readPixels(std::vector<unsigned char>& rgba) const;
 
 private:
     static void reshaped(int width, int height);
 
-    int width = 0, height = 0;
-    std::unique_ptr<ofXWindowWatch> watch;
-    std::unique_ptr<ofContextResources> resources;
-    std::function<void()> beforeSwap;
+    int width_ = 0, height_ = 0;
+    std::unique_ptr<ofXWindowWatch> watch_;
+    std::unique_ptr<ofContextResources> resources_;
+    std::function<void()> beforeSwap_;
 };

@@ -16,51 +16,51 @@ ofAppHeadlessWindow::ofAppHeadlessWindow() = default;
 
 ofAppHeadlessWindow::~ofAppHeadlessWindow() {
     // The window's GL objects go first, in their own context, whichever is current now.
-    context.makeCurrent();
-    framebuffer = ofFbo();
-    resources.reset();
+    context_.makeCurrent();
+    framebuffer_ = ofFbo();
+    resources_.reset();
 }
 
 void ofAppHeadlessWindow::setupOpenGL(int w, int h, int /*screenMode*/) {
-    if (context.isCreated()) {
-        context.makeCurrent();
+    if (context_.isCreated()) {
+        context_.makeCurrent();
     } else {
         createContext();
     }
-    resources->makeCurrent();
+    resources_->makeCurrent();
     resizeFramebuffer(w, h);
     ofClearToBackground();
 }
 
 void ofAppHeadlessWindow::releaseContextResources() {
-    context.makeCurrent();
-    resources.reset();
+    context_.makeCurrent();
+    resources_.reset();
 }
 
 void ofAppHeadlessWindow::createContext() {
     std::string reason;
-    if (!context.create(reason)) ofFailStartUp(reason);
+    if (!context_.create(reason)) ofFailStartUp(reason);
     const std::string missing = ofMissingGLCapabilities();
     if (!missing.empty()) ofFailStartUp("headless GL: " + missing);
-    resources = std::make_unique<ofContextResources>();
+    resources_ = std::make_unique<ofContextResources>();
 }
 
 void ofAppHeadlessWindow::installCallbacks() {
-    clockTicks = 0;
-    if (fixedTimeStep > 0) {
-        ofSetClock([this] { return static_cast<double>(clockTicks) * fixedTimeStep; });
+    clockTicks_ = 0;
+    if (fixedTimeStep_ > 0) {
+        ofSetClock([this] { return static_cast<double>(clockTicks_) * fixedTimeStep_; });
         ofSetSleeper([](double) {});
     }
 }
 
 void ofAppHeadlessWindow::runAppViaInfiniteLoop(ofBaseApp* /*app*/) {
-    for (int frame = 0; frame < frameCount && !ofMainLoopEndRequested(); ++frame) {
-        ++clockTicks;
+    for (int frame = 0; frame < frameCount_ && !ofMainLoopEndRequested(); ++frame) {
+        ++clockTicks_;
         deliverEvents(frame);
-        beforeUpdate.forEach([frame](const auto& hook) { hook(frame); });
+        beforeUpdate_.forEach([frame](const auto& hook) { hook(frame); });
         ofMainLoopIdle();
         ofMainLoopDisplay();
-        afterDisplay.forEach([frame](const auto& hook) {
+        afterDisplay_.forEach([frame](const auto& hook) {
             if (!ofMainLoopEndRequested()) hook(frame);
         });
     }
@@ -90,9 +90,9 @@ void ofAppHeadlessWindow::addKeyRelease(int frame, int key) {
 // Kept sorted by frame; events of one frame stay in the order they were added.
 void ofAppHeadlessWindow::addEvent(const ScriptedEvent& event) {
     const auto later =
-        std::upper_bound(script.begin(), script.end(), event.frame,
+        std::upper_bound(script_.begin(), script_.end(), event.frame,
                          [](int frame, const ScriptedEvent& other) { return frame < other.frame; });
-    script.insert(later, event);
+    script_.insert(later, event);
 }
 
 void ofAppHeadlessWindow::deliverEvents(int frame) const {
@@ -100,7 +100,7 @@ void ofAppHeadlessWindow::deliverEvents(int frame) const {
         bool operator()(const ScriptedEvent& e, int f) const { return e.frame < f; }
         bool operator()(int f, const ScriptedEvent& e) const { return f < e.frame; }
     };
-    const auto [first, last] = std::equal_range(script.begin(), script.end(), frame, ByFrame{});
+    const auto [first, last] = std::equal_range(script_.begin(), script_.end(), frame, ByFrame{});
     for (auto event = first; event != last; ++event) {
         const ScriptedEvent& e = *event;
         switch (e.kind) {
@@ -127,32 +127,32 @@ void ofAppHeadlessWindow::deliverEvents(int frame) const {
 }
 
 void ofAppHeadlessWindow::clearRunSettings() {
-    frameCount = 1;
-    fixedTimeStep = 0;
-    script.clear();
-    ownBeforeUpdate = ofHookHandle();
-    ownAfterDisplay = ofHookHandle();
-    beforeUpdate.clear();
-    afterDisplay.clear();
+    frameCount_ = 1;
+    fixedTimeStep_ = 0;
+    script_.clear();
+    ownBeforeUpdate_ = ofHookHandle();
+    ownAfterDisplay_ = ofHookHandle();
+    beforeUpdate_.clear();
+    afterDisplay_.clear();
 }
 
 void ofAppHeadlessWindow::resizeFramebuffer(int w, int h) {
-    width = w;
-    height = h;
-    framebuffer.allocate(w, h, GL_RGBA);
-    ofSetWindowTarget(framebuffer.getFbo(), w, h);
+    width_ = w;
+    height_ = h;
+    framebuffer_.allocate(w, h, GL_RGBA);
+    ofSetWindowTarget(framebuffer_.getFbo(), w, h);
 }
 
 void ofAppHeadlessWindow::setWindowShape(int w, int h) {
-    if (w == width && h == height) return;
+    if (w == width_ && h == height_) return;
     resizeFramebuffer(w, h);
     ofNotifyWindowResized(w, h);
 }
 
 void ofAppHeadlessWindow::setWindowTitle(const std::string& newTitle) {
-    title = newTitle;
+    title_ = newTitle;
 }
 
 void ofAppHeadlessWindow::readPixels(std::vector<unsigned char>& rgba) const {
-    ofReadWindowPixels(framebuffer.getFbo(), width, height, rgba);
+    ofReadWindowPixels(framebuffer_.getFbo(), width_, height_, rgba);
 }

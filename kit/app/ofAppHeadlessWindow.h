@@ -37,18 +37,18 @@ public:
 
     void setWindowShape(int width, int height) override;
     void setWindowTitle(const std::string& title) override;
-    int getWidth() const override { return width; }
-    int getHeight() const override { return height; }
-    const std::string& getWindowTitle() const { return title; }
+    int getWidth() const override { return width_; }
+    int getHeight() const override { return height_; }
+    const std::string& getWindowTitle() const { return title_; }
 
     // How many frames the next run displays. A hook that sets it during a run changes the
     // run under way: setting it to 0 ends the run after the frame being displayed.
-    void setFrameCount(int frames) { frameCount = frames; }
+    void setFrameCount(int frames) { frameCount_ = frames; }
     // A clock that advances by exactly this many seconds before each frame's update(),
     // driving ofGetElapsedTimef and the frame-rate estimate; 0 keeps the system clock. On
     // such a clock a frame rate set with ofSetFrameRate waits for nothing: the step is
     // the time between frames.
-    void setFixedTimeStep(double seconds) { fixedTimeStep = seconds; }
+    void setFixedTimeStep(double seconds) { fixedTimeStep_ = seconds; }
 
     void addPointerMove(int frame, int x, int y);
     void addPointerDrag(int frame, int x, int y, int button);
@@ -61,19 +61,19 @@ public:
     // input worked out frame by frame instead of scripted up front. Hooks stack: each
     // added one runs, in the order they were added, until its handle goes.
     [[nodiscard]] ofHookHandle addBeforeUpdate(std::function<void(int frame)> hook) {
-        return beforeUpdate.add(std::move(hook));
+        return beforeUpdate_.add(std::move(hook));
     }
     // Called after each frame has been displayed, with that frame's number.
     [[nodiscard]] ofHookHandle addAfterDisplay(std::function<void(int frame)> hook) {
-        return afterDisplay.add(std::move(hook));
+        return afterDisplay_.add(std::move(hook));
     }
     // The window's own one of each, beside the added ones: a hook set replaces the one
     // set before it, and an empty one removes it.
     void setBeforeUpdate(std::function<void(int frame)> hook) {
-        ownBeforeUpdate = hook ? addBeforeUpdate(std::move(hook)) : ofHookHandle();
+        ownBeforeUpdate_ = hook ? addBeforeUpdate(std::move(hook)) : ofHookHandle();
     }
     void setAfterDisplay(std::function<void(int frame)> hook) {
-        ownAfterDisplay = hook ? addAfterDisplay(std::move(hook)) : ofHookHandle();
+        ownAfterDisplay_ = hook ? addAfterDisplay(std::move(hook)) : ofHookHandle();
     }
 
     // Forgets the script, every hook and the clock step, and sets one frame per run.
@@ -102,17 +102,17 @@ private:
     void addEvent(const ScriptedEvent& event);
     void deliverEvents(int frame) const;
 
-    ofEglContext context;
-    std::unique_ptr<ofContextResources> resources;
-    ofFbo framebuffer;
-    int width = 0, height = 0;
-    std::string title;
+    ofEglContext context_;
+    std::unique_ptr<ofContextResources> resources_;
+    ofFbo framebuffer_;
+    int width_ = 0, height_ = 0;
+    std::string title_;
 
-    int frameCount = 1;
-    double fixedTimeStep = 0;
-    long long clockTicks = 0;
-    std::vector<ScriptedEvent> script;
-    ofHookList<void(int)> beforeUpdate;
-    ofHookList<void(int)> afterDisplay;
-    ofHookHandle ownBeforeUpdate, ownAfterDisplay;
+    int frameCount_ = 1;
+    double fixedTimeStep_ = 0;
+    long long clockTicks_ = 0;
+    std::vector<ScriptedEvent> script_;
+    ofHookList<void(int)> beforeUpdate_;
+    ofHookList<void(int)> afterDisplay_;
+    ofHookHandle ownBeforeUpdate_, ownAfterDisplay_;
 };

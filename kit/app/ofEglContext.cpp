@@ -48,11 +48,12 @@ bool ofEglContext::create(std::string& reason) {
             "Mesa's EGL (libegl-mesa0) provides one";
         return false;
     }
-    display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display == EGL_NO_DISPLAY) return fail("no surfaceless EGL display", reason);
+    display_ =
+        eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display_ == EGL_NO_DISPLAY) return fail("no surfaceless EGL display", reason);
     EGLint major = 0, minor = 0;
-    if (!eglInitialize(display, &major, &minor)) {
-        display = EGL_NO_DISPLAY;
+    if (!eglInitialize(display_, &major, &minor)) {
+        display_ = EGL_NO_DISPLAY;
         return fail("the surfaceless EGL display cannot be initialised", reason);
     }
     ++ofKit().surfacelessContexts;
@@ -64,29 +65,29 @@ bool ofEglContext::create(std::string& reason) {
                                  EGL_CONTEXT_OPENGL_PROFILE_MASK,
                                  EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT,
                                  EGL_NONE};
-    context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
-    if (context == EGL_NO_CONTEXT) {
+    context_ = eglCreateContext(display_, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+    if (context_ == EGL_NO_CONTEXT) {
         return fail("the driver offers no OpenGL 4.5 compatibility-profile context", reason);
     }
-    if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
+    if (!eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_)) {
         return fail("the new context cannot be made current", reason);
     }
     return true;
 }
 
 void ofEglContext::makeCurrent() const {
-    if (isCreated()) eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context);
+    if (isCreated()) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
 }
 
 void ofEglContext::destroy() {
-    if (display == EGL_NO_DISPLAY) return;
-    if (context != EGL_NO_CONTEXT) {
-        if (eglGetCurrentContext() == context) {
-            eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (display_ == EGL_NO_DISPLAY) return;
+    if (context_ != EGL_NO_CONTEXT) {
+        if (eglGetCurrentContext() == context_) {
+            eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         }
-        eglDestroyContext(display, context);
+        eglDestroyContext(display_, context_);
     }
-    releaseDisplay(display);
-    context = EGL_NO_CONTEXT;
-    display = EGL_NO_DISPLAY;
+    releaseDisplay(display_);
+    context_ = EGL_NO_CONTEXT;
+    display_ = EGL_NO_DISPLAY;
 }

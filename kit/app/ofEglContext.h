@@ -18,13 +18,13 @@ public:
     bool create(std::string& reason);
     void makeCurrent() const;
     void destroy();
-    bool isCreated() const { return context != nullptr; }
+    bool isCreated() const { return context_ != nullptr; }
 
 private:
     bool fail(const char* what, std::string& reason);
 
     // EGL's display and context handles, kept untyped so that EGL's headers reach no one
     // who includes this one (EGL_NO_DISPLAY and EGL_NO_CONTEXT are null).
-    void* display = nullptr;
-    void* context = nullptr;
+    void* display_ = nullptr;
+    void* context_ = nullptr;
 };

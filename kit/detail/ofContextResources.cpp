@@ -20,8 +20,8 @@ ofContextResources::~ofContextResources() {
 }
 
 const ofBitmapFontAtlas& ofContextResources::bitmapFontAtlas() {
-    if (!fontAtlas) fontAtlas = std::make_unique<ofBitmapFontAtlas>();
-    return *fontAtlas;
+    if (!fontAtlas_) fontAtlas_ = std::make_unique<ofBitmapFontAtlas>();
+    return *fontAtlas_;
 }
 
 #ifndef __EMSCRIPTEN__

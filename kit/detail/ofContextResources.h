@@ -35,7 +35,7 @@ public:
 #endif
 
 private:
-    std::unique_ptr<ofBitmapFontAtlas> fontAtlas;
+    std::unique_ptr<ofBitmapFontAtlas> fontAtlas_;
     std::unique_ptr<ofFloatClear> floatClear_;
 #ifdef __EMSCRIPTEN__
     std::unique_ptr<ofCoreDraw::Context, ofCoreDraw::ContextDeleter> coreDraw_;

@@ -20,15 +20,15 @@ void install(int signal, struct sigaction& previous) {
 
 ofScopedEndSignals::ofScopedEndSignals() {
     pendingSignal = 0;
-    install(SIGINT, previousInterrupt);
-    install(SIGTERM, previousTerminate);
-    install(SIGHUP, previousHangUp);
+    install(SIGINT, previousInterrupt_);
+    install(SIGTERM, previousTerminate_);
+    install(SIGHUP, previousHangUp_);
 }
 
 ofScopedEndSignals::~ofScopedEndSignals() {
-    sigaction(SIGINT, &previousInterrupt, nullptr);
-    sigaction(SIGTERM, &previousTerminate, nullptr);
-    sigaction(SIGHUP, &previousHangUp, nullptr);
+    sigaction(SIGINT, &previousInterrupt_, nullptr);
+    sigaction(SIGTERM, &previousTerminate_, nullptr);
+    sigaction(SIGHUP, &previousHangUp_, nullptr);
 }
 
 int ofPendingEndSignal() {

@@ -15,9 +15,9 @@ public:
     ofScopedEndSignals& operator=(const ofScopedEndSignals&) = delete;
 
 private:
-    struct sigaction previousInterrupt {};
-    struct sigaction previousTerminate {};
-    struct sigaction previousHangUp {};
+    struct sigaction previousInterrupt_ {};
+    struct sigaction previousTerminate_ {};
+    struct sigaction previousHangUp_ {};
 };
 
 // The signal that asked for the end, or 0.

@@ -3,14 +3,14 @@
 #include <algorithm>
 
 void ofFramePacer::setFrameRate(double framesPerSecond) {
-    period = framesPerSecond > 0 ? 1.0 / framesPerSecond : 0;
-    booked = false;
+    period_ = framesPerSecond > 0 ? 1.0 / framesPerSecond : 0;
+    booked_ = false;
 }
 
 double ofFramePacer::waitBeforeFrame(double now) {
-    if (period <= 0) return 0;
-    const double start = booked ? std::max(now, nextStart) : now;
-    nextStart = start + period;
-    booked = true;
+    if (period_ <= 0) return 0;
+    const double start = booked_ ? std::max(now, nextStart_) : now;
+    nextStart_ = start + period_;
+    booked_ = true;
     return start - now;
 }

@@ -7,14 +7,14 @@ class ofFramePacer {
 public:
     // 0 (or less) paces nothing: frames follow one another at once.
     void setFrameRate(double framesPerSecond);
-    double frameRate() const { return period > 0 ? 1.0 / period : 0; }
+    double frameRate() const { return period_ > 0 ? 1.0 / period_ : 0; }
 
     // Seconds to wait at time `now` before the next frame starts (0 when it may start at
     // once), booking the frame after it.
     double waitBeforeFrame(double now);
 
 private:
-    double period = 0;
-    double nextStart = 0;
-    bool booked = false;
+    double period_ = 0;
+    double nextStart_ = 0;
+    bool booked_ = false;
 };

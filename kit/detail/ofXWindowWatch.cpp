@@ -51,7 +51,7 @@ int onConnectionLost(Display* display) {
 }  // namespace
 
 ofXWindowWatch::~ofXWindowWatch() {
-    if (connection) XCloseDisplay(connection);
+    if (connection_) XCloseDisplay(connection_);
 }
 
 std::string ofXWindowWatch::connect() {
@@ -60,8 +60,8 @@ std::string ofXWindowWatch::connect() {
         return "no X display (DISPLAY is not set): a window needs one; without a display, "
                "use a headless window (as waterRender does)";
     }
-    connection = XOpenDisplay(name);
-    if (!connection) return "the X display " + std::string(name) + " cannot be opened";
+    connection_ = XOpenDisplay(name);
+    if (!connection_) return "the X display " + std::string(name) + " cannot be opened";
     XSetErrorHandler(onXError);
     XSetIOErrorHandler(onConnectionLost);
     return "";
@@ -73,15 +73,15 @@ void ofXWindowWatch::watch(unsigned long window) {
     s.watchedWindow = window;
     s.watchedWindowGone = false;
     s.errorReported = false;
-    XSelectInput(connection, window, StructureNotifyMask);
-    XFlush(connection);
+    XSelectInput(connection_, window, StructureNotifyMask);
+    XFlush(connection_);
 }
 
 bool ofXWindowWatch::windowGone() {
     ofWindowSystemState& s = state();
-    while (s.watchedWindow != 0 && XPending(connection) > 0) {
+    while (s.watchedWindow != 0 && XPending(connection_) > 0) {
         XEvent event;
-        XNextEvent(connection, &event);
+        XNextEvent(connection_, &event);
         if (event.type == DestroyNotify && event.xdestroywindow.window == s.watchedWindow) {
             s.watchedWindowGone = true;
         }

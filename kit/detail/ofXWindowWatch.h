@@ -27,7 +27,7 @@ public:
     bool windowGone();
 
 private:
-    _XDisplay* connection = nullptr;
+    _XDisplay* connection_ = nullptr;
 };
 
 // The GLUT window's backend state, for GLUT's callbacks and the X error handlers, which

@@ -21,14 +21,14 @@ class GlyphDrawingState {
 public:
     // The atlas is made, on first use in a context, after the state it changes is saved.
     explicit GlyphDrawingState(ofContextResources& resources) {
-        glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit_);
         glActiveTexture(GL_TEXTURE0);
-        texture2dWasEnabled = glIsEnabled(GL_TEXTURE_2D);
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
-        glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &envMode);
-        alphaTestWasEnabled = glIsEnabled(GL_ALPHA_TEST);
-        glGetIntegerv(GL_ALPHA_TEST_FUNC, &alphaFunc);
-        glGetFloatv(GL_ALPHA_TEST_REF, &alphaRef);
+        texture2dWasEnabled_ = glIsEnabled(GL_TEXTURE_2D);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture_);
+        glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &envMode_);
+        alphaTestWasEnabled_ = glIsEnabled(GL_ALPHA_TEST);
+        glGetIntegerv(GL_ALPHA_TEST_FUNC, &alphaFunc_);
+        glGetFloatv(GL_ALPHA_TEST_REF, &alphaRef_);
 
         glBindTexture(GL_TEXTURE_2D, resources.bitmapFontAtlas().textureId());
         glEnable(GL_TEXTURE_2D);
@@ -40,12 +40,12 @@ public:
     }
 
     ~GlyphDrawingState() {
-        glAlphaFunc(static_cast<GLenum>(alphaFunc), alphaRef);
-        setEnabled(GL_ALPHA_TEST, alphaTestWasEnabled);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, envMode);
-        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
-        setEnabled(GL_TEXTURE_2D, texture2dWasEnabled);
-        glActiveTexture(static_cast<GLenum>(activeUnit));
+        glAlphaFunc(static_cast<GLenum>(alphaFunc_), alphaRef_);
+        setEnabled(GL_ALPHA_TEST, alphaTestWasEnabled_);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, envMode_);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture_));
+        setEnabled(GL_TEXTURE_2D, texture2dWasEnabled_);
+        glActiveTexture(static_cast<GLenum>(activeUnit_));
     }
 
     GlyphDrawingState(const GlyphDrawingState&) = delete;
@@ -60,13 +60,13 @@ private:
         }
     }
 
-    GLint activeUnit = GL_TEXTURE0;
-    GLboolean texture2dWasEnabled = GL_FALSE;
-    GLint boundTexture = 0;
-    GLint envMode = GL_MODULATE;
-    GLboolean alphaTestWasEnabled = GL_FALSE;
-    GLint alphaFunc = GL_ALWAYS;
-    GLfloat alphaRef = 0.f;
+    GLint activeUnit_ = GL_TEXTURE0;
+    GLboolean texture2dWasEnabled_ = GL_FALSE;
+    GLint boundTexture_ = 0;
+    GLint envMode_ = GL_MODULATE;
+    GLboolean alphaTestWasEnabled_ = GL_FALSE;
+    GLint alphaFunc_ = GL_ALWAYS;
+    GLfloat alphaRef_ = 0.f;
 };
 
 // One quad covering the cell whose top-left corner is (left, top), inside glBegin(GL_QUADS).

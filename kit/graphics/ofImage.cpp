@@ -25,17 +25,17 @@ ofDecodeLimits textureLimits() {
 }  // namespace
 
 ofImage::ofImage(ofImage&& other) noexcept
-    : width(std::exchange(other.width, 0)),
-      height(std::exchange(other.height, 0)),
-      pixels(std::exchange(other.pixels, {})),
-      texture(std::move(other.texture)) {}
+    : width_(std::exchange(other.width_, 0)),
+      height_(std::exchange(other.height_, 0)),
+      pixels_(std::exchange(other.pixels_, {})),
+      texture_(std::move(other.texture_)) {}
 
 ofImage& ofImage::operator=(ofImage&& other) noexcept {
     if (this != &other) {
-        width = std::exchange(other.width, 0);
-        height = std::exchange(other.height, 0);
-        pixels = std::exchange(other.pixels, {});
-        texture = std::move(other.texture);
+        width_ = std::exchange(other.width_, 0);
+        height_ = std::exchange(other.height_, 0);
+        pixels_ = std::exchange(other.pixels_, {});
+        texture_ = std::move(other.texture_);
     }
     return *this;
 }
@@ -64,24 +64,24 @@ bool ofImage::loadImage(const std::string& path) {
 }
 
 void ofImage::setFromPixels(std::vector<unsigned char> rgba, int newWidth, int newHeight) {
-    width = newWidth;
-    height = newHeight;
-    pixels = std::move(rgba);
-    if (usesTexture) texture.loadData(pixels.data(), width, height);
+    width_ = newWidth;
+    height_ = newHeight;
+    pixels_ = std::move(rgba);
+    if (usesTexture_) texture_.loadData(pixels_.data(), width_, height_);
 }
 
 void ofImage::clear() {
-    width = height = 0;
-    pixels.clear();
-    texture.clear();
+    width_ = height_ = 0;
+    pixels_.clear();
+    texture_.clear();
 }
 
 void ofImage::draw(float x, float y) const {
-    texture.draw(x, y);
+    texture_.draw(x, y);
 }
 
 void ofImage::draw(float x, float y, float w, float h) const {
-    texture.draw(x, y, w, h);
+    texture_.draw(x, y, w, h);
 }
 
 bool ofImage::saveImage(const std::string& path) const {
@@ -92,7 +92,8 @@ bool ofImage::saveImage(const std::string& path) const {
 #ifdef __EMSCRIPTEN__
         reason = "a page writes no picture files";
 #else
-        if (ofWriteImageFile(ofToDataPath(path), pixels.data(), width, height, reason)) return true;
+        if (ofWriteImageFile(ofToDataPath(path), pixels_.data(), width_, height_, reason))
+            return true;
 #endif
     }
     ofLog(OF_LOG_ERROR, "Couldn't save image to " + path);
@@ -108,15 +109,15 @@ void ofImage::grabScreen(int x, int y, int w, int h) {
     if (right <= left || bottom <= top) return;
     std::vector<unsigned char> whole;
     ofReadWindowPixels(window.framebuffer, window.width, window.height, whole);
-    width = right - left;
-    height = bottom - top;
-    pixels.resize(static_cast<size_t>(width) * height * 4);
-    const size_t rowBytes = static_cast<size_t>(width) * 4;
-    for (int row = 0; row < height; ++row) {
+    width_ = right - left;
+    height_ = bottom - top;
+    pixels_.resize(static_cast<size_t>(width_) * height_ * 4);
+    const size_t rowBytes = static_cast<size_t>(width_) * 4;
+    for (int row = 0; row < height_; ++row) {
         const size_t from = (static_cast<size_t>(top + row) * window.width + left) * 4;
-        std::copy_n(whole.begin() + from, rowBytes, pixels.begin() + row * rowBytes);
+        std::copy_n(whole.begin() + from, rowBytes, pixels_.begin() + row * rowBytes);
     }
-    texture.loadData(pixels.data(), width, height);
+    texture_.loadData(pixels_.data(), width_, height_);
 }
 
 bool ofSaveScreen(const std::string& path) {

@@ -23,7 +23,7 @@ public:
     void clear();
     // Whether pixels are uploaded to the texture as they arrive (they are by default). An
     // image that only feeds the CPU, such as a large photo about to be scaled, skips it.
-    void setUseTexture(bool uploads) { usesTexture = uploads; }
+    void setUseTexture(bool uploads) { usesTexture_ = uploads; }
     // Takes 8-bit RGBA pixels, top row first, of this size.
     void setFromPixels(std::vector<unsigned char> rgba, int width, int height);
 
@@ -36,11 +36,11 @@ public:
     // rectangle outside the window is left out. The image gets that size and a texture.
     void grabScreen(int x, int y, int w, int h);
 
-    bool isAllocated() const { return width > 0 && height > 0; }
-    float getWidth() const { return static_cast<float>(width); }
-    float getHeight() const { return static_cast<float>(height); }
-    const unsigned char* getPixels() const { return pixels.data(); }
-    ofTexture& getTextureReference() { return texture; }
+    bool isAllocated() const { return width_ > 0 && height_ > 0; }
+    float getWidth() const { return static_cast<float>(width_); }
+    float getHeight() const { return static_cast<float>(height_); }
+    const unsigned char* getPixels() const { return pixels_.data(); }
+    ofTexture& getTextureReference() { return texture_; }
 
     // The whole picture at its own size with its top-left corner at (x, y), multiplied by
     // the current colour and blended with the current blend mode.
@@ -48,10 +48,10 @@ public:
     void draw(float x, float y, float w, float h) const;
 
 private:
-    int width = 0, height = 0;
-    std::vector<unsigned char> pixels;
-    ofTexture texture;
-    bool usesTexture = true;
+    int width_ = 0, height_ = 0;
+    std::vector<unsigned char> pixels_;
+    ofTexture texture_;
+    bool usesTexture_ = true;
 };
 
 // The whole window as drawn so far in this frame, saved as ofImage::saveImage would.

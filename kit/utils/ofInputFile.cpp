@@ -12,21 +12,21 @@ namespace {
 
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int descriptor) : descriptor(descriptor) {}
+    explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
     ~FileDescriptor() {
-        if (descriptor >= 0) ::close(descriptor);
+        if (descriptor_ >= 0) ::close(descriptor_);
     }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return descriptor; }
+    int get() const { return descriptor_; }
     int release() {
-        const int released = descriptor;
-        descriptor = -1;
+        const int released = descriptor_;
+        descriptor_ = -1;
         return released;
     }
 
 private:
-    int descriptor;
+    int descriptor_;
 };
 
 std::string systemReason(int error) {

@@ -30,23 +30,23 @@ public:
         return *pending;
     }
     void add(const std::string& path) {
-        std::lock_guard<std::mutex> lock(mutex);
-        paths.insert(path);
+        std::lock_guard<std::mutex> lock(mutex_);
+        paths_.insert(path);
     }
     void remove(const std::string& path) {
-        std::lock_guard<std::mutex> lock(mutex);
-        paths.erase(path);
+        std::lock_guard<std::mutex> lock(mutex_);
+        paths_.erase(path);
     }
 
     void removeAll() {
-        std::lock_guard<std::mutex> lock(mutex);
-        for (const std::string& path : paths) ::unlink(path.c_str());
-        paths.clear();
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const std::string& path : paths_) ::unlink(path.c_str());
+        paths_.clear();
     }
 
 private:
-    std::mutex mutex;
-    std::set<std::string> paths;
+    std::mutex mutex_;
+    std::set<std::string> paths_;
 };
 
 bool failure(const std::string& path, const std::string& why, std::string& reason) {
@@ -86,23 +86,23 @@ ofOutputFile::~ofOutputFile() {
 bool ofOutputFile::open(const std::string& path, std::string& reason) {
     drop();
     if (path.empty()) return failure("\"\"", "the name is empty", reason);
-    target = resolvedTarget(path);
+    target_ = resolvedTarget(path);
     struct stat info {};
-    const bool exists = stat(target.c_str(), &info) == 0;
+    const bool exists = stat(target_.c_str(), &info) == 0;
     if (exists && S_ISDIR(info.st_mode)) return failure(path, "it is a folder", reason);
     if (exists && !S_ISREG(info.st_mode)) {
         return failure(path, "it is not a regular file (only files are replaced)", reason);
     }
     if (!exists && errno != ENOENT) return failure(path, std::strerror(errno), reason);
 
-    std::string pattern = ofFolderOf(target) + "/." + ofFileNameOf(target) + ".XXXXXX";
+    std::string pattern = ofFolderOf(target_) + "/." + ofFileNameOf(target_) + ".XXXXXX";
     const int descriptor = mkstemp(pattern.data());
     if (descriptor < 0) return failure(path, std::strerror(errno), reason);
-    temporary = pattern;
-    PendingTemporaries::instance().add(temporary);
+    temporary_ = pattern;
+    PendingTemporaries::instance().add(temporary_);
     fchmod(descriptor, modeFor(exists ? &info : nullptr));
-    stream = fdopen(descriptor, "wb");
-    if (!stream) {
+    stream_ = fdopen(descriptor, "wb");
+    if (!stream_) {
         const int error = errno;
         ::close(descriptor);
         drop();
@@ -112,38 +112,38 @@ bool ofOutputFile::open(const std::string& path, std::string& reason) {
 }
 
 bool ofOutputFile::commit(std::string& reason) {
-    if (!stream) return failure(target, "nothing was written", reason);
-    const bool written = std::fflush(stream) == 0 && !std::ferror(stream);
+    if (!stream_) return failure(target_, "nothing was written", reason);
+    const bool written = std::fflush(stream_) == 0 && !std::ferror(stream_);
     const int writeError = errno;
-    const bool closed = std::fclose(stream) == 0;
+    const bool closed = std::fclose(stream_) == 0;
     const int closeError = errno;
-    stream = nullptr;
+    stream_ = nullptr;
     if (!written || !closed) {
         drop();
-        return failure(target, std::strerror(written ? closeError : writeError), reason);
+        return failure(target_, std::strerror(written ? closeError : writeError), reason);
     }
-    if (temporary.empty()) return true;
+    if (temporary_.empty()) return true;
     return renameIntoPlace(reason);
 }
 
 bool ofOutputFile::renameIntoPlace(std::string& reason) {
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+    if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
         const int error = errno;
         drop();
-        return failure(target, std::strerror(error), reason);
+        return failure(target_, std::strerror(error), reason);
     }
-    PendingTemporaries::instance().remove(temporary);
-    temporary.clear();
+    PendingTemporaries::instance().remove(temporary_);
+    temporary_.clear();
     return true;
 }
 
 bool ofOutputFile::publish(std::string& reason) {
-    if (!stream) return failure(target, "nothing was written", reason);
-    if (temporary.empty()) return true;
-    if (std::fflush(stream) != 0 || std::ferror(stream)) {
+    if (!stream_) return failure(target_, "nothing was written", reason);
+    if (temporary_.empty()) return true;
+    if (std::fflush(stream_) != 0 || std::ferror(stream_)) {
         const int error = errno;
         drop();
-        return failure(target, std::strerror(error), reason);
+        return failure(target_, std::strerror(error), reason);
     }
     return renameIntoPlace(reason);
 }
@@ -151,17 +151,17 @@ bool ofOutputFile::publish(std::string& reason) {
 bool ofOutputFile::isStillInPlace() const {
     struct stat named {
     }, written{};
-    const std::string& path = temporary.empty() ? target : temporary;
-    return stream && fstat(fileno(stream), &written) == 0 && stat(path.c_str(), &named) == 0 &&
+    const std::string& path = temporary_.empty() ? target_ : temporary_;
+    return stream_ && fstat(fileno(stream_), &written) == 0 && stat(path.c_str(), &named) == 0 &&
            named.st_dev == written.st_dev && named.st_ino == written.st_ino;
 }
 
 void ofOutputFile::drop() {
-    if (stream) std::fclose(stream);
-    stream = nullptr;
-    if (!temporary.empty()) {
-        ::unlink(temporary.c_str());
-        PendingTemporaries::instance().remove(temporary);
-        temporary.clear();
+    if (stream_) std::fclose(stream_);
+    stream_ = nullptr;
+    if (!temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+        PendingTemporaries::instance().remove(temporary_);
+        temporary_.clear();
     }
 }

@@ -24,12 +24,12 @@ public:
     // written (no folder, no permission, not a regular file, ...). A second open drops
     // what the first one wrote.
     bool open(const std::string& target, std::string& reason);
-    bool isOpen() const { return stream != nullptr; }
+    bool isOpen() const { return stream_ != nullptr; }
 
     // The temporary file, for writers that take a stdio stream or reopen it by name.
-    FILE* file() const { return stream; }
-    const std::string& temporaryPath() const { return temporary; }
-    const std::string& targetPath() const { return target; }
+    FILE* file() const { return stream_; }
+    const std::string& temporaryPath() const { return temporary_; }
+    const std::string& targetPath() const { return target_; }
 
     // Flushes, closes and renames into place; false and a reason when any write failed.
     // The file is dropped either way once commit returns.
@@ -43,7 +43,7 @@ public:
     // and leaves it as it stands. False and a reason when the flush or the rename failed
     // (the file is dropped then).
     bool publish(std::string& reason);
-    bool isPublished() const { return isOpen() && temporary.empty(); }
+    bool isPublished() const { return isOpen() && temporary_.empty(); }
     // Whether the path the file is written under (the temporary, or the target once
     // published) still names it: false once it was removed or renamed, or its folder was.
     bool isStillInPlace() const;
@@ -51,7 +51,7 @@ public:
 private:
     bool renameIntoPlace(std::string& reason);
 
-    std::string target;
-    std::string temporary;
-    FILE* stream = nullptr;
+    std::string target_;
+    std::string temporary_;
+    FILE* stream_ = nullptr;
 };

@@ -53,34 +53,34 @@ class LineFile {
 public:
     LineFile() = default;
     ~LineFile() {
-        if (descriptor >= 0) ::close(descriptor);
+        if (descriptor_ >= 0) ::close(descriptor_);
     }
     LineFile(const LineFile&) = delete;
     LineFile& operator=(const LineFile&) = delete;
 
     bool open(const std::string& path, std::string& reason) {
-        descriptor = ofOpenRegularFile(path, "a session file", reason);
-        return descriptor >= 0;
+        descriptor_ = ofOpenRegularFile(path, "a session file", reason);
+        return descriptor_ >= 0;
     }
 
     // False at the end of the file, or with problem() set when it cannot be read further.
     bool next(std::string& line) {
         line.clear();
         for (;;) {
-            if (start == filled && !refill()) {
+            if (start_ == filled_ && !refill()) {
                 ended_ = false;
                 return !line.empty() && problem_.empty();
             }
-            const char* begin = buffer + start;
-            const char* stop = static_cast<const char*>(std::memchr(begin, '\n', filled - start));
-            const size_t length = (stop ? stop : buffer + filled) - begin;
+            const char* begin = buffer_ + start_;
+            const char* stop = static_cast<const char*>(std::memchr(begin, '\n', filled_ - start_));
+            const size_t length = (stop ? stop : buffer_ + filled_) - begin;
             if (line.size() + length > kLongestLine) {
                 problem_ = "a line longer than " + std::to_string(kLongestLine) +
                            " bytes, which no session has";
                 return false;
             }
             line.append(begin, length);
-            start += length + (stop ? 1 : 0);
+            start_ += length + (stop ? 1 : 0);
             if (stop) {
                 ended_ = true;
                 return true;
@@ -93,20 +93,20 @@ public:
 
 private:
     bool refill() {
-        start = filled = 0;
+        start_ = filled_ = 0;
         for (;;) {
-            const ssize_t got = ::read(descriptor, buffer, sizeof(buffer));
+            const ssize_t got = ::read(descriptor_, buffer_, sizeof(buffer_));
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) problem_ = std::strerror(errno);
             if (got <= 0) return false;
-            filled = static_cast<size_t>(got);
+            filled_ = static_cast<size_t>(got);
             return true;
         }
     }
 
-    int descriptor = -1;
-    char buffer[64 * 1024];
-    size_t start = 0, filled = 0;
+    int descriptor_ = -1;
+    char buffer_[64 * 1024];
+    size_t start_ = 0, filled_ = 0;
     bool ended_ = false;
     std::string problem_;
 };
@@ -114,32 +114,32 @@ private:
 // Reads lines and says where a problem lies.
 class SessionReader {
 public:
-    SessionReader(const std::string& path, LineFile& in) : path(path), in(in) {}
+    SessionReader(const std::string& path, LineFile& in) : path_(path), in_(in) {}
 
     // False at the end of the file and when the file cannot be read further; problem()
     // then tells which.
     bool next(std::string& line) {
-        if (!in.next(line)) return false;
-        ++number;
+        if (!in_.next(line)) return false;
+        ++number_;
         return true;
     }
     bool fail(std::string& reason, const std::string& what) const {
         // An empty file's problem is on its first line.
-        reason = path + ":" + std::to_string(std::max(number, 1)) + ": " + what;
+        reason = path_ + ":" + std::to_string(std::max(number_, 1)) + ": " + what;
         return false;
     }
     // After next() gave false: false and the reason when that was not the file's end.
     bool readToEnd(std::string& reason) const {
-        if (in.problem().empty()) return true;
-        reason = path + ":" + std::to_string(number + 1) + ": " + in.problem();
+        if (in_.problem().empty()) return true;
+        reason = path_ + ":" + std::to_string(number_ + 1) + ": " + in_.problem();
         return false;
     }
-    bool lineEnded() const { return in.lineEnded(); }
+    bool lineEnded() const { return in_.lineEnded(); }
 
 private:
-    const std::string& path;
-    LineFile& in;
-    int number = 0;
+    const std::string& path_;
+    LineFile& in_;
+    int number_ = 0;
 };
 
 // The whole text as a decimal number of at least `least`.

@@ -15,21 +15,21 @@ const char* const kDemoTitle = "[0-9.e+-]+";
 
 DemoInWindow::DemoInWindow(std::vector<std::string> environment, std::vector<std::string> arguments,
                            int width, int height)
-    : environment(std::move(environment)),
-      arguments(std::move(arguments)),
-      expectedWidth(width),
-      expectedHeight(height) {}
+    : environment_(std::move(environment)),
+      arguments_(std::move(arguments)),
+      expectedWidth_(width),
+      expectedHeight_(height) {}
 
 void DemoInWindow::SetUp() {
     if (!xvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps)";
     server = std::make_unique<PrivateXServer>();
     ASSERT_TRUE(server->ready()) << "Xvfb did not start";
-    environment.push_back("DISPLAY=" + server->name());
-    demo = std::make_unique<ChildProgram>(WATER_DEMO_PATH, environment, arguments);
+    environment_.push_back("DISPLAY=" + server->name());
+    demo = std::make_unique<ChildProgram>(WATER_DEMO_PATH, environment_, arguments_);
     window = server->waitForWindow(kDemoTitle, kStartSeconds);
     ASSERT_NE(window, 0u) << "no demo window; standard error:\n" << demo->standardError();
     ASSERT_TRUE(waitUntilFramesAreDisplayed());
-    ASSERT_TRUE(server->waitForSize(window, expectedWidth, expectedHeight, kStartSeconds));
+    ASSERT_TRUE(server->waitForSize(window, expectedWidth_, expectedHeight_, kStartSeconds));
 }
 
 void DemoInWindow::TearDown() {

@@ -39,7 +39,7 @@ protected:
 private:
     bool waitUntilFramesAreDisplayed();
 
-    std::vector<std::string> environment;
-    std::vector<std::string> arguments;
-    int expectedWidth, expectedHeight;
+    std::vector<std::string> environment_;
+    std::vector<std::string> arguments_;
+    int expectedWidth_, expectedHeight_;
 };

@@ -32,7 +32,7 @@ std::string windowTitle() {
 // calls on standard output.
 class PatternApp : public ofBaseApp {
 public:
-    explicit PatternApp(bool reports) : reports(reports) {}
+    explicit PatternApp(bool reports) : reports_(reports) {}
     ~PatternApp() override {
         report(std::string("destroyed, context ") + (glGetString(GL_VERSION) ? "alive" : "gone"));
     }
@@ -57,9 +57,9 @@ public:
 
 private:
     void report(const std::string& call) const {
-        if (reports) std::printf("%s @%d\n", call.c_str(), ofGetFrameNum());
+        if (reports_) std::printf("%s @%d\n", call.c_str(), ofGetFrameNum());
     }
-    bool reports;
+    bool reports_;
 };
 
 void writeFile(const std::string& path, const std::vector<unsigned char>& bytes) {

@@ -23,7 +23,7 @@ namespace {
 // Logs every call the loop makes, with the frame number it was made in.
 class RecordingApp : public ofBaseApp {
 public:
-    explicit RecordingApp(std::vector<std::string>& log) : log(log) {}
+    explicit RecordingApp(std::vector<std::string>& log) : log_(log) {}
     ~RecordingApp() override { record("destroyed"); }
 
     void setup() override { record("setup"); }
@@ -39,7 +39,7 @@ public:
 
 private:
     void record(const std::string& call) {
-        log.push_back(call + " @" + std::to_string(ofGetFrameNum()));
+        log_.push_back(call + " @" + std::to_string(ofGetFrameNum()));
     }
     // The members and the kit's pointer must already hold the position the handler gets.
     void recordPointer(const std::string& call, int x, int y, int button) {
@@ -50,7 +50,7 @@ private:
                (consistent ? "" : " (position not stored)"));
     }
 
-    std::vector<std::string>& log;
+    std::vector<std::string>& log_;
 };
 
 class AppRunnerTest : public testing::Test {
@@ -408,18 +408,18 @@ class CommitsInExit : public ofBaseApp {
 public:
     void setup() override {
         std::string reason;
-        if (file.open(std::getenv("KIT_OUTPUT"), reason)) std::fputs("kept", file.file());
+        if (file_.open(std::getenv("KIT_OUTPUT"), reason)) std::fputs("kept", file_.file());
     }
     void update() override {
         if (ofGetFrameNum() == 1) std::exit(0);
     }
     void exit() override {
         std::string reason;
-        std::printf("%s\n", file.commit(reason) ? "committed" : reason.c_str());
+        std::printf("%s\n", file_.commit(reason) ? "committed" : reason.c_str());
     }
 
 private:
-    ofOutputFile file;
+    ofOutputFile file_;
 };
 
 int runUntilExitFromUpdate() {

@@ -73,47 +73,47 @@ ChildProgram::ChildProgram(const std::string& path, const std::vector<std::strin
 
 ChildProgram::ChildProgram(const std::string& path, const std::vector<std::string>& environment,
                            const std::vector<std::string>& arguments)
-    : outputFile(uniqueTempFile("stdout")), errorFile(uniqueTempFile("stderr")) {
+    : outputFile_(uniqueTempFile("stdout")), errorFile_(uniqueTempFile("stderr")) {
     // Built before the fork: the child only execs.
     std::vector<char*> argv{const_cast<char*>(path.c_str())};
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    childPid = fork();
-    if (childPid != 0) return;
+    childPid_ = fork();
+    if (childPid_ != 0) return;
     applyEnvironment(environment);
-    redirect(STDOUT_FILENO, outputFile);
-    redirect(STDERR_FILENO, errorFile);
+    redirect(STDOUT_FILENO, outputFile_);
+    redirect(STDERR_FILENO, errorFile_);
     execv(path.c_str(), argv.data());
     _exit(127);
 }
 
 ChildProgram::~ChildProgram() {
-    if (!ended && childPid > 0) {
-        kill(childPid, SIGKILL);
-        waitpid(childPid, nullptr, 0);
+    if (!ended_ && childPid_ > 0) {
+        kill(childPid_, SIGKILL);
+        waitpid(childPid_, nullptr, 0);
     }
-    std::remove(outputFile.c_str());
-    std::remove(errorFile.c_str());
+    std::remove(outputFile_.c_str());
+    std::remove(errorFile_.c_str());
 }
 
 bool ChildProgram::running() {
-    if (!ended && waitpid(childPid, &status, WNOHANG) == childPid) ended = true;
-    return !ended;
+    if (!ended_ && waitpid(childPid_, &status_, WNOHANG) == childPid_) ended_ = true;
+    return !ended_;
 }
 
 bool ChildProgram::waitForEnd(double seconds) {
     const auto deadline = deadlineIn(seconds);
     while (running() && Clock::now() < deadline) pause(0.02);
-    return ended;
+    return ended_;
 }
 
 std::string ChildProgram::standardOutput() const {
-    return fileContents(outputFile);
+    return fileContents(outputFile_);
 }
 
 std::string ChildProgram::standardError() const {
-    return fileContents(errorFile);
+    return fileContents(errorFile_);
 }
 
 ChildRole::ChildRole(const char* name, int (*body)()) {

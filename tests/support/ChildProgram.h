@@ -20,21 +20,21 @@ public:
     ChildProgram(const ChildProgram&) = delete;
     ChildProgram& operator=(const ChildProgram&) = delete;
 
-    pid_t pid() const { return childPid; }
+    pid_t pid() const { return childPid_; }
     bool running();
     // Waits for the end up to `seconds`; true when it ended.
     bool waitForEnd(double seconds);
     // The raw wait status, once ended.
-    int waitStatus() const { return status; }
+    int waitStatus() const { return status_; }
     std::string standardOutput() const;
     std::string standardError() const;
 
 private:
-    pid_t childPid = -1;
-    bool ended = false;
-    int status = 0;
-    std::string outputFile;
-    std::string errorFile;
+    pid_t childPid_ = -1;
+    bool ended_ = false;
+    int status_ = 0;
+    std::string outputFile_;
+    std::string errorFile_;
 };
 
 // Some behaviour ends the process (Escape, closing a window, settings read once), so it is

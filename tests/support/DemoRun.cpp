@@ -15,10 +15,10 @@ const char* const kBounceMapHelpText =
 WatchedDemo::WatchedDemo(std::vector<UpdateRecord>& records, int patchCentreX, int patchCentreY,
                          int patchHalfSide, DemoSettings settings)
     : testApp(std::move(settings)),
-      records(records),
-      patchCentreX(patchCentreX),
-      patchCentreY(patchCentreY),
-      patchHalfSide(patchHalfSide) {}
+      records_(records),
+      patchCentreX_(patchCentreX),
+      patchCentreY_(patchCentreY),
+      patchHalfSide_(patchHalfSide) {}
 
 void WatchedDemo::update() {
     UpdateRecord record;
@@ -28,18 +28,18 @@ void WatchedDemo::update() {
     testApp::update();
     if (painted) record.paintedAfter = readPatch(*painted);
     record.title = headlessWindow().getWindowTitle();
-    records.push_back(std::move(record));
+    records_.push_back(std::move(record));
 }
 
 FieldPatch WatchedDemo::readPatch(const ofFbo& field) const {
     FieldPatch patch;
-    if (patchHalfSide <= 0) return patch;
+    if (patchHalfSide_ <= 0) return patch;
     const int fieldWidth = static_cast<int>(field.getWidth());
     const int fieldHeight = static_cast<int>(field.getHeight());
-    patch.left = std::max(0, patchCentreX - patchHalfSide);
-    patch.top = std::max(0, patchCentreY - patchHalfSide);
-    patch.width = std::min(fieldWidth, patchCentreX + patchHalfSide) - patch.left;
-    patch.height = std::min(fieldHeight, patchCentreY + patchHalfSide) - patch.top;
+    patch.left = std::max(0, patchCentreX_ - patchHalfSide_);
+    patch.top = std::max(0, patchCentreY_ - patchHalfSide_);
+    patch.width = std::min(fieldWidth, patchCentreX_ + patchHalfSide_) - patch.left;
+    patch.height = std::min(fieldHeight, patchCentreY_ + patchHalfSide_) - patch.top;
     const std::vector<float> all = readTexels(field);
     for (int y = patch.top; y < patch.top + patch.height; ++y) {
         const auto row = all.begin() + (static_cast<long>(y) * fieldWidth + patch.left) * 4;
@@ -57,7 +57,7 @@ void DemoRunTest::SetUp() {
 }
 
 void DemoRunTest::TearDown() {
-    dataFolder.reset();
+    dataFolder_.reset();
     window().clearRunSettings();
     resetKitState();
 }
@@ -76,14 +76,14 @@ std::vector<unsigned char> DemoRunTest::useDataFolderWithPicture(int width, int 
     useEmptyDataFolder();
     const testpictures::TestPicture picture =
         testpictures::makePng(testpictures::PngLayout::Rgb, width, height);
-    dataFolder->write("fondo.jpg", picture.file);
+    dataFolder_->write("fondo.jpg", picture.file);
     return picture.pixels.rgba;
 }
 
 void DemoRunTest::useEmptyDataFolder() {
     // The previous folder goes first, so the kit's own data folder is the one restored.
-    dataFolder.reset();
-    dataFolder.emplace("demo-data");
+    dataFolder_.reset();
+    dataFolder_.emplace("demo-data");
 }
 
 std::vector<bool> textCoverage(const std::string& text, int x, int y) {

@@ -48,8 +48,8 @@ public:
 private:
     FieldPatch readPatch(const ofFbo& field) const;
 
-    std::vector<UpdateRecord>& records;
-    int patchCentreX, patchCentreY, patchHalfSide;
+    std::vector<UpdateRecord>& records_;
+    int patchCentreX_, patchCentreY_, patchHalfSide_;
 };
 
 // Runs the demo's testApp on the process's headless window the way main() starts it, with
@@ -80,7 +80,7 @@ protected:
     DemoSettings demoSettings;
 
 private:
-    std::optional<TemporaryDataFolder> dataFolder;
+    std::optional<TemporaryDataFolder> dataFolder_;
 };
 
 // Which window pixels a text drawn with ofDrawBitmapString(text, x, y) covers, straight

@@ -37,7 +37,7 @@ testing::AssertionResult everyTexelIs(const ofFbo& fbo, const Texel& expected, f
 }
 
 StoppedClock::StoppedClock() {
-    ofSetClock([this] { return now; });
+    ofSetClock([this] { return now_; });
     ofResetElapsedTimeCounter();
 }
 

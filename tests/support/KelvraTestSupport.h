@@ -22,8 +22,8 @@ public:
     StoppedClock(const StoppedClock&) = delete;
     StoppedClock& operator=(const StoppedClock&) = delete;
 
-    void setElapsed(double seconds) { now = seconds; }
+    void setElapsed(double seconds) { now_ = seconds; }
 
 private:
-    double now = 0;
+    double now_ = 0;
 };

@@ -14,9 +14,9 @@ public:
 
     // Writes the file into the folder and gives its full path.
     std::string write(const std::string& name, const std::vector<unsigned char>& bytes) const;
-    const std::string& path() const { return folder; }
+    const std::string& path() const { return folder_; }
 
 private:
-    std::string folder;
-    std::string previousRoot;
+    std::string folder_;
+    std::string previousRoot_;
 };

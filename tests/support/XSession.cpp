@@ -54,8 +54,8 @@ bool xvfbInstalled() {
 PrivateXServer::PrivateXServer() {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return;
-    serverPid = fork();
-    if (serverPid == 0) {
+    serverPid_ = fork();
+    if (serverPid_ == 0) {
         close(pipeEnds[0]);
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDOUT_FILENO);
@@ -66,21 +66,21 @@ PrivateXServer::PrivateXServer() {
         _exit(127);
     }
     close(pipeEnds[1]);
-    const std::string number = serverPid > 0 ? readDisplayNumber(pipeEnds[0], 20) : "";
+    const std::string number = serverPid_ > 0 ? readDisplayNumber(pipeEnds[0], 20) : "";
     close(pipeEnds[0]);
     if (number.empty()) return;
-    displayName = ":" + number;
-    connection = XOpenDisplay(displayName.c_str());
+    displayName_ = ":" + number;
+    connection_ = XOpenDisplay(displayName_.c_str());
 }
 
 PrivateXServer::~PrivateXServer() {
-    if (connection) XCloseDisplay(connection);
-    if (serverPid > 0 && !endChild(serverPid, SIGTERM, 5)) endChild(serverPid, SIGKILL, 5);
+    if (connection_) XCloseDisplay(connection_);
+    if (serverPid_ > 0 && !endChild(serverPid_, SIGTERM, 5)) endChild(serverPid_, SIGKILL, 5);
 }
 
 std::string PrivateXServer::title(XWindowId window) const {
     char* name = nullptr;
-    if (!XFetchName(connection, window, &name) || !name) return "";
+    if (!XFetchName(connection_, window, &name) || !name) return "";
     std::string text(name);
     XFree(name);
     return text;
@@ -93,7 +93,7 @@ XWindowId PrivateXServer::waitForWindow(const std::string& titlePattern, double 
         Window root = 0, parent = 0;
         Window* children = nullptr;
         unsigned int count = 0;
-        XQueryTree(connection, DefaultRootWindow(connection), &root, &parent, &children, &count);
+        XQueryTree(connection_, DefaultRootWindow(connection_), &root, &parent, &children, &count);
         Window found = 0;
         for (unsigned int i = 0; i < count && !found; ++i) {
             if (std::regex_match(title(children[i]), pattern)) found = children[i];
@@ -107,7 +107,7 @@ XWindowId PrivateXServer::waitForWindow(const std::string& titlePattern, double 
 
 std::pair<int, int> PrivateXServer::size(XWindowId window) const {
     XWindowAttributes attributes{};
-    XGetWindowAttributes(connection, window, &attributes);
+    XGetWindowAttributes(connection_, window, &attributes);
     return {attributes.width, attributes.height};
 }
 
@@ -122,7 +122,7 @@ bool PrivateXServer::waitForSize(XWindowId window, int width, int height, double
 
 Screenshot PrivateXServer::screenshot(XWindowId window) const {
     const auto [width, height] = size(window);
-    XImage* image = XGetImage(connection, window, 0, 0, static_cast<unsigned>(width),
+    XImage* image = XGetImage(connection_, window, 0, 0, static_cast<unsigned>(width),
                               static_cast<unsigned>(height), AllPlanes, ZPixmap);
     Screenshot shot;
     if (!image) return shot;
@@ -145,15 +145,16 @@ void PrivateXServer::requestClose(XWindowId window) const {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
+    event.xclient.message_type = XInternAtom(connection_, "WM_PROTOCOLS", False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(connection, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[0] =
+        static_cast<long>(XInternAtom(connection_, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(connection, window, False, NoEventMask, &event);
-    XFlush(connection);
+    XSendEvent(connection_, window, False, NoEventMask, &event);
+    XFlush(connection_);
 }
 
 bool PrivateXServer::xdotool(const std::string& arguments) const {
-    const std::string command = "DISPLAY=" + displayName + " xdotool " + arguments;
+    const std::string command = "DISPLAY=" + displayName_ + " xdotool " + arguments;
     return std::system(command.c_str()) == 0;
 }

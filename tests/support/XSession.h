@@ -33,9 +33,9 @@ public:
     PrivateXServer(const PrivateXServer&) = delete;
     PrivateXServer& operator=(const PrivateXServer&) = delete;
 
-    bool ready() const { return connection != nullptr; }
+    bool ready() const { return connection_ != nullptr; }
     // ":N", for DISPLAY.
-    const std::string& name() const { return displayName; }
+    const std::string& name() const { return displayName_; }
 
     // The first top-level window, mapped or not, whose title matches; 0 if none shows up
     // within the time.
@@ -52,7 +52,7 @@ public:
     bool xdotool(const std::string& arguments) const;
 
 private:
-    pid_t serverPid = -1;
-    std::string displayName;
-    _XDisplay* connection = nullptr;
+    pid_t serverPid_ = -1;
+    std::string displayName_;
+    _XDisplay* connection_ = nullptr;
 };

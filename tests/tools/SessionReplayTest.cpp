@@ -40,7 +40,7 @@ std::string bouncePath(const std::string& folder, int frame) {
 class DumpingDemo : public testApp {
 public:
     DumpingDemo(DemoSettings settings, std::string folder)
-        : testApp(std::move(settings)), folder(std::move(folder)) {}
+        : testApp(std::move(settings)), folder_(std::move(folder)) {}
 
     void update() override {
         testApp::update();
@@ -49,7 +49,7 @@ public:
         ofFbo& map = water.inputBuffers[1];
         ofOutputFile file;
         std::string reason;
-        if (!file.open(bouncePath(folder, frame), reason) ||
+        if (!file.open(bouncePath(folder_, frame), reason) ||
             !writePfm(file.file(), static_cast<int>(map.getWidth()),
                       static_cast<int>(map.getHeight()), readTexels(map), reason) ||
             !file.commit(reason)) {
@@ -59,7 +59,7 @@ public:
     }
 
 private:
-    std::string folder;
+    std::string folder_;
 };
 
 // The live run, as waterDemo PICTURE --fit cover --size 400x300 --record-session FILE

@@ -9,18 +9,18 @@
 void WaterTest::SetUp() {
     resetKitState();
     ofEnableAlphaBlending();
-    pictureFolder.emplace("water-pictures");
+    pictureFolder_.emplace("water-pictures");
 }
 
 void WaterTest::TearDown() {
-    pictureFolder.reset();
+    pictureFolder_.reset();
     resetKitState();
 }
 
 testpictures::RgbaPixels WaterTest::writePicture(const std::string& name, int width, int height,
                                                  testpictures::PngLayout layout) {
     const testpictures::TestPicture picture = testpictures::makePng(layout, width, height);
-    pictureFolder->write(name, picture.file);
+    pictureFolder_->write(name, picture.file);
     return picture.pixels;
 }
 

@@ -35,7 +35,7 @@ protected:
         testpictures::PngLayout layout = testpictures::PngLayout::Rgb);
 
 private:
-    std::optional<TemporaryDataFolder> pictureFolder;
+    std::optional<TemporaryDataFolder> pictureFolder_;
 };
 
 // A water effect loaded with an opaque kWidth x kHeight picture, as the demo loads its own.

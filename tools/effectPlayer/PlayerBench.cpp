@@ -27,28 +27,28 @@ namespace {
 class FrameworkApp : public ofBaseApp {
 public:
     FrameworkApp(const PlayerOptions& options, std::string text)
-        : options(options), text(std::move(text)) {}
+        : options_(options), text_(std::move(text)) {}
 
     void setup() override {
         ofDisableAlphaBlending();
-        effect.passCount = options.passes;
-        effect.allocate(options.width, options.height, options.internalFormat);
-        effect.setCode(text);
-        if (!options.picturePaths.empty() && picture.loadImage(options.picturePaths[0])) {
-            effect.setTexture(picture.getTextureReference(), 0);
+        effect_.passCount = options_.passes;
+        effect_.allocate(options_.width, options_.height, options_.internalFormat);
+        effect_.setCode(text_);
+        if (!options_.picturePaths.empty() && picture_.loadImage(options_.picturePaths[0])) {
+            effect_.setTexture(picture_.getTextureReference(), 0);
         }
     }
-    void update() override { effect.update(); }
+    void update() override { effect_.update(); }
     void draw() override {
         ofSetColor(255);
-        effect.draw(0, 0);
+        effect_.draw(0, 0);
     }
 
 private:
-    const PlayerOptions& options;
-    std::string text;
-    KelvraObject effect;
-    ofImage picture;
+    const PlayerOptions& options_;
+    std::string text_;
+    KelvraObject effect_;
+    ofImage picture_;
 };
 
 // Milliseconds of every frame after the warm-up, for one run of the app.

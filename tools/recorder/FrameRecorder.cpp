@@ -33,48 +33,49 @@ std::string folderProblem(const std::string& folder) {
 }  // namespace
 
 FrameRecorder::FrameRecorder(std::string toolName, const RecordingOptions& recording)
-    : tool(std::move(toolName)),
-      options(recording),
-      progress(tool, recording.frames, isatty(STDERR_FILENO) == 1) {}
+    : tool_(std::move(toolName)),
+      options_(recording),
+      progress_(tool_, recording.frames, isatty(STDERR_FILENO) == 1) {}
 
 bool FrameRecorder::prepare() {
     std::string reason;
-    if (!options.framesDir.empty()) {
-        if (const std::string problem = folderProblem(options.framesDir); !problem.empty()) {
-            reason = "cannot write into " + options.framesDir + ": " + problem;
+    if (!options_.framesDir.empty()) {
+        if (const std::string problem = folderProblem(options_.framesDir); !problem.empty()) {
+            reason = "cannot write into " + options_.framesDir + ": " + problem;
         }
     }
-    if (reason.empty() && !options.out.empty()) {
-        outFormat = formatFor(options.out);
-        out.open(options.out, reason);
+    if (reason.empty() && !options_.out.empty()) {
+        outFormat_ = formatFor(options_.out);
+        out_.open(options_.out, reason);
     }
-    if (reason.empty() && !options.gif.empty()) gif.create(options.gif, reason);
-    if (reason.empty() && !options.video.empty()) video.create(options.video, options.crf, reason);
+    if (reason.empty() && !options_.gif.empty()) gif_.create(options_.gif, reason);
+    if (reason.empty() && !options_.video.empty())
+        video_.create(options_.video, options_.crf, reason);
     if (reason.empty()) return true;
-    std::fprintf(stderr, "%s: %s\n", tool.c_str(), reason.c_str());
+    std::fprintf(stderr, "%s: %s\n", tool_.c_str(), reason.c_str());
     return false;
 }
 
 void FrameRecorder::setVideoRepeats(std::vector<int> repeats) {
-    videoRepeats = std::move(repeats);
+    videoRepeats_ = std::move(repeats);
 }
 
 void FrameRecorder::setFrameHook(std::function<std::string(int frame)> hook) {
-    frameHook = std::move(hook);
+    frameHook_ = std::move(hook);
 }
 
 void FrameRecorder::attach(ofAppHeadlessWindow& window, double secondsPerFrame, int key) {
-    frameSeconds = secondsPerFrame;
-    runningWindow = &window;
-    window.setFixedTimeStep(frameSeconds);
-    window.setFrameCount(options.frames);
+    frameSeconds_ = secondsPerFrame;
+    runningWindow_ = &window;
+    window.setFixedTimeStep(frameSeconds_);
+    window.setFrameCount(options_.frames);
     scheduleKeys(window, key);
-    if (!options.pointer.empty()) {
-        feeding = window.addBeforeUpdate([this](int frame) { feedPointer(frame); });
+    if (!options_.pointer.empty()) {
+        feeding_ = window.addBeforeUpdate([this](int frame) { feedPointer(frame); });
     }
-    recording = window.addAfterDisplay([this, &window](int frame) {
-        if (status != 0) return;
-        if (const std::string reason = frameHook ? frameHook(frame) : ""; !reason.empty()) {
+    recording_ = window.addAfterDisplay([this, &window](int frame) {
+        if (status_ != 0) return;
+        if (const std::string reason = frameHook_ ? frameHook_(frame) : ""; !reason.empty()) {
             return fail(reason, 1);
         }
         recordFrame(window, frame);
@@ -84,30 +85,30 @@ void FrameRecorder::attach(ofAppHeadlessWindow& window, double secondsPerFrame, 
 // Pressed where a held stretch begins and released on the frame after it ends, so that
 // overlapping --key ranges simply merge.
 void FrameRecorder::scheduleKeys(ofAppHeadlessWindow& window, int key) const {
-    for (const KeyHold& stretch : options.keys.stretches()) {
-        if (stretch.first >= options.frames) break;
+    for (const KeyHold& stretch : options_.keys.stretches()) {
+        if (stretch.first >= options_.frames) break;
         window.addKeyPress(stretch.first, key);
-        if (stretch.last < options.frames - 1) window.addKeyRelease(stretch.last + 1, key);
+        if (stretch.last < options_.frames - 1) window.addKeyRelease(stretch.last + 1, key);
     }
 }
 
 // Frame 0's move would be ignored: the kit counts no pointer before the first frame.
 void FrameRecorder::feedPointer(int frame) const {
     if (frame == 0) return;
-    const PointerPosition at = options.pointer.at(frame);
+    const PointerPosition at = options_.pointer.at(frame);
     ofNotifyMouseMoved(at.x, at.y);
 }
 
 void FrameRecorder::fail(const std::string& reason, int failureStatus) {
-    std::fprintf(stderr, "\n%s: %s\n", tool.c_str(), reason.c_str());
-    if (status == 0) status = failureStatus;
-    if (runningWindow) runningWindow->setFrameCount(0);
+    std::fprintf(stderr, "\n%s: %s\n", tool_.c_str(), reason.c_str());
+    if (status_ == 0) status_ = failureStatus;
+    if (runningWindow_) runningWindow_->setFrameCount(0);
 }
 
 std::string FrameRecorder::framePath(int frame) const {
     char name[32];
     std::snprintf(name, sizeof(name), "/frame-%05d.png", frame);
-    return options.framesDir + name;
+    return options_.framesDir + name;
 }
 
 // A scale that leaves no picture is a bad option (status 2); anything else a failed write.
@@ -122,101 +123,101 @@ void FrameRecorder::refuseScale(const char* option, int scale, const ofAppHeadle
 
 bool FrameRecorder::startGif(ofAppHeadlessWindow& window) {
     std::string reason;
-    if (gif.start(window.getWidth(), window.getHeight(), options.gifScale,
-                  frameSeconds * options.gifEvery, reason)) {
+    if (gif_.start(window.getWidth(), window.getHeight(), options_.gifScale,
+                   frameSeconds_ * options_.gifEvery, reason)) {
         return true;
     }
-    refuseScale("--gif-scale", options.gifScale, window, reason);
+    refuseScale("--gif-scale", options_.gifScale, window, reason);
     return false;
 }
 
 // One video frame per displayed frame: the video runs at the simulation's own rate.
 bool FrameRecorder::startVideo(ofAppHeadlessWindow& window) {
     std::string reason;
-    const int framesPerSecond = static_cast<int>(std::lround(1.0 / frameSeconds));
-    if (video.start(window.getWidth(), window.getHeight(), options.videoScale, framesPerSecond,
-                    reason)) {
+    const int framesPerSecond = static_cast<int>(std::lround(1.0 / frameSeconds_));
+    if (video_.start(window.getWidth(), window.getHeight(), options_.videoScale, framesPerSecond,
+                     reason)) {
         return true;
     }
-    refuseScale("--video-scale", options.videoScale, window, reason);
+    refuseScale("--video-scale", options_.videoScale, window, reason);
     return false;
 }
 
 void FrameRecorder::recordFrame(ofAppHeadlessWindow& window, int frame) {
-    const bool last = frame == options.frames - 1;
-    const bool toFolder = options.every > 0 && frame % options.every == 0;
-    const bool toGif = gif.isCreated() && frame % options.gifEvery == 0;
-    const bool toOut = last && out.isOpen();
-    const int videoCopies = videoRepeats.empty() ? 1
-                            : static_cast<size_t>(frame) < videoRepeats.size()
-                                ? videoRepeats[static_cast<size_t>(frame)]
+    const bool last = frame == options_.frames - 1;
+    const bool toFolder = options_.every > 0 && frame % options_.every == 0;
+    const bool toGif = gif_.isCreated() && frame % options_.gifEvery == 0;
+    const bool toOut = last && out_.isOpen();
+    const int videoCopies = videoRepeats_.empty() ? 1
+                            : static_cast<size_t>(frame) < videoRepeats_.size()
+                                ? videoRepeats_[static_cast<size_t>(frame)]
                                 : 0;
-    const bool toVideo = video.isCreated() && videoCopies > 0;
-    if ((toGif || toVideo) && animationWidth == 0) {
-        animationWidth = window.getWidth();
-        animationHeight = window.getHeight();
+    const bool toVideo = video_.isCreated() && videoCopies > 0;
+    if ((toGif || toVideo) && animationWidth_ == 0) {
+        animationWidth_ = window.getWidth();
+        animationHeight_ = window.getHeight();
     }
-    if (toGif && !gif.isStarted() && !startGif(window)) return;
-    if (toVideo && !video.isStarted() && !startVideo(window)) return;
-    if (toFolder || toGif || toOut || toVideo) window.readPixels(pixels);
+    if (toGif && !gif_.isStarted() && !startGif(window)) return;
+    if (toVideo && !video_.isStarted() && !startVideo(window)) return;
+    if (toFolder || toGif || toOut || toVideo) window.readPixels(pixels_);
     std::string reason;
     const int w = window.getWidth(), h = window.getHeight();
-    if (toFolder && !ofWriteImageFile(framePath(frame), pixels.data(), w, h, reason)) {
+    if (toFolder && !ofWriteImageFile(framePath(frame), pixels_.data(), w, h, reason)) {
         return fail(reason, 1);
     }
     if (toGif || toVideo) {
         const std::vector<unsigned char>& moving = inAnimationSize(w, h);
-        if (toGif && !gif.addFrame(moving, reason)) return fail(reason, 1);
+        if (toGif && !gif_.addFrame(moving, reason)) return fail(reason, 1);
         for (int copy = 0; toVideo && copy < videoCopies; ++copy) {
-            if (!video.addFrame(moving, reason)) return fail(reason, 1);
+            if (!video_.addFrame(moving, reason)) return fail(reason, 1);
         }
     }
-    if (toOut && !ofEncodeImage(out.file(), outFormat, pixels.data(), w, h, reason)) {
-        return fail("cannot write " + options.out + ": " + reason, 1);
+    if (toOut && !ofEncodeImage(out_.file(), outFormat_, pixels_.data(), w, h, reason)) {
+        return fail("cannot write " + options_.out + ": " + reason, 1);
     }
-    ++framesRecorded;
-    progress.frameDone(frame);
+    ++framesRecorded_;
+    progress_.frameDone(frame);
 }
 
 // The animations keep the size of their first frame. A frame of another size (the window
 // was resized) is scaled whole into it and centred on black, as a player letterboxes.
 const std::vector<unsigned char>& FrameRecorder::inAnimationSize(int w, int h) {
-    if (w == animationWidth && h == animationHeight) return pixels;
+    if (w == animationWidth_ && h == animationHeight_) return pixels_;
     const ofPictureLayout place =
-        ofLayoutPicture(ofFitMode::Contain, w, h, animationWidth, animationHeight);
+        ofLayoutPicture(ofFitMode::Contain, w, h, animationWidth_, animationHeight_);
     const std::vector<unsigned char> scaled = ofResampleRgba(
-        pixels.data(), w, h, {place.sourceX, place.sourceY, place.sourceWidth, place.sourceHeight},
+        pixels_.data(), w, h, {place.sourceX, place.sourceY, place.sourceWidth, place.sourceHeight},
         place.width, place.height);
-    letterboxed.resize(static_cast<size_t>(animationWidth) * animationHeight * 4);
-    for (size_t i = 0; i < letterboxed.size(); i += 4) {
-        letterboxed[i] = letterboxed[i + 1] = letterboxed[i + 2] = 0;
-        letterboxed[i + 3] = 255;
+    letterboxed_.resize(static_cast<size_t>(animationWidth_) * animationHeight_ * 4);
+    for (size_t i = 0; i < letterboxed_.size(); i += 4) {
+        letterboxed_[i] = letterboxed_[i + 1] = letterboxed_[i + 2] = 0;
+        letterboxed_[i + 3] = 255;
     }
     const size_t rowBytes = static_cast<size_t>(place.width) * 4;
     for (int y = 0; y < place.height; ++y) {
         std::copy_n(scaled.begin() + static_cast<std::ptrdiff_t>(y * rowBytes), rowBytes,
-                    letterboxed.begin() +
-                        (static_cast<std::ptrdiff_t>(place.y + y) * animationWidth + place.x) * 4);
+                    letterboxed_.begin() +
+                        (static_cast<std::ptrdiff_t>(place.y + y) * animationWidth_ + place.x) * 4);
     }
-    return letterboxed;
+    return letterboxed_;
 }
 
 int FrameRecorder::finish() {
-    if (runningWindow) {
-        feeding.remove();
-        recording.remove();
-        runningWindow = nullptr;
+    if (runningWindow_) {
+        feeding_.remove();
+        recording_.remove();
+        runningWindow_ = nullptr;
     }
-    if (status == 0 && framesRecorded != options.frames) {
-        fail("only " + std::to_string(framesRecorded) + " of " + std::to_string(options.frames) +
+    if (status_ == 0 && framesRecorded_ != options_.frames) {
+        fail("only " + std::to_string(framesRecorded_) + " of " + std::to_string(options_.frames) +
                  " frames ran",
              1);
     }
-    if (status != 0) return status;
+    if (status_ != 0) return status_;
     std::string reason;
-    const bool committed = (!out.isOpen() || out.commit(reason)) &&
-                           (!gif.isCreated() || gif.finish(reason)) &&
-                           (!video.isCreated() || video.finish(reason));
+    const bool committed = (!out_.isOpen() || out_.commit(reason)) &&
+                           (!gif_.isCreated() || gif_.finish(reason)) &&
+                           (!video_.isCreated() || video_.finish(reason));
     if (!committed) fail(reason, 1);
-    return status;
+    return status_;
 }

@@ -72,8 +72,8 @@ void GifRecorder::Closer::operator()(GifFileType* gif) const {
 }
 
 bool GifRecorder::create(const std::string& path, std::string& reason) {
-    gif.reset();
-    return output.open(path, reason);
+    gif_.reset();
+    return output_.open(path, reason);
 }
 
 bool GifRecorder::start(int frameWidth, int frameHeight, int shrink, double seconds,
@@ -85,19 +85,19 @@ bool GifRecorder::start(int frameWidth, int frameHeight, int shrink, double seco
         return false;
     }
     int error = 0;
-    gif.reset(EGifOpen(output.file(), writeToStream, &error));
-    if (!gif) return gifFailure(output, "opening", error, reason);
-    sourceWidth = frameWidth;
-    scale = shrink;
-    width = frameWidth / scale;
-    height = frameHeight / scale;
-    frameSeconds = seconds;
-    framesWritten = 0;
-    indices.assign(static_cast<size_t>(width) * height, 0);
-    EGifSetGifVersion(gif.get(), true);
-    if (EGifPutScreenDesc(gif.get(), width, height, 8, 0, cubePalette().get()) != GIF_OK ||
-        !putLoopExtension(gif.get())) {
-        return gifFailure(output, "writing the header", gif->Error, reason);
+    gif_.reset(EGifOpen(output_.file(), writeToStream, &error));
+    if (!gif_) return gifFailure(output_, "opening", error, reason);
+    sourceWidth_ = frameWidth;
+    scale_ = shrink;
+    width_ = frameWidth / scale_;
+    height_ = frameHeight / scale_;
+    frameSeconds_ = seconds;
+    framesWritten_ = 0;
+    indices_.assign(static_cast<size_t>(width_) * height_, 0);
+    EGifSetGifVersion(gif_.get(), true);
+    if (EGifPutScreenDesc(gif_.get(), width_, height_, 8, 0, cubePalette().get()) != GIF_OK ||
+        !putLoopExtension(gif_.get())) {
+        return gifFailure(output_, "writing the header", gif_->Error, reason);
     }
     return true;
 }
@@ -106,24 +106,24 @@ bool GifRecorder::start(int frameWidth, int frameHeight, int shrink, double seco
 // the animation's length right.
 int GifRecorder::nextDelayCentiseconds() {
     const auto at = [this](int frames) {
-        return static_cast<int>(std::lround(frames * frameSeconds * 100.0));
+        return static_cast<int>(std::lround(frames * frameSeconds_ * 100.0));
     };
-    return at(framesWritten + 1) - at(framesWritten);
+    return at(framesWritten_ + 1) - at(framesWritten_);
 }
 
 void GifRecorder::shrinkAndQuantize(const std::vector<unsigned char>& rgba) {
-    const int block = scale * scale;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
+    const int block = scale_ * scale_;
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
             int sum[3] = {0, 0, 0};
-            for (int dy = 0; dy < scale; ++dy) {
+            for (int dy = 0; dy < scale_; ++dy) {
                 const unsigned char* p =
-                    &rgba[(static_cast<size_t>(y * scale + dy) * sourceWidth + x * scale) * 4];
-                for (int dx = 0; dx < scale; ++dx, p += 4) {
+                    &rgba[(static_cast<size_t>(y * scale_ + dy) * sourceWidth_ + x * scale_) * 4];
+                for (int dx = 0; dx < scale_; ++dx, p += 4) {
                     for (int c = 0; c < 3; ++c) sum[c] += p[c];
                 }
             }
-            indices[static_cast<size_t>(y) * width + x] =
+            indices_[static_cast<size_t>(y) * width_ + x] =
                 cubeIndex(sum[0] / block, sum[1] / block, sum[2] / block);
         }
     }
@@ -135,24 +135,25 @@ bool GifRecorder::addFrame(const std::vector<unsigned char>& rgba, std::string& 
                                  NO_TRANSPARENT_COLOR};
     GifByteType extension[4];
     EGifGCBToExtension(&control, extension);
-    bool written = EGifPutExtension(gif.get(), GRAPHICS_EXT_FUNC_CODE, sizeof(extension),
+    bool written = EGifPutExtension(gif_.get(), GRAPHICS_EXT_FUNC_CODE, sizeof(extension),
                                     extension) == GIF_OK &&
-                   EGifPutImageDesc(gif.get(), 0, 0, width, height, false, nullptr) == GIF_OK;
-    for (int y = 0; y < height && written; ++y) {
-        written = EGifPutLine(gif.get(), &indices[static_cast<size_t>(y) * width], width) == GIF_OK;
+                   EGifPutImageDesc(gif_.get(), 0, 0, width_, height_, false, nullptr) == GIF_OK;
+    for (int y = 0; y < height_ && written; ++y) {
+        written =
+            EGifPutLine(gif_.get(), &indices_[static_cast<size_t>(y) * width_], width_) == GIF_OK;
     }
-    if (!written) return gifFailure(output, "writing a frame", gif->Error, reason);
-    ++framesWritten;
+    if (!written) return gifFailure(output_, "writing a frame", gif_->Error, reason);
+    ++framesWritten_;
     return true;
 }
 
 bool GifRecorder::finish(std::string& reason) {
-    if (!gif) return gifFailure(output, "closing", E_GIF_ERR_NOT_WRITEABLE, reason);
+    if (!gif_) return gifFailure(output_, "closing", E_GIF_ERR_NOT_WRITEABLE, reason);
     int error = 0;
-    const int status = EGifCloseFile(gif.release(), &error);
+    const int status = EGifCloseFile(gif_.release(), &error);
     if (status != GIF_OK) {
-        output.drop();
-        return gifFailure(output, "closing", error, reason);
+        output_.drop();
+        return gifFailure(output_, "closing", error, reason);
     }
-    return output.commit(reason);
+    return output_.commit(reason);
 }

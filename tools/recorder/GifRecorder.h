@@ -27,10 +27,10 @@ public:
     // Writes the trailer and renames the file into place.
     bool finish(std::string& reason);
 
-    bool isCreated() const { return output.isOpen(); }
-    bool isStarted() const { return gif != nullptr; }
-    int getWidth() const { return width; }
-    int getHeight() const { return height; }
+    bool isCreated() const { return output_.isOpen(); }
+    bool isStarted() const { return gif_ != nullptr; }
+    int getWidth() const { return width_; }
+    int getHeight() const { return height_; }
 
 private:
     struct Closer {
@@ -40,11 +40,11 @@ private:
     void shrinkAndQuantize(const std::vector<unsigned char>& rgba);
     int nextDelayCentiseconds();
 
-    ofOutputFile output;
-    std::unique_ptr<GifFileType, Closer> gif;
-    int sourceWidth = 0;
-    int width = 0, height = 0, scale = 1;
-    double frameSeconds = 0;
-    int framesWritten = 0;
-    std::vector<GifByteType> indices;
+    ofOutputFile output_;
+    std::unique_ptr<GifFileType, Closer> gif_;
+    int sourceWidth_ = 0;
+    int width_ = 0, height_ = 0, scale_ = 1;
+    double frameSeconds_ = 0;
+    int framesWritten_ = 0;
+    std::vector<GifByteType> indices_;
 };

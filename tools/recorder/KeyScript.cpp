@@ -12,18 +12,18 @@ std::string KeyScript::add(const std::string& text) {
         !parseWholeNumber(text.substr(dash + 1), 0, hold.last).empty() || hold.last < hold.first) {
         return "--key: \"" + text + "\" is not first-last with 0 <= first <= last";
     }
-    holds.push_back(hold);
+    holds_.push_back(hold);
     return "";
 }
 
 bool KeyScript::heldAt(int frame) const {
-    return std::any_of(holds.begin(), holds.end(), [frame](const KeyHold& hold) {
+    return std::any_of(holds_.begin(), holds_.end(), [frame](const KeyHold& hold) {
         return frame >= hold.first && frame <= hold.last;
     });
 }
 
 std::vector<KeyHold> KeyScript::stretches() const {
-    std::vector<KeyHold> sorted = holds;
+    std::vector<KeyHold> sorted = holds_;
     std::sort(sorted.begin(), sorted.end(),
               [](const KeyHold& a, const KeyHold& b) { return a.first < b.first; });
     std::vector<KeyHold> merged;

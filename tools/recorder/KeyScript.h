@@ -14,8 +14,8 @@ public:
     // Adds one hold; "" when the text is one, else one line (naming --key) saying why not.
     std::string add(const std::string& text);
 
-    bool empty() const { return holds.empty(); }
-    const std::vector<KeyHold>& getHolds() const { return holds; }
+    bool empty() const { return holds_.empty(); }
+    const std::vector<KeyHold>& getHolds() const { return holds_; }
     // Whether any of the holds covers the frame.
     bool heldAt(int frame) const;
     // The holds merged where they overlap or touch, in frame order: where a held key is
@@ -23,5 +23,5 @@ public:
     std::vector<KeyHold> stretches() const;
 
 private:
-    std::vector<KeyHold> holds;
+    std::vector<KeyHold> holds_;
 };

@@ -43,27 +43,27 @@ std::string parseKeyframe(const std::string& text, PointerKeyframe& keyframe) {
 }  // namespace
 
 std::string PointerScript::parse(const std::string& text) {
-    keyframes.clear();
+    keyframes_.clear();
     for (const std::string& part : split(text, ';')) {
         if (part.empty()) continue;
         PointerKeyframe keyframe;
         if (std::string error = parseKeyframe(part, keyframe); !error.empty()) return error;
-        if (!keyframes.empty() && keyframe.frame <= keyframes.back().frame) {
+        if (!keyframes_.empty() && keyframe.frame <= keyframes_.back().frame) {
             return "--pointer: keyframe frames must increase (" + part + ")";
         }
-        keyframes.push_back(keyframe);
+        keyframes_.push_back(keyframe);
     }
-    if (keyframes.empty()) return "--pointer: no keyframe in \"" + text + "\"";
+    if (keyframes_.empty()) return "--pointer: no keyframe in \"" + text + "\"";
     return "";
 }
 
 PointerPosition PointerScript::at(int frame) const {
-    if (frame == 0 || keyframes.empty()) return {};
+    if (frame == 0 || keyframes_.empty()) return {};
     const auto to =
-        std::lower_bound(keyframes.begin(), keyframes.end(), frame,
+        std::lower_bound(keyframes_.begin(), keyframes_.end(), frame,
                          [](const PointerKeyframe& keyframe, int f) { return keyframe.frame < f; });
-    if (to == keyframes.begin()) return {to->x, to->y};
-    if (to == keyframes.end()) return {keyframes.back().x, keyframes.back().y};
+    if (to == keyframes_.begin()) return {to->x, to->y};
+    if (to == keyframes_.end()) return {keyframes_.back().x, keyframes_.back().y};
     const PointerKeyframe& from = *(to - 1);
     // In double: the distance between two int coordinates may not fit an int, while
     // every point between them does.

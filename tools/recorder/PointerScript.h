@@ -22,8 +22,8 @@ public:
     // --pointer) saying what is wrong. Frames must increase; empty parts are skipped.
     std::string parse(const std::string& text);
 
-    bool empty() const { return keyframes.empty(); }
-    const std::vector<PointerKeyframe>& getKeyframes() const { return keyframes; }
+    bool empty() const { return keyframes_.empty(); }
+    const std::vector<PointerKeyframe>& getKeyframes() const { return keyframes_; }
 
     // The position the update of this frame sees: (0, 0) in frame 0, where the kit
     // delivers no pointer event; from frame 1 on the keyframes interpolated and rounded
@@ -32,5 +32,5 @@ public:
     PointerPosition at(int frame) const;
 
 private:
-    std::vector<PointerKeyframe> keyframes;
+    std::vector<PointerKeyframe> keyframes_;
 };

@@ -22,33 +22,33 @@ std::string duration(double seconds) {
 }  // namespace
 
 ProgressLine::ProgressLine(std::string toolName, int frames, bool onTerminal)
-    : tool(std::move(toolName)), totalFrames(frames), terminal(onTerminal) {}
+    : tool_(std::move(toolName)), totalFrames_(frames), terminal_(onTerminal) {}
 
 void ProgressLine::frameDone(int frame) {
-    const bool last = frame == totalFrames - 1;
-    if (terminal) {
+    const bool last = frame == totalFrames_ - 1;
+    if (terminal_) {
         rewriteTerminalLine(frame + 1, last);
         return;
     }
-    const int step = totalFrames < 10 ? 1 : totalFrames / 10;
+    const int step = totalFrames_ < 10 ? 1 : totalFrames_ / 10;
     if (last || (frame + 1) % step == 0) {
-        std::fprintf(stderr, "%s: frame %d of %d\n", tool.c_str(), frame + 1, totalFrames);
+        std::fprintf(stderr, "%s: frame %d of %d\n", tool_.c_str(), frame + 1, totalFrames_);
     }
 }
 
 void ProgressLine::rewriteTerminalLine(int framesDone, bool last) {
     const Clock::time_point now = Clock::now();
-    if (!last && framesDone > 1 && now - lastShown < kTerminalInterval) return;
-    lastShown = now;
-    const double seconds = std::chrono::duration<double>(now - started).count();
+    if (!last && framesDone > 1 && now - lastShown_ < kTerminalInterval) return;
+    lastShown_ = now;
+    const double seconds = std::chrono::duration<double>(now - started_).count();
     const double rate = seconds > 0 ? framesDone / seconds : 0;
     std::string line =
-        tool + ": frame " + std::to_string(framesDone) + " of " + std::to_string(totalFrames);
+        tool_ + ": frame " + std::to_string(framesDone) + " of " + std::to_string(totalFrames_);
     if (rate > 0) {
         char rateText[32];
         std::snprintf(rateText, sizeof(rateText), ", %.1f fps", rate);
         line += rateText;
-        line += ", " + duration((totalFrames - framesDone) / rate) + " left";
+        line += ", " + duration((totalFrames_ - framesDone) / rate) + " left";
     }
     // Carriage return, the line, and an erase of whatever a longer earlier line left.
     std::fprintf(stderr, "\r%s\033[K", line.c_str());

@@ -18,9 +18,9 @@ private:
 
     void rewriteTerminalLine(int framesDone, bool last);
 
-    std::string tool;
-    int totalFrames;
-    bool terminal;
-    Clock::time_point started = Clock::now();
-    Clock::time_point lastShown{};
+    std::string tool_;
+    int totalFrames_;
+    bool terminal_;
+    Clock::time_point started_ = Clock::now();
+    Clock::time_point lastShown_{};
 };

@@ -60,21 +60,21 @@ VideoWriter::~VideoWriter() {
 }
 
 void VideoWriter::release() {
-    sws_freeContext(converter);
-    converter = nullptr;
-    av_frame_free(&picture);
-    av_packet_free(&packet);
-    avcodec_free_context(&encoder);
-    if (container) {
-        if (container->pb) avio_closep(&container->pb);
-        avformat_free_context(container);
-        container = nullptr;
+    sws_freeContext(converter_);
+    converter_ = nullptr;
+    av_frame_free(&picture_);
+    av_packet_free(&packet_);
+    avcodec_free_context(&encoder_);
+    if (container_) {
+        if (container_->pb) avio_closep(&container_->pb);
+        avformat_free_context(container_);
+        container_ = nullptr;
     }
-    stream = nullptr;
+    stream_ = nullptr;
 }
 
 bool VideoWriter::failure(const std::string& what, int code, std::string& reason) const {
-    reason = "cannot write " + output.targetPath() + ": " + what;
+    reason = "cannot write " + output_.targetPath() + ": " + what;
     if (code < 0) reason += ": " + errorText(code);
     return false;
 }
@@ -99,10 +99,10 @@ bool VideoWriter::create(const std::string& path, int quality, std::string& reas
     }
     // FFmpeg's libraries report their progress on standard error; a tool has its own.
     av_log_set_level(AV_LOG_ERROR);
-    containerName = containerFor(path);
-    encoderName = encoderNameFor(path);
-    crf = quality < 0 && encoderName == "libvpx-vp9" ? kDefaultVp9Crf : quality;
-    return output.open(path, reason);
+    containerName_ = containerFor(path);
+    encoderName_ = encoderNameFor(path);
+    crf_ = quality < 0 && encoderName_ == "libvpx-vp9" ? kDefaultVp9Crf : quality;
+    return output_.open(path, reason);
 }
 
 bool VideoWriter::start(int frameWidth, int frameHeight, int scale, int framesPerSecond,
@@ -113,85 +113,85 @@ bool VideoWriter::start(int frameWidth, int frameHeight, int scale, int framesPe
                  " would have no pixels";
         return false;
     }
-    sourceWidth = frameWidth;
-    sourceHeight = frameHeight;
-    width = evenSize(frameWidth / scale);
-    height = evenSize(frameHeight / scale);
-    const AVCodec* codec = avcodec_find_encoder_by_name(encoderName.c_str());
-    encoder = avcodec_alloc_context3(codec);
-    picture = av_frame_alloc();
-    packet = av_packet_alloc();
-    if (!encoder || !picture || !packet) return failure("out of memory", 0, reason);
-    encoder->width = width;
-    encoder->height = height;
-    encoder->pix_fmt = AV_PIX_FMT_YUV420P;
-    encoder->time_base = AVRational{1, framesPerSecond};
-    encoder->framerate = AVRational{framesPerSecond, 1};
-    encoder->colorspace = AVCOL_SPC_SMPTE170M;
-    encoder->color_primaries = AVCOL_PRI_SMPTE170M;
-    encoder->color_trc = AVCOL_TRC_SMPTE170M;
-    encoder->color_range = AVCOL_RANGE_MPEG;
-    if (crf >= 0) {
-        encoder->bit_rate = 0;
-        av_opt_set_int(encoder->priv_data, "crf", crf, 0);
+    sourceWidth_ = frameWidth;
+    sourceHeight_ = frameHeight;
+    width_ = evenSize(frameWidth / scale);
+    height_ = evenSize(frameHeight / scale);
+    const AVCodec* codec = avcodec_find_encoder_by_name(encoderName_.c_str());
+    encoder_ = avcodec_alloc_context3(codec);
+    picture_ = av_frame_alloc();
+    packet_ = av_packet_alloc();
+    if (!encoder_ || !picture_ || !packet_) return failure("out of memory", 0, reason);
+    encoder_->width = width_;
+    encoder_->height = height_;
+    encoder_->pix_fmt = AV_PIX_FMT_YUV420P;
+    encoder_->time_base = AVRational{1, framesPerSecond};
+    encoder_->framerate = AVRational{framesPerSecond, 1};
+    encoder_->colorspace = AVCOL_SPC_SMPTE170M;
+    encoder_->color_primaries = AVCOL_PRI_SMPTE170M;
+    encoder_->color_trc = AVCOL_TRC_SMPTE170M;
+    encoder_->color_range = AVCOL_RANGE_MPEG;
+    if (crf_ >= 0) {
+        encoder_->bit_rate = 0;
+        av_opt_set_int(encoder_->priv_data, "crf", crf_, 0);
     }
-    if (encoderName == "libvpx-vp9") {
+    if (encoderName_ == "libvpx-vp9") {
         // The default "good" deadline at its slowest speed takes seconds per frame.
-        av_opt_set(encoder->priv_data, "deadline", "good", 0);
-        av_opt_set_int(encoder->priv_data, "cpu-used", 4, 0);
-        av_opt_set_int(encoder->priv_data, "row-mt", 1, 0);
+        av_opt_set(encoder_->priv_data, "deadline", "good", 0);
+        av_opt_set_int(encoder_->priv_data, "cpu-used", 4, 0);
+        av_opt_set_int(encoder_->priv_data, "row-mt", 1, 0);
     }
     return openContainer(reason);
 }
 
 bool VideoWriter::openContainer(std::string& reason) {
-    int code = avformat_alloc_output_context2(&container, nullptr, containerName.c_str(),
-                                              output.temporaryPath().c_str());
-    if (code < 0) return failure("no " + containerName + " container", code, reason);
-    if (container->oformat->flags & AVFMT_GLOBALHEADER) {
-        encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    int code = avformat_alloc_output_context2(&container_, nullptr, containerName_.c_str(),
+                                              output_.temporaryPath().c_str());
+    if (code < 0) return failure("no " + containerName_ + " container", code, reason);
+    if (container_->oformat->flags & AVFMT_GLOBALHEADER) {
+        encoder_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
-    if ((code = avcodec_open2(encoder, encoder->codec, nullptr)) < 0) {
-        return failure("cannot open " + encoderName, code, reason);
+    if ((code = avcodec_open2(encoder_, encoder_->codec, nullptr)) < 0) {
+        return failure("cannot open " + encoderName_, code, reason);
     }
-    stream = avformat_new_stream(container, nullptr);
-    if (!stream) return failure("out of memory", 0, reason);
-    stream->time_base = encoder->time_base;
-    stream->avg_frame_rate = encoder->framerate;
-    if ((code = avcodec_parameters_from_context(stream->codecpar, encoder)) < 0 ||
-        (code = avio_open(&container->pb, output.temporaryPath().c_str(), AVIO_FLAG_WRITE)) < 0 ||
-        (code = avformat_write_header(container, nullptr)) < 0) {
-        return failure("cannot start the " + containerName + " file", code, reason);
+    stream_ = avformat_new_stream(container_, nullptr);
+    if (!stream_) return failure("out of memory", 0, reason);
+    stream_->time_base = encoder_->time_base;
+    stream_->avg_frame_rate = encoder_->framerate;
+    if ((code = avcodec_parameters_from_context(stream_->codecpar, encoder_)) < 0 ||
+        (code = avio_open(&container_->pb, output_.temporaryPath().c_str(), AVIO_FLAG_WRITE)) < 0 ||
+        (code = avformat_write_header(container_, nullptr)) < 0) {
+        return failure("cannot start the " + containerName_ + " file", code, reason);
     }
-    picture->format = encoder->pix_fmt;
-    picture->width = width;
-    picture->height = height;
-    if ((code = av_frame_get_buffer(picture, 0)) < 0) return failure("no frame", code, reason);
-    converter =
-        sws_getContext(sourceWidth, sourceHeight, AV_PIX_FMT_RGBA, width, height,
+    picture_->format = encoder_->pix_fmt;
+    picture_->width = width_;
+    picture_->height = height_;
+    if ((code = av_frame_get_buffer(picture_, 0)) < 0) return failure("no frame", code, reason);
+    converter_ =
+        sws_getContext(sourceWidth_, sourceHeight_, AV_PIX_FMT_RGBA, width_, height_,
                        AV_PIX_FMT_YUV420P, SWS_AREA | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
-    if (!converter) return failure("no colour converter", 0, reason);
+    if (!converter_) return failure("no colour converter", 0, reason);
     return true;
 }
 
 bool VideoWriter::addFrame(const std::vector<unsigned char>& rgba, std::string& reason) {
-    int code = av_frame_make_writable(picture);
+    int code = av_frame_make_writable(picture_);
     if (code < 0) return failure("no frame", code, reason);
     const uint8_t* rows[1] = {rgba.data()};
-    const int strides[1] = {sourceWidth * 4};
-    sws_scale(converter, rows, strides, 0, sourceHeight, picture->data, picture->linesize);
-    picture->pts = framesWritten++;
-    return sendAndWrite(picture, reason);
+    const int strides[1] = {sourceWidth_ * 4};
+    sws_scale(converter_, rows, strides, 0, sourceHeight_, picture_->data, picture_->linesize);
+    picture_->pts = framesWritten_++;
+    return sendAndWrite(picture_, reason);
 }
 
 // Gives the encoder a frame (or, with none, the end) and writes every packet it has ready.
 bool VideoWriter::sendAndWrite(const AVFrame* frame, std::string& reason) {
-    int code = avcodec_send_frame(encoder, frame);
+    int code = avcodec_send_frame(encoder_, frame);
     if (code < 0) return failure("encoding failed", code, reason);
-    while ((code = avcodec_receive_packet(encoder, packet)) >= 0) {
-        av_packet_rescale_ts(packet, encoder->time_base, stream->time_base);
-        packet->stream_index = stream->index;
-        code = av_interleaved_write_frame(container, packet);
+    while ((code = avcodec_receive_packet(encoder_, packet_)) >= 0) {
+        av_packet_rescale_ts(packet_, encoder_->time_base, stream_->time_base);
+        packet_->stream_index = stream_->index;
+        code = av_interleaved_write_frame(container_, packet_);
         if (code < 0) return failure("writing failed", code, reason);
     }
     if (code != AVERROR(EAGAIN) && code != AVERROR_EOF) {
@@ -201,12 +201,12 @@ bool VideoWriter::sendAndWrite(const AVFrame* frame, std::string& reason) {
 }
 
 bool VideoWriter::finish(std::string& reason) {
-    if (!encoder) return failure("no frame was recorded", 0, reason);
+    if (!encoder_) return failure("no frame was recorded", 0, reason);
     if (!sendAndWrite(nullptr, reason)) return false;
-    int code = av_write_trailer(container);
+    int code = av_write_trailer(container_);
     if (code < 0) return failure("writing the index failed", code, reason);
-    code = avio_closep(&container->pb);
+    code = avio_closep(&container_->pb);
     if (code < 0) return failure("writing failed", code, reason);
     release();
-    return output.commit(reason);
+    return output_.commit(reason);
 }

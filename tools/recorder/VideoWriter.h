@@ -36,10 +36,10 @@ public:
     // Drains the encoder, writes the container's index and renames the file into place.
     bool finish(std::string& reason);
 
-    bool isCreated() const { return output.isOpen(); }
-    bool isStarted() const { return encoder != nullptr; }
-    int getWidth() const { return width; }
-    int getHeight() const { return height; }
+    bool isCreated() const { return output_.isOpen(); }
+    bool isStarted() const { return encoder_ != nullptr; }
+    int getWidth() const { return width_; }
+    int getHeight() const { return height_; }
 
     // The encoder a file name gets, or "" when its container is not one of the three.
     static std::string encoderNameFor(const std::string& path);
@@ -53,17 +53,17 @@ private:
     bool sendAndWrite(const AVFrame* frame, std::string& reason);
     void release();
 
-    ofOutputFile output;
-    std::string containerName;
-    std::string encoderName;
-    int crf = -1;
-    int sourceWidth = 0, sourceHeight = 0;
-    int width = 0, height = 0;
-    long long framesWritten = 0;
-    AVFormatContext* container = nullptr;
-    AVStream* stream = nullptr;
-    AVCodecContext* encoder = nullptr;
-    AVFrame* picture = nullptr;
-    AVPacket* packet = nullptr;
-    SwsContext* converter = nullptr;
+    ofOutputFile output_;
+    std::string containerName_;
+    std::string encoderName_;
+    int crf_ = -1;
+    int sourceWidth_ = 0, sourceHeight_ = 0;
+    int width_ = 0, height_ = 0;
+    long long framesWritten_ = 0;
+    AVFormatContext* container_ = nullptr;
+    AVStream* stream_ = nullptr;
+    AVCodecContext* encoder_ = nullptr;
+    AVFrame* picture_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    SwsContext* converter_ = nullptr;
 };

@@ -7,28 +7,28 @@
 #include "ofGLDebug.h"
 #include "ofxWaterPrograms.h"
 
-RawGlWater::RawGlWater(int w, int h) : width(w), height(h) {
-    if (!context.create(failure)) return;
-    failure = sizeRefusal({width, height}, currentGlLimits());
-    if (!failure.empty() || !createTargets() || !buildPrograms()) return;
+RawGlWater::RawGlWater(int w, int h) : width_(w), height_(h) {
+    if (!context_.create(failure_)) return;
+    failure_ = sizeRefusal({width_, height_}, currentGlLimits());
+    if (!failure_.empty() || !createTargets() || !buildPrograms()) return;
     setUpState();
     const GLenum error = glGetError();
-    if (error != GL_NO_ERROR) failure = "raw GL: " + ofGLErrorName(error) + " during set-up";
+    if (error != GL_NO_ERROR) failure_ = "raw GL: " + ofGLErrorName(error) + " during set-up";
 }
 
 // The GL names go while the context is current; the context goes after them.
 RawGlWater::~RawGlWater() {
-    if (!context.isCreated()) return;
-    for (Target* target : {&pair[0], &pair[1], &picture, &bounceMap, &rendered}) {
+    if (!context_.isCreated()) return;
+    for (Target* target : {&pair_[0], &pair_[1], &picture_, &bounceMap_, &rendered_}) {
         glDeleteFramebuffers(1, &target->framebuffer);
         glDeleteTextures(1, &target->texture);
     }
-    glDeleteProgram(simulation);
-    glDeleteProgram(refraction);
+    glDeleteProgram(simulation_);
+    glDeleteProgram(refraction_);
 }
 
 bool RawGlWater::createTargets() {
-    for (Target* target : {&pair[0], &pair[1], &picture, &bounceMap, &rendered}) {
+    for (Target* target : {&pair_[0], &pair_[1], &picture_, &bounceMap_, &rendered_}) {
         if (!createTarget(*target)) return false;
     }
     return true;
@@ -42,15 +42,16 @@ bool RawGlWater::createTarget(Target& target) {
     glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA32F, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
+    glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA32F, width_, height_, 0, GL_RGBA, GL_FLOAT,
+                 nullptr);
     glGenFramebuffers(1, &target.framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_RECTANGLE,
                            target.texture, 0);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        failure = "raw GL: a " + std::to_string(width) + "x" + std::to_string(height) +
-                  " float framebuffer is incomplete (" + ofFramebufferStatusName(status) + ")";
+        failure_ = "raw GL: a " + std::to_string(width_) + "x" + std::to_string(height_) +
+                   " float framebuffer is incomplete (" + ofFramebufferStatusName(status) + ")";
         return false;
     }
     glClearColor(0, 0, 0, 1);
@@ -59,25 +60,25 @@ bool RawGlWater::createTarget(Target& target) {
 }
 
 bool RawGlWater::buildPrograms() {
-    simulation = buildProgram(ofxWaterSimulationText);
-    refraction = buildProgram(ofxWaterRenderText);
-    if (simulation == 0 || refraction == 0) {
-        failure = "raw GL: a water program did not build";
+    simulation_ = buildProgram(ofxWaterSimulationText);
+    refraction_ = buildProgram(ofxWaterRenderText);
+    if (simulation_ == 0 || refraction_ == 0) {
+        failure_ = "raw GL: a water program did not build";
         return false;
     }
-    backbufferAt = glGetUniformLocation(simulation, "backbuffer");
-    currentAt = glGetUniformLocation(simulation, "tex0");
-    dampingAt = glGetUniformLocation(simulation, "damping");
-    pictureAt = glGetUniformLocation(refraction, "tex0");
-    bounceAt = glGetUniformLocation(refraction, "tex1");
+    backbufferAt_ = glGetUniformLocation(simulation_, "backbuffer");
+    currentAt_ = glGetUniformLocation(simulation_, "tex0");
+    dampingAt_ = glGetUniformLocation(simulation_, "damping");
+    pictureAt_ = glGetUniformLocation(refraction_, "tex0");
+    bounceAt_ = glGetUniformLocation(refraction_, "tex1");
     return true;
 }
 
 void RawGlWater::setUpState() {
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, width_, height_);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0, width, 0, height, -1, 1);
+    glOrtho(0, width_, 0, height_, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glEnable(GL_BLEND);
@@ -105,7 +106,7 @@ void RawGlWater::bind(const Target& target) {
 }
 
 void RawGlWater::drawQuad() {
-    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    const float w = static_cast<float>(width_), h = static_cast<float>(height_);
     glBegin(GL_QUADS);
     glTexCoord2f(0, 0);
     glVertex2f(0, 0);
@@ -119,40 +120,40 @@ void RawGlWater::drawQuad() {
 }
 
 void RawGlWater::simulate() {
-    bind(bounceMap);
-    glUseProgram(simulation);
+    bind(bounceMap_);
+    glUseProgram(simulation_);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_RECTANGLE, destination->texture);
+    glBindTexture(GL_TEXTURE_RECTANGLE, destination_->texture);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_RECTANGLE, source->texture);
-    glUniform1i(backbufferAt, 0);
-    glUniform1i(currentAt, 1);
-    glUniform1f(dampingAt, 0.995f);
+    glBindTexture(GL_TEXTURE_RECTANGLE, source_->texture);
+    glUniform1i(backbufferAt_, 0);
+    glUniform1i(currentAt_, 1);
+    glUniform1f(dampingAt_, 0.995f);
     drawQuad();
 }
 
 void RawGlWater::copyNewField() {
-    bind(*destination);
+    bind(*destination_);
     glUseProgram(0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_RECTANGLE, bounceMap.texture);
+    glBindTexture(GL_TEXTURE_RECTANGLE, bounceMap_.texture);
     glEnable(GL_TEXTURE_RECTANGLE);
     drawQuad();
     glDisable(GL_TEXTURE_RECTANGLE);
 }
 
 void RawGlWater::render() {
-    bind(rendered);
+    bind(rendered_);
     // The render pass starts from transparent black, as the effect's does.
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
-    glUseProgram(refraction);
+    glUseProgram(refraction_);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_RECTANGLE, picture.texture);
+    glBindTexture(GL_TEXTURE_RECTANGLE, picture_.texture);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_RECTANGLE, bounceMap.texture);
-    glUniform1i(pictureAt, 0);
-    glUniform1i(bounceAt, 1);
+    glBindTexture(GL_TEXTURE_RECTANGLE, bounceMap_.texture);
+    glUniform1i(pictureAt_, 0);
+    glUniform1i(bounceAt_, 1);
     drawQuad();
     glUseProgram(0);
 }
@@ -161,5 +162,5 @@ void RawGlWater::update() {
     simulate();
     copyNewField();
     render();
-    std::swap(source, destination);
+    std::swap(source_, destination_);
 }

@@ -20,9 +20,9 @@ public:
     RawGlWater(const RawGlWater&) = delete;
     RawGlWater& operator=(const RawGlWater&) = delete;
 
-    bool ready() const { return failure.empty(); }
+    bool ready() const { return failure_.empty(); }
     // Why the set-up failed, or "".
-    const std::string& failureReason() const { return failure; }
+    const std::string& failureReason() const { return failure_; }
     void update();
 
 private:
@@ -41,12 +41,12 @@ private:
     void copyNewField();
     void render();
 
-    int width, height;
-    ofEglContext context;
-    Target pair[2], picture, bounceMap, rendered;
-    Target* source = &pair[0];
-    Target* destination = &pair[1];
-    GLuint simulation = 0, refraction = 0;
-    GLint backbufferAt = -1, currentAt = -1, dampingAt = -1, pictureAt = -1, bounceAt = -1;
-    std::string failure = "not set up";
+    int width_, height_;
+    ofEglContext context_;
+    Target pair_[2], picture_, bounceMap_, rendered_;
+    Target* source_ = &pair_[0];
+    Target* destination_ = &pair_[1];
+    GLuint simulation_ = 0, refraction_ = 0;
+    GLint backbufferAt_ = -1, currentAt_ = -1, dampingAt_ = -1, pictureAt_ = -1, bounceAt_ = -1;
+    std::string failure_ = "not set up";
 };

@@ -39,30 +39,30 @@ std::vector<float> readBounceMap(testApp& app) {
 // The demo's own outputs and checks, beside the recorder's shared ones.
 class WaterOutputs {
 public:
-    explicit WaterOutputs(const RenderOptions& options) : options(options) {}
+    explicit WaterOutputs(const RenderOptions& options) : options_(options) {}
 
     // The application the checks and the bounce map look at, once the GL exists.
-    void watch(testApp& watched) { app = &watched; }
+    void watch(testApp& watched) { app_ = &watched; }
 
     bool prepare() {
         std::string reason;
-        if (options.bouncePfm.empty() || bounce.open(options.bouncePfm, reason)) return true;
+        if (options_.bouncePfm.empty() || bounce_.open(options_.bouncePfm, reason)) return true;
         std::fprintf(stderr, "waterRender: %s\n", reason.c_str());
         return false;
     }
 
     std::string afterDisplay(int frame) {
         if (std::string reason = checkSetUp(frame); !reason.empty()) return reason;
-        if (options.bounceEvery > 0 && frame % options.bounceEvery == 0) {
+        if (options_.bounceEvery > 0 && frame % options_.bounceEvery == 0) {
             if (std::string reason = writeFrameBounceMap(frame); !reason.empty()) return reason;
         }
-        if (frame == options.frames - 1 && bounce.isOpen()) return writeBounceMap();
+        if (frame == options_.frames - 1 && bounce_.isOpen()) return writeBounceMap();
         return "";
     }
 
     std::string commit() {
         std::string reason;
-        if (bounce.isOpen() && !bounce.commit(reason)) return reason;
+        if (bounce_.isOpen() && !bounce_.commit(reason)) return reason;
         return "";
     }
 
@@ -72,13 +72,13 @@ private:
     // water's framebuffers at that size.
     std::string checkSetUp(int frame) {
         const int width = ofGetWidth(), height = ofGetHeight();
-        if (options.allowMissingPicture ||
-            (frame > 0 && width == checkedWidth && height == checkedHeight)) {
+        if (options_.allowMissingPicture ||
+            (frame > 0 && width == checkedWidth_ && height == checkedHeight_)) {
             return "";
         }
-        checkedWidth = width;
-        checkedHeight = height;
-        if (app->water.isReady()) return "";
+        checkedWidth_ = width;
+        checkedHeight_ = height;
+        if (app_->water.isReady()) return "";
         if (frame == 0) {
             return "the water could not be set up, so the window is black; "
                    "--allow-missing-picture records it anyway";
@@ -92,13 +92,13 @@ private:
     std::string writeFrameBounceMap(int frame) {
         char name[32];
         std::snprintf(name, sizeof(name), "/bounce-%05d.pfm", frame);
-        const std::string path = options.bounceDir + name;
-        const ofTexture& texture = app->water.getInputTexture(1);
+        const std::string path = options_.bounceDir + name;
+        const ofTexture& texture = app_->water.getInputTexture(1);
         ofOutputFile file;
         std::string reason;
         if (!file.open(path, reason) ||
             !writePfm(file.file(), static_cast<int>(texture.getWidth()),
-                      static_cast<int>(texture.getHeight()), readBounceMap(*app), reason) ||
+                      static_cast<int>(texture.getHeight()), readBounceMap(*app_), reason) ||
             !file.commit(reason)) {
             return "cannot write " + path + ": " + reason;
         }
@@ -106,20 +106,20 @@ private:
     }
 
     std::string writeBounceMap() {
-        const ofTexture& texture = app->water.getInputTexture(1);
+        const ofTexture& texture = app_->water.getInputTexture(1);
         std::string reason;
-        if (writePfm(bounce.file(), static_cast<int>(texture.getWidth()),
-                     static_cast<int>(texture.getHeight()), readBounceMap(*app), reason)) {
+        if (writePfm(bounce_.file(), static_cast<int>(texture.getWidth()),
+                     static_cast<int>(texture.getHeight()), readBounceMap(*app_), reason)) {
             return "";
         }
-        return "cannot write " + options.bouncePfm + ": " + reason;
+        return "cannot write " + options_.bouncePfm + ": " + reason;
     }
 
-    const RenderOptions& options;
-    testApp* app = nullptr;
-    ofOutputFile bounce;
+    const RenderOptions& options_;
+    testApp* app_ = nullptr;
+    ofOutputFile bounce_;
     // The window size the set-up was last checked at.
-    int checkedWidth = 0, checkedHeight = 0;
+    int checkedWidth_ = 0, checkedHeight_ = 0;
 };
 
 // The session's settings and frame count in place of the command line's; false after

@@ -66,7 +66,7 @@ void KelvraObject::allocate(int newWidth, int newHeight) {
     width = static_cast<float>(newWidth);
     height = static_cast<float>(newHeight);
     bufferPair.allocate(newWidth, newHeight, internalFormat, 1.0f);
-    outputPlace = kNoOutputYet;
+    outputPlace_ = kNoOutputYet;
     compileCode();
 }
 
@@ -181,8 +181,8 @@ void KelvraObject::update() {
 // Once per effect: an app that updates every frame before it sizes the effect would
 // otherwise fill the log.
 void KelvraObject::reportUpdateWithoutSize() {
-    if (updateWithoutSizeReported) return;
-    updateWithoutSizeReported = true;
+    if (updateWithoutSizeReported_) return;
+    updateWithoutSizeReported_ = true;
     ofLog(OF_LOG_WARNING,
           "KelvraObject: update() before allocate() does nothing; the effect has no size yet");
 }
@@ -241,16 +241,16 @@ void KelvraObject::draw(float x, float y, float w, float h) const {
 
 void KelvraObject::setOutput(const ofFbo& framebuffer) {
     for (int b = 0; b < 2; ++b) {
-        if (&framebuffer == &bufferPair.buffers[b]) outputPlace = b;
+        if (&framebuffer == &bufferPair.buffers[b]) outputPlace_ = b;
     }
     for (int j = 0; j < inputCount; ++j) {
-        if (&framebuffer == &inputBuffers[j]) outputPlace = 2 + j;
+        if (&framebuffer == &inputBuffers[j]) outputPlace_ = 2 + j;
     }
 }
 
 const ofFbo* KelvraObject::outputFramebuffer() const {
-    if (outputPlace == kNoOutputYet) return bufferPair.destination;
-    if (outputPlace < 2) return &bufferPair.buffers[outputPlace];
-    const int input = outputPlace - 2;
+    if (outputPlace_ == kNoOutputYet) return bufferPair.destination;
+    if (outputPlace_ < 2) return &bufferPair.buffers[outputPlace_];
+    const int input = outputPlace_ - 2;
     return input < inputCount ? &inputBuffers[input] : bufferPair.destination;
 }

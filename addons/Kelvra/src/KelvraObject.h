@@ -86,7 +86,7 @@ private:
     void reportUpdateWithoutSize();
     const ofFbo* outputFramebuffer() const;
 
-    bool updateWithoutSizeReported = false;
+    bool updateWithoutSizeReported_ = false;
     // The program buildCode built for `fragmentCode`, until compileCode takes it instead of
     // building the same text again.
     ofShader trialProgram_;
@@ -96,7 +96,7 @@ private:
     // right when the effect's pair or inputs move: 0 and 1 are the pair's buffers, 2 + n
     // is input n, and noOutputYet the pair's destination.
     static constexpr int kNoOutputYet = -1;
-    int outputPlace = kNoOutputYet;
+    int outputPlace_ = kNoOutputYet;
     // What getOutputTexture gives before allocate: each effect's own, so that nothing
     // done to one effect's reaches another's.
     ofTexture noOutput_;

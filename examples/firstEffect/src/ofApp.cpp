@@ -26,29 +26,29 @@ void main() {
 
 }  // namespace
 
-ofApp::ofApp(std::string path) : photoPath(std::move(path)) {}
+ofApp::ofApp(std::string path) : photoPath_(std::move(path)) {}
 
 void ofApp::setup() {
     ofSetWindowShape(kWindowWidth, kWindowHeight);
     // Sized first, then the program: its inputs take the effect's size.
-    lens.allocate(kWindowWidth, kWindowHeight);
-    lens.setCode(lensProgram);
+    lens_.allocate(kWindowWidth, kWindowHeight);
+    lens_.setCode(lensProgram);
 
     ofImage photo;
     ofPictureLayout place;
-    ofLoadFittedImage(photoPath, ofFitMode::Contain, kWindowWidth, kWindowHeight, photo, place);
-    lens.begin(0);
+    ofLoadFittedImage(photoPath_, ofFitMode::Contain, kWindowWidth, kWindowHeight, photo, place);
+    lens_.begin(0);
     ofSetColor(255);
     photo.draw(static_cast<float>(place.x), static_cast<float>(place.y));
-    lens.end(0);
+    lens_.end(0);
 }
 
 void ofApp::update() {
-    lens.update();
+    lens_.update();
 }
 
 void ofApp::draw() {
     ofBackground(0);
     ofSetColor(255);
-    lens.draw(0, 0);
+    lens_.draw(0, 0);
 }

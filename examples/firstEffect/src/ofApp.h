@@ -16,6 +16,6 @@ public:
     void draw() override;
 
 private:
-    std::string photoPath;
-    KelvraObject lens;
+    std::string photoPath_;
+    KelvraObject lens_;
 };

@@ -51,27 +51,27 @@ void seedField(ofFbo& field, int width, int height) {
 
 }  // namespace
 
-ofApp::ofApp(int width, int height) : fieldWidth(width), fieldHeight(height) {}
+ofApp::ofApp(int width, int height) : fieldWidth_(width), fieldHeight_(height) {}
 
 void ofApp::setup() {
-    ofSetWindowShape(fieldWidth, fieldHeight);
-    reaction.allocate(fieldWidth, fieldHeight, GL_RGBA32F_ARB);
-    reaction.setCode(grayScottProgram);
-    reaction.passCount = kPasses;
-    for (ofFbo& buffer : reaction.bufferPair.buffers) seedField(buffer, fieldWidth, fieldHeight);
-    display.setupShaderFromSource(GL_FRAGMENT_SHADER, displayProgram);
-    display.linkProgram();
+    ofSetWindowShape(fieldWidth_, fieldHeight_);
+    reaction_.allocate(fieldWidth_, fieldHeight_, GL_RGBA32F_ARB);
+    reaction_.setCode(grayScottProgram);
+    reaction_.passCount = kPasses;
+    for (ofFbo& buffer : reaction_.bufferPair.buffers) seedField(buffer, fieldWidth_, fieldHeight_);
+    display_.setupShaderFromSource(GL_FRAGMENT_SHADER, displayProgram);
+    display_.linkProgram();
 }
 
 void ofApp::update() {
-    reaction.update();
+    reaction_.update();
 }
 
 void ofApp::draw() {
     ofBackground(0);
     ofSetColor(255);
     // The field texture is drawn on unit 0, where the display program's sampler reads.
-    display.begin();
-    reaction.draw(0, 0);
-    display.end();
+    display_.begin();
+    reaction_.draw(0, 0);
+    display_.end();
 }

@@ -16,7 +16,7 @@ public:
     void draw() override;
 
     // The field as the effect holds it: U in red, V in green.
-    ofTexture& getField() { return reaction.getOutputTexture(); }
+    ofTexture& getField() { return reaction_.getOutputTexture(); }
 
     // Passes per update. Under the pair's role table the first pass of an update reads
     // what the first pass of the update before wrote, so an update advances passCount - 1
@@ -24,7 +24,7 @@ public:
     static constexpr int kPasses = 8;
 
 private:
-    int fieldWidth, fieldHeight;
-    KelvraObject reaction;
-    ofShader display;
+    int fieldWidth_, fieldHeight_;
+    KelvraObject reaction_;
+    ofShader display_;
 };

@@ -39,8 +39,8 @@ void LifeEffect::seed(const std::vector<unsigned char>& cells) {
     ofTexture first;
     first.allocate(w, h, GL_RGBA);
     first.loadData(rgba.data(), w, h);
-    newest = 0;
-    ofFbo& field = bufferPair.buffers[newest];
+    newest_ = 0;
+    ofFbo& field = bufferPair.buffers[newest_];
     field.begin();
     ofPushStyle();
     ofDisableAlphaBlending();
@@ -53,8 +53,8 @@ void LifeEffect::seed(const std::vector<unsigned char>& cells) {
 
 void LifeEffect::update() {
     if (bufferPair.destination == nullptr) return;
-    const ofFbo& current = bufferPair.buffers[newest];
-    ofFbo& next = bufferPair.buffers[1 - newest];
+    const ofFbo& current = bufferPair.buffers[newest_];
+    ofFbo& next = bufferPair.buffers[1 - newest_];
     next.begin();
     program.begin();
     program.setUniformTexture("backbuffer", current.getTextureReference(), 0);
@@ -62,6 +62,6 @@ void LifeEffect::update() {
     renderFrame(-1, -1);
     program.end();
     next.end();
-    newest = 1 - newest;
+    newest_ = 1 - newest_;
     setOutput(next);
 }

@@ -22,5 +22,5 @@ public:
     void update() override;
 
 private:
-    int newest = 0;  // which of the pair's buffers holds the newest generation
+    int newest_ = 0;  // which of the pair's buffers holds the newest generation
 };

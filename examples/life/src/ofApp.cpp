@@ -3,7 +3,7 @@
 #include <random>
 
 ofApp::ofApp(int width, int height, unsigned seed)
-    : fieldWidth(width), fieldHeight(height), fieldSeed(seed) {}
+    : fieldWidth_(width), fieldHeight_(height), fieldSeed_(seed) {}
 
 std::vector<unsigned char> ofApp::randomField(int width, int height, unsigned seed) {
     std::mt19937 random(seed);
@@ -13,17 +13,17 @@ std::vector<unsigned char> ofApp::randomField(int width, int height, unsigned se
 }
 
 void ofApp::setup() {
-    ofSetWindowShape(fieldWidth, fieldHeight);
-    life.allocate(fieldWidth, fieldHeight);
-    life.seed(randomField(fieldWidth, fieldHeight, fieldSeed));
+    ofSetWindowShape(fieldWidth_, fieldHeight_);
+    life_.allocate(fieldWidth_, fieldHeight_);
+    life_.seed(randomField(fieldWidth_, fieldHeight_, fieldSeed_));
 }
 
 void ofApp::update() {
-    life.update();
+    life_.update();
 }
 
 void ofApp::draw() {
     ofBackground(0);
     ofSetColor(255);
-    life.draw(0, 0);
+    life_.draw(0, 0);
 }

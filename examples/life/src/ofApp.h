@@ -17,7 +17,7 @@ public:
     static std::vector<unsigned char> randomField(int width, int height, unsigned seed);
 
 private:
-    int fieldWidth, fieldHeight;
-    unsigned fieldSeed;
-    LifeEffect life;
+    int fieldWidth_, fieldHeight_;
+    unsigned fieldSeed_;
+    LifeEffect life_;
 };

@@ -8,7 +8,7 @@
 // The water effect over any picture: the pointer makes ripples once it has moved.
 class ofApp : public ofBaseApp {
 public:
-    explicit ofApp(std::string picturePath) : picturePath(std::move(picturePath)) {}
+    explicit ofApp(std::string picturePath) : picturePath_(std::move(picturePath)) {}
 
     void setup() override;
     void update() override;
@@ -16,7 +16,7 @@ public:
     void mouseMoved(int x, int y) override;
 
 private:
-    std::string picturePath;
-    ofxWater water;
-    bool pointerMoved = false;
+    std::string picturePath_;
+    ofxWater water_;
+    bool pointerMoved_ = false;
 };

@@ -23,17 +23,17 @@ bool hasFramebuffers(const ofxWater& water) {
 // them gives the source unchanged: it is off for them, and back as it was afterwards.
 class BlendingOff {
 public:
-    BlendingOff() : wasOn(ofGetStyle().blendingMode == OF_BLENDMODE_ALPHA) {
-        if (wasOn) ofDisableAlphaBlending();
+    BlendingOff() : wasOn_(ofGetStyle().blendingMode == OF_BLENDMODE_ALPHA) {
+        if (wasOn_) ofDisableAlphaBlending();
     }
     ~BlendingOff() {
-        if (wasOn) ofEnableAlphaBlending();
+        if (wasOn_) ofEnableAlphaBlending();
     }
     BlendingOff(const BlendingOff&) = delete;
     BlendingOff& operator=(const BlendingOff&) = delete;
 
 private:
-    const bool wasOn;
+    const bool wasOn_;
 };
 
 void build(ofShader& shader, const std::string& text) {
