@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-namespace water_model {
+namespace waterModel {
 
 namespace {
 
@@ -325,4 +325,4 @@ unsigned WaterModel::threadCount(unsigned requested) {
     return std::max(std::thread::hardware_concurrency(), 1u);
 }
 
-}  // namespace water_model
+}  // namespace waterModel

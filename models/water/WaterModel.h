@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-namespace water_model {
+namespace waterModel {
 
 using Rgba = std::array<float, 4>;
 
@@ -179,4 +179,4 @@ private:
     RowWorkers workers_;
 };
 
-}  // namespace water_model
+}  // namespace waterModel

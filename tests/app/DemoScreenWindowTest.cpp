@@ -22,9 +22,9 @@ struct ScreenCase {
     int windowWidth, windowHeight;
 };
 
-const testpictures::TestPicture& picture() {
-    static const testpictures::TestPicture made =
-        testpictures::makePng(testpictures::PngLayout::Rgb, kPictureWidth, kPictureHeight);
+const testPictures::TestPicture& picture() {
+    static const testPictures::TestPicture made =
+        testPictures::makePng(testPictures::PngLayout::Rgb, kPictureWidth, kPictureHeight);
     return made;
 }
 

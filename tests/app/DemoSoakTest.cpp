@@ -90,7 +90,7 @@ void checkGlErrors(int frame, SoakRecord& record) {
 TEST(DemoSoak, TwentyThousandFramesKeepHeightsFiniteRaiseNoGlErrorAndHoldTheirMemory) {
     resetKitState();
     const TemporaryDataFolder pictures("soak");
-    pictures.write("fondo.jpg", testpictures::makeJpeg(testpictures::JpegLayout::Rgb420,
+    pictures.write("fondo.jpg", testPictures::makeJpeg(testPictures::JpegLayout::Rgb420,
                                                        kPictureWidth, kPictureHeight)
                                     .file);
 

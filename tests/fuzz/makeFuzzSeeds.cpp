@@ -9,12 +9,12 @@
 
 namespace {
 
-using testpictures::JpegLayout;
-using testpictures::PngLayout;
+using testPictures::JpegLayout;
+using testPictures::PngLayout;
 
 struct Seed {
     const char* name;
-    std::function<testpictures::TestPicture()> make;
+    std::function<testPictures::TestPicture()> make;
 };
 
 const Seed kSeeds[] = {
@@ -27,9 +27,9 @@ const Seed kSeeds[] = {
     // A stated gamma (1.0) takes the decoder through its conversion to sRGB.
     {"linear-gamma.png",
      [] {
-         testpictures::TestPicture picture = makePng(PngLayout::Rgb, 5, 4);
-         picture.file = testpictures::withPngChunksBefore(
-             picture.file, "IDAT", testpictures::pngChunk("gAMA", {0, 1, 0x86, 0xA0}));
+         testPictures::TestPicture picture = makePng(PngLayout::Rgb, 5, 4);
+         picture.file = testPictures::withPngChunksBefore(
+             picture.file, "IDAT", testPictures::pngChunk("gAMA", {0, 1, 0x86, 0xA0}));
          return picture;
      }},
     {"rgb444.jpg", [] { return makeJpeg(JpegLayout::Rgb444, 16, 16); }},
@@ -39,7 +39,7 @@ const Seed kSeeds[] = {
     {"progressive.jpg", [] { return makeJpeg(JpegLayout::Progressive, 16, 16); }},
 };
 
-bool writeFile(const std::string& path, const testpictures::Bytes& bytes) {
+bool writeFile(const std::string& path, const testPictures::Bytes& bytes) {
     std::ofstream file(path, std::ios::binary);
     file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return bool(file);

@@ -11,12 +11,12 @@
 
 namespace {
 
-using testpictures::Bytes;
-using testpictures::JpegLayout;
-using testpictures::makeJpeg;
-using testpictures::makePng;
-using testpictures::PngLayout;
-using testpictures::TestPicture;
+using testPictures::Bytes;
+using testPictures::JpegLayout;
+using testPictures::makeJpeg;
+using testPictures::makePng;
+using testPictures::PngLayout;
+using testPictures::TestPicture;
 
 struct DecodeResult {
     bool ok = false;
@@ -66,7 +66,7 @@ constexpr int kExact = 0;
 constexpr int kJpegRounding = 2;
 
 Bytes manyTextChunks(int count, size_t textBytes) {
-    const Bytes one = testpictures::compressedTextChunk(textBytes);
+    const Bytes one = testPictures::compressedTextChunk(textBytes);
     Bytes chunks;
     for (int i = 0; i < count; ++i) chunks.insert(chunks.end(), one.begin(), one.end());
     return chunks;
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"PngWithDamagedTextChunk",
                  [] {
                      TestPicture p = makePng(PngLayout::Rgba, 13, 9);
-                     p.file = testpictures::withBadPngChecksum(p.file, "tEXt");
+                     p.file = testPictures::withBadPngChecksum(p.file, "tEXt");
                      return p;
                  },
                  "a.png", kExact},
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"PngWithManyLargeCompressedTextChunksBeforeItsImageData",
                  [] {
                      TestPicture p = makePng(PngLayout::Rgba, 13, 9);
-                     p.file = testpictures::withPngChunksBefore(p.file, "IDAT",
+                     p.file = testPictures::withPngChunksBefore(p.file, "IDAT",
                                                                 manyTextChunks(100, 2 << 20));
                      return p;
                  },
@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [] {
                      TestPicture p = makePng(PngLayout::Rgba, 13, 9);
                      p.file =
-                         testpictures::withPngSize(makePng(PngLayout::Rgba, 13, 400).file, 13, 9);
+                         testPictures::withPngSize(makePng(PngLayout::Rgba, 13, 400).file, 13, 9);
                      return p;
                  },
                  "a.png", kExact},
@@ -153,9 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"PngWithDamagedDataAfterItsImageData",
                  [] {
                      TestPicture p = makePng(PngLayout::Rgba, 13, 9);
-                     Bytes surplus = testpictures::pngChunk("IDAT", Bytes(4096, 0x5A));
+                     Bytes surplus = testPictures::pngChunk("IDAT", Bytes(4096, 0x5A));
                      surplus.back() ^= 0x01;  // its checksum
-                     p.file = testpictures::withPngChunksBefore(p.file, "IEND", surplus);
+                     p.file = testPictures::withPngChunksBefore(p.file, "IEND", surplus);
                      return p;
                  },
                  "a.png", kExact},
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [] {
                      TestPicture p = makePng(PngLayout::Rgba, 13, 9);
                      const int storeUncompressed = 0;
-                     p.file = testpictures::withPngSize(
+                     p.file = testPictures::withPngSize(
                          makePng(PngLayout::Rgba, 13, 4000, storeUncompressed).file, 13, 9);
                      p.file[p.file.size() - 12 - 1] ^= 0x01;
                      return p;
@@ -195,8 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(OfDecodeImage, BringsAPngStatingLinearGammaToSrgb) {
     const TestPicture picture = makePng(PngLayout::Rgb, 13, 9);
     const Bytes linearGamma{0, 1, 0x86, 0xA0};  // 1.0, in units of 1/100000
-    const Bytes file = testpictures::withPngChunksBefore(
-        picture.file, "IDAT", testpictures::pngChunk("gAMA", linearGamma));
+    const Bytes file = testPictures::withPngChunksBefore(
+        picture.file, "IDAT", testPictures::pngChunk("gAMA", linearGamma));
     const DecodeResult result = decode(file, "a.png");
     ASSERT_TRUE(result.ok) << result.reason;
     ASSERT_EQ(result.image.rgba.size(), picture.pixels.rgba.size());
@@ -239,13 +239,13 @@ Bytes smallJpeg() {
 // Halfway through the coded pixels, where libjpeg would otherwise warn, fill the rest of
 // the picture with grey and carry on.
 size_t middleOfScan(const Bytes& jpeg) {
-    const size_t start = testpictures::jpegScanDataStart(jpeg);
+    const size_t start = testPictures::jpegScanDataStart(jpeg);
     return start + (jpeg.size() - start) / 2;
 }
 
 Bytes jpegTruncatedInScan() {
     const Bytes jpeg = smallJpeg();
-    return testpictures::firstBytes(jpeg, middleOfScan(jpeg));
+    return testPictures::firstBytes(jpeg, middleOfScan(jpeg));
 }
 
 Bytes jpegWithEndMarkerInsideScan() {
@@ -315,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Text that merely starts with the letters of a signature is still just text.
         BadCase{"TextStartingWithBmNamedJpg", [] { return startingWith("BMW service notes"); },
                 "fondo.jpg", kBadJpeg},
-        BadCase{"TwelveBitJpeg", [] { return testpictures::withJpegPrecision(smallJpeg(), 12); },
+        BadCase{"TwelveBitJpeg", [] { return testPictures::withJpegPrecision(smallJpeg(), 12); },
                 "fondo.jpg", "12-bit JPEG is not supported"},
         BadCase{"ThreeBytesNamedPng",
                 [] {
@@ -327,42 +327,42 @@ INSTANTIATE_TEST_SUITE_P(
                     return Bytes{1, 2, 3};
                 },
                 "a.jpg", kBadJpeg},
-        BadCase{"JpegSignatureOnly", [] { return testpictures::firstBytes(smallJpeg(), 2); },
+        BadCase{"JpegSignatureOnly", [] { return testPictures::firstBytes(smallJpeg(), 2); },
                 "a.jpg", kBadJpeg},
-        BadCase{"JpegTruncatedInHeader", [] { return testpictures::firstBytes(smallJpeg(), 100); },
+        BadCase{"JpegTruncatedInHeader", [] { return testPictures::firstBytes(smallJpeg(), 100); },
                 "a.jpg", kBadJpeg},
         BadCase{"JpegTruncatedInScan", jpegTruncatedInScan, "a.jpg", kBadJpeg},
         BadCase{"JpegEndMarkerInsideScan", jpegWithEndMarkerInsideScan, "a.jpg", kBadJpeg},
-        BadCase{"JpegZeroHeight", [] { return testpictures::withJpegSize(smallJpeg(), 40, 0); },
+        BadCase{"JpegZeroHeight", [] { return testPictures::withJpegSize(smallJpeg(), 40, 0); },
                 "a.jpg", kBadJpeg},
-        BadCase{"PngSignatureOnly", [] { return testpictures::firstBytes(smallPng(), 8); }, "a.png",
+        BadCase{"PngSignatureOnly", [] { return testPictures::firstBytes(smallPng(), 8); }, "a.png",
                 kBadPng},
         BadCase{"PngTruncatedInImageData",
                 [] {
                     const Bytes png = smallPng();
-                    return testpictures::firstBytes(png, png.size() * 3 / 4);
+                    return testPictures::firstBytes(png, png.size() * 3 / 4);
                 },
                 "a.png", kBadPng},
         BadCase{"PngBadHeaderChecksum",
-                [] { return testpictures::withBadPngChecksum(smallPng(), "IHDR"); }, "a.png",
+                [] { return testPictures::withBadPngChecksum(smallPng(), "IHDR"); }, "a.png",
                 kBadPng},
         BadCase{"PngBadImageDataChecksum",
-                [] { return testpictures::withBadPngChecksum(smallPng(), "IDAT"); }, "a.png",
+                [] { return testPictures::withBadPngChecksum(smallPng(), "IDAT"); }, "a.png",
                 kBadPng},
         BadCase{"PngChunkLongerThanTheFile",
-                [] { return testpictures::withPngChunkLength(smallPng(), "tEXt", 0x70000000); },
+                [] { return testPictures::withPngChunkLength(smallPng(), "tEXt", 0x70000000); },
                 "a.png", kBadPng + "tEXt chunk runs past the end of the data"},
         BadCase{"PngSignatureTwice",
                 [] {
                     Bytes png = smallPng();
-                    const Bytes signature = testpictures::firstBytes(png, 8);
+                    const Bytes signature = testPictures::firstBytes(png, 8);
                     png.insert(png.begin(), signature.begin(), signature.end());
                     return png;
                 },
                 "a.png", kBadPng + "a damaged chunk runs past the end of the data"},
-        BadCase{"PngZeroWidth", [] { return testpictures::withPngSize(smallPng(), 0, 9); }, "a.png",
+        BadCase{"PngZeroWidth", [] { return testPictures::withPngSize(smallPng(), 0, 9); }, "a.png",
                 kBadPng},
-        BadCase{"PngClaimingMoreRows", [] { return testpictures::withPngSize(smallPng(), 13, 90); },
+        BadCase{"PngClaimingMoreRows", [] { return testPictures::withPngSize(smallPng(), 13, 90); },
                 "a.png", kBadPng}),
     [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.label); });
 
@@ -406,18 +406,18 @@ INSTANTIATE_TEST_SUITE_P(
     Headers, RefusesOversizedHeader,
     testing::Values(
         OversizedCase{"PngTooWideAndTall",
-                      [] { return testpictures::withPngSize(smallPng(), 100000, 100000); }, "a.png",
+                      [] { return testPictures::withPngSize(smallPng(), 100000, 100000); }, "a.png",
                       "picture 100000x100000 is larger than the 16384 pixel texture limit"},
-        OversizedCase{"PngTooWide", [] { return testpictures::withPngSize(smallPng(), 16385, 1); },
+        OversizedCase{"PngTooWide", [] { return testPictures::withPngSize(smallPng(), 16385, 1); },
                       "a.png", "picture 16385x1 is larger than the 16384 pixel texture limit"},
         OversizedCase{"PngTooManyPixels",
-                      [] { return testpictures::withPngSize(smallPng(), 16000, 16000); }, "a.png",
+                      [] { return testPictures::withPngSize(smallPng(), 16000, 16000); }, "a.png",
                       "picture 16000x16000 has more than the 67108864 pixels allowed"},
         OversizedCase{"JpegTooTall",
-                      [] { return testpictures::withJpegSize(smallJpeg(), 40, 60000); }, "a.jpg",
+                      [] { return testPictures::withJpegSize(smallJpeg(), 40, 60000); }, "a.jpg",
                       "picture 40x60000 is larger than the 16384 pixel texture limit"},
         OversizedCase{"JpegTooManyPixels",
-                      [] { return testpictures::withJpegSize(smallJpeg(), 16384, 16384); }, "a.jpg",
+                      [] { return testPictures::withJpegSize(smallJpeg(), 16384, 16384); }, "a.jpg",
                       "picture 16384x16384 has more than the 67108864 pixels allowed"}),
     [](const testing::TestParamInfo<OversizedCase>& info) {
         return std::string(info.param.label);

@@ -14,8 +14,8 @@
 
 namespace {
 
-using testpictures::Bytes;
-using testpictures::TestPicture;
+using testPictures::Bytes;
+using testPictures::TestPicture;
 
 void writeFile(const std::string& path, const Bytes& bytes) {
     std::ofstream(path, std::ios::binary)
@@ -92,13 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, ImageLoadTest,
     testing::Values(
         PictureCase{"Jpeg",
-                    [] { return testpictures::makeJpeg(testpictures::JpegLayout::Rgb444, 48, 32); },
+                    [] { return testPictures::makeJpeg(testPictures::JpegLayout::Rgb444, 48, 32); },
                     "picture.jpg", 2},
         PictureCase{"Png",
-                    [] { return testpictures::makePng(testpictures::PngLayout::Rgb, 21, 13); },
+                    [] { return testPictures::makePng(testPictures::PngLayout::Rgb, 21, 13); },
                     "picture.png", 0},
         PictureCase{"PngNamedJpg",
-                    [] { return testpictures::makePng(testpictures::PngLayout::Rgb, 17, 11); },
+                    [] { return testPictures::makePng(testPictures::PngLayout::Rgb, 17, 11); },
                     "png-inside.jpg", 0}),
     [](const testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
 
@@ -119,7 +119,7 @@ TEST_P(ImageFailureTest, LogsOneErrorLineWithThePathAsPassedAndLeavesAnEmptyImag
     if (!c.contents.empty()) writePicture(path, c.contents);
     ofImage image;
     image.loadImage(writePicture(tempPath("good.png"),
-                                 testpictures::makePng(testpictures::PngLayout::Rgb, 4, 4).file));
+                                 testPictures::makePng(testPictures::PngLayout::Rgb, 4, 4).file));
     EXPECT_FALSE(image.loadImage(path));
     EXPECT_EQ(errors, std::vector<std::string>{"Couldn't load image from " + path});
     EXPECT_EQ(image.getWidth(), 0.f);
@@ -131,8 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FailureCase{"Missing", {}},
                     FailureCase{
                         "Corrupt",
-                        testpictures::firstBytes(
-                            testpictures::makeJpeg(testpictures::JpegLayout::Rgb444, 32, 32).file,
+                        testPictures::firstBytes(
+                            testPictures::makeJpeg(testPictures::JpegLayout::Rgb444, 32, 32).file,
                             40)}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
@@ -147,7 +147,7 @@ TEST_F(ImageTest, ARelativePathIsFoundInTheDataFolderBesideTheBuildFromAnyWorkin
     const std::string dataFolder = executableFolder() + "../../../data/";
     ASSERT_EQ(ofGetDataPathRoot(), dataFolder);
     const std::string name = "image-test-" + std::to_string(::getpid()) + ".png";
-    const TestPicture picture = testpictures::makePng(testpictures::PngLayout::Rgb, 6, 5);
+    const TestPicture picture = testPictures::makePng(testPictures::PngLayout::Rgb, 6, 5);
     writePicture(dataFolder + name, picture.file);
 
     char previous[PATH_MAX];
@@ -171,7 +171,7 @@ std::vector<unsigned char> windowPixel(const std::vector<unsigned char>& window,
 // Both sides stay usable: the new one has the picture, pixels and texture alike, and the
 // old one is an empty image that draws nothing and loads again.
 TEST_F(ImageTest, AMovedImageTakesThePictureAndLeavesAnEmptyImage) {
-    const TestPicture picture = testpictures::makePng(testpictures::PngLayout::Rgba, 6, 5);
+    const TestPicture picture = testPictures::makePng(testPictures::PngLayout::Rgba, 6, 5);
     const std::string path = writePicture(tempPath("moved.png"), picture.file);
     ofImage original;
     ASSERT_TRUE(original.loadImage(path));

@@ -13,7 +13,7 @@
 
 namespace {
 
-using testpictures::PngLayout;
+using testPictures::PngLayout;
 
 // Red counts the passes through the feedback chain, green shows "frame": both in 255ths,
 // which an 8-bit framebuffer keeps exactly.
@@ -65,7 +65,7 @@ TEST_F(PlayerInputTest, UniformsFromTheCommandLineReachTheProgram) {
 
 // The input's texels against the picture drawn at its own size in the top-left corner,
 // opaque black around it.
-void expectPictureInInput(const ofFbo& input, const testpictures::TestPicture& picture) {
+void expectPictureInInput(const ofFbo& input, const testPictures::TestPicture& picture) {
     const std::vector<float> texels = readTexels(input);
     const int width = static_cast<int>(input.getWidth());
     int wrong = 0;
@@ -86,8 +86,8 @@ void expectPictureInInput(const ofFbo& input, const testpictures::TestPicture& p
 }
 
 TEST_F(PlayerInputTest, PicturesGoToTheInputsInOrderAtTheirOwnSizeAndMissingOnesAreBlack) {
-    const testpictures::TestPicture first = testpictures::makePng(PngLayout::Rgba, 24, 12);
-    const testpictures::TestPicture second = testpictures::makePng(PngLayout::Rgb, 10, 20);
+    const testPictures::TestPicture first = testPictures::makePng(PngLayout::Rgba, 24, 12);
+    const testPictures::TestPicture second = testPictures::makePng(PngLayout::Rgb, 10, 20);
     const std::string program = folder.write(
         "inputs.frag",
         "uniform sampler2DRect tex0; uniform sampler2DRect tex1; uniform sampler2DRect tex2;\n"
@@ -101,7 +101,7 @@ TEST_F(PlayerInputTest, PicturesGoToTheInputsInOrderAtTheirOwnSizeAndMissingOnes
             ASSERT_EQ(effect.inputCount, 3);
             expectPictureInInput(effect.inputBuffers[0], first);
             expectPictureInInput(effect.inputBuffers[1], second);
-            expectPictureInInput(effect.inputBuffers[2], testpictures::TestPicture{});
+            expectPictureInInput(effect.inputBuffers[2], testPictures::TestPicture{});
             // The program sees tex1 as the second picture: the window shows it top-left.
             const std::vector<unsigned char> pixels = readWindow();
             EXPECT_EQ(pixels[0], second.pixels.rgba[0]);
@@ -111,7 +111,7 @@ TEST_F(PlayerInputTest, PicturesGoToTheInputsInOrderAtTheirOwnSizeAndMissingOnes
 }
 
 TEST_F(PlayerInputTest, WithoutASizeTheWindowTakesTheFirstPicturesSize) {
-    const testpictures::TestPicture picture = testpictures::makePng(PngLayout::Rgb, 50, 30);
+    const testPictures::TestPicture picture = testPictures::makePng(PngLayout::Rgb, 50, 30);
     const std::string program = folder.write("size.frag", solidProgram(0, 1, 0));
     run({program, folder.write("picture.png", picture.file)}, PlayerApp::Mode::Recording, 1,
         [&](int, PlayerApp& app) {
@@ -130,7 +130,7 @@ std::string exampleText(const std::string& name) {
 // Which cells a picture seeds: those brighter than half, by the weights the example
 // uses. A pixel within rounding of the threshold would make the seed depend on the
 // driver's arithmetic, so the test picture must have none.
-std::vector<bool> lifeSeed(const testpictures::RgbaPixels& pixels, int& ambiguous) {
+std::vector<bool> lifeSeed(const testPictures::RgbaPixels& pixels, int& ambiguous) {
     std::vector<bool> cells(static_cast<size_t>(pixels.width) * pixels.height);
     ambiguous = 0;
     for (size_t i = 0; i < cells.size(); ++i) {
@@ -144,7 +144,7 @@ std::vector<bool> lifeSeed(const testpictures::RgbaPixels& pixels, int& ambiguou
 
 TEST_F(PlayerInputTest, LifeMatchesTheCpuModelExactlyForAHundredGenerations) {
     constexpr int kWidth = 48, kHeight = 32, kGenerations = 100;
-    const testpictures::TestPicture seed = testpictures::makePng(PngLayout::Rgb, kWidth, kHeight);
+    const testPictures::TestPicture seed = testPictures::makePng(PngLayout::Rgb, kWidth, kHeight);
     int ambiguous = 0;
     LifeModel model(kWidth, kHeight, lifeSeed(seed.pixels, ambiguous));
     ASSERT_EQ(ambiguous, 0);
@@ -173,7 +173,7 @@ TEST_F(PlayerInputTest, LifeMatchesTheCpuModelExactlyForAHundredGenerations) {
 TEST_F(PlayerInputTest, EveryExampleBuilds) {
     const char* const examples[] = {"clock.frag",        "life.frag",  "trail.frag",
                                     "kaleidoscope.frag", "edges.frag", "reaction.frag"};
-    const testpictures::TestPicture picture = testpictures::makePng(PngLayout::Rgb, 64, 48);
+    const testPictures::TestPicture picture = testPictures::makePng(PngLayout::Rgb, 64, 48);
     const std::string picturePath = folder.write("picture.png", picture.file);
     for (const char* name : examples) {
         SCOPED_TRACE(name);

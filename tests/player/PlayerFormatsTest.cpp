@@ -12,7 +12,7 @@
 
 namespace {
 
-using testpictures::PngLayout;
+using testPictures::PngLayout;
 
 constexpr int kWidth = 8, kHeight = 6;
 
@@ -185,7 +185,7 @@ class PlayerSampler2DTest : public PlayerRunTest,
 
 TEST_P(PlayerSampler2DTest, TheProgramReadsItsPictureUpright) {
     const PictureCase& pictureCase = GetParam();
-    const testpictures::TestPicture picture = testpictures::makePng(PngLayout::Rgb, 10, 6);
+    const testPictures::TestPicture picture = testPictures::makePng(PngLayout::Rgb, 10, 6);
     const std::string picturePath = folder.write("picture.png", picture.file);
     run({folder.write(pictureCase.fileName, pictureCase.text), picturePath},
         PlayerApp::Mode::Recording, 1, [&](int, PlayerApp&) {
@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
 class PlayerFormatExamplesTest : public PlayerRunTest {};
 
 TEST_F(PlayerFormatExamplesTest, EveryFormatsExamplesBuildAndRun) {
-    const testpictures::TestPicture picture = testpictures::makePng(PngLayout::Rgb, 64, 48);
+    const testPictures::TestPicture picture = testPictures::makePng(PngLayout::Rgb, 64, 48);
     const std::string picturePath = folder.write("picture.png", picture.file);
     const char* const examples[] = {"modern/tint.frag",      "shadertoy/plasma.glsl",
                                     "shadertoy/photo.glsl",  "shadertoy/trail.json",

@@ -37,8 +37,8 @@ class PlayerRecordingTest : public PlayerRunTest {};
 // part of the state that could make two runs differ.
 TEST_F(PlayerRecordingTest, TwoRecordingsOfTheSameCommandAreIdentical) {
     const std::string program = folder.write("trail.frag", exampleText("trail.frag"));
-    const testpictures::TestPicture picture =
-        testpictures::makePng(testpictures::PngLayout::Rgb, 96, 64);
+    const testPictures::TestPicture picture =
+        testPictures::makePng(testPictures::PngLayout::Rgb, 96, 64);
     const std::string picturePath = folder.write("picture.png", picture.file);
     for (const char* run : {"first", "second"}) {
         EXPECT_EQ(
@@ -58,8 +58,8 @@ TEST_F(PlayerRecordingTest, TwoRecordingsOfTheSameCommandAreIdentical) {
 // The recording is what the player shows: the same frames run here give the same window.
 TEST_F(PlayerRecordingTest, TheRecordedPictureIsTheWindowOfTheSameRun) {
     const std::string program = folder.write("kaleidoscope.frag", exampleText("kaleidoscope.frag"));
-    const testpictures::TestPicture picture =
-        testpictures::makePng(testpictures::PngLayout::Rgb, 80, 60);
+    const testPictures::TestPicture picture =
+        testPictures::makePng(testPictures::PngLayout::Rgb, 80, 60);
     const std::string picturePath = folder.write("picture.png", picture.file);
     constexpr int kFrames = 10;
     ASSERT_EQ(runPlayer({program, picturePath, "--frames", std::to_string(kFrames), "--fps", "30",

@@ -74,8 +74,8 @@ void DemoRunTest::run(int frames, const std::function<void(int frame, testApp& a
 
 std::vector<unsigned char> DemoRunTest::useDataFolderWithPicture(int width, int height) {
     useEmptyDataFolder();
-    const testpictures::TestPicture picture =
-        testpictures::makePng(testpictures::PngLayout::Rgb, width, height);
+    const testPictures::TestPicture picture =
+        testPictures::makePng(testPictures::PngLayout::Rgb, width, height);
     dataFolder_->write("fondo.jpg", picture.file);
     return picture.pixels.rgba;
 }

@@ -9,7 +9,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace testpictures {
+namespace testPictures {
 namespace {
 
 struct Rgba {
@@ -413,4 +413,4 @@ Bytes firstBytes(const Bytes& file, size_t count) {
     return Bytes(file.begin(), file.begin() + std::min(count, file.size()));
 }
 
-}  // namespace testpictures
+}  // namespace testPictures

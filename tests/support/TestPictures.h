@@ -7,7 +7,7 @@
 // Picture files made in memory by libpng and TurboJPEG, each with the pixels it was made
 // from, so decoders can be checked without picture files on disk. Nothing here depends
 // on the test framework: the fuzzer's seed maker uses it too.
-namespace testpictures {
+namespace testPictures {
 
 using Bytes = std::vector<unsigned char>;
 
@@ -76,4 +76,4 @@ Bytes withPngChunksBefore(Bytes png, const std::string& chunkType, const Bytes& 
 // The first `count` bytes.
 Bytes firstBytes(const Bytes& file, size_t count);
 
-}  // namespace testpictures
+}  // namespace testPictures

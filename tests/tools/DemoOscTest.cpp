@@ -73,7 +73,7 @@ protected:
     const TemporaryDataFolder data{"demo-osc"};
     const std::string& folder = data.path();
     const std::string picture = data.write(
-        "picture.png", testpictures::makePng(testpictures::PngLayout::Rgb, 200, 150).file);
+        "picture.png", testPictures::makePng(testPictures::PngLayout::Rgb, 200, 150).file);
     std::vector<std::vector<float>> live;
 };
 

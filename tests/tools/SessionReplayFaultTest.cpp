@@ -119,7 +119,7 @@ class SessionReplayFault : public testing::TestWithParam<FaultCase> {
 protected:
     const TemporaryDataFolder data{"session-fault"};
     const std::string picture =
-        data.write("picture.png", testpictures::makePng(testpictures::PngLayout::Rgb, 64, 48).file);
+        data.write("picture.png", testPictures::makePng(testPictures::PngLayout::Rgb, 64, 48).file);
 };
 
 // Refused before any output is made, with status 2 and a line that says what is wrong.
@@ -169,7 +169,7 @@ ofDecodedImage decodeFile(const std::string& path) {
 TEST(SessionReplayResize, TheGifKeepsTheFirstSizeAndLetterboxesTheFramesAfterAResize) {
     const TemporaryDataFolder data{"session-resize"};
     const std::string picture = data.write(
-        "picture.png", testpictures::makePng(testpictures::PngLayout::Rgb, 320, 300).file);
+        "picture.png", testPictures::makePng(testPictures::PngLayout::Rgb, 320, 300).file);
     std::string updates = "0 0 0,0 400x300 -\n";
     for (int frame = 0; frame <= 8; ++frame) {
         updates += std::to_string(frame) + " " + std::to_string(frame * 16667) + " 150,100 " +

@@ -89,7 +89,7 @@ protected:
         fs::create_directories(folder + "/live");
         fs::create_directories(folder + "/replayed");
         data.write("picture.png",
-                   testpictures::makePng(testpictures::PngLayout::Rgb, 320, 300).file);
+                   testPictures::makePng(testPictures::PngLayout::Rgb, 320, 300).file);
     }
 
     // Plays the session in a real window: the pointer moves along a path, a key is held
@@ -223,7 +223,7 @@ protected:
     const TemporaryDataFolder data{"session-events"};
     const std::string& folder = data.path();
     const std::string picture = data.write(
-        "picture.png", testpictures::makePng(testpictures::PngLayout::Rgb, 320, 300).file);
+        "picture.png", testPictures::makePng(testPictures::PngLayout::Rgb, 320, 300).file);
 };
 
 // Each event acts right before the update after it: a drop starts ripples, a paused water

@@ -88,7 +88,7 @@ Bytes bmpFile() {
 
 // A JPEG whose frame header says 12 bits per sample.
 Bytes twelveBitJpeg() {
-    Bytes jpeg = testpictures::makeJpeg(testpictures::JpegLayout::Rgb444, 16, 16).file;
+    Bytes jpeg = testPictures::makeJpeg(testPictures::JpegLayout::Rgb444, 16, 16).file;
     for (size_t i = 0; i + 4 < jpeg.size(); ++i) {
         if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
             jpeg[i + 4] = 12;
@@ -99,7 +99,7 @@ Bytes twelveBitJpeg() {
 }
 
 Bytes pngBeyondTheSizeLimit() {
-    return testpictures::withPngSize(testpictures::makePng(testpictures::PngLayout::Rgb, 8, 8).file,
+    return testPictures::withPngSize(testPictures::makePng(testPictures::PngLayout::Rgb, 8, 8).file,
                                      40000, 40000);
 }
 

@@ -63,7 +63,7 @@ class WaterRenderScreen : public testing::Test {
 protected:
     void SetUp() override {
         data.write("picture.png",
-                   testpictures::makePng(testpictures::PngLayout::Rgb, 500, 260).file);
+                   testPictures::makePng(testPictures::PngLayout::Rgb, 500, 260).file);
     }
     const TemporaryDataFolder data{"render-screen"};
     // The folder without its closing slash.

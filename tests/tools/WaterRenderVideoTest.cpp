@@ -194,8 +194,8 @@ ofSession recordLiveSession(const std::string& folder) {
     EXPECT_TRUE(server.ready());
     const std::string picture = folder + "picture.png", file = folder + "live.session";
     std::ofstream(picture, std::ios::binary) << [] {
-        const testpictures::TestPicture made =
-            testpictures::makePng(testpictures::PngLayout::Rgb, 200, 150);
+        const testPictures::TestPicture made =
+            testPictures::makePng(testPictures::PngLayout::Rgb, 200, 150);
         return std::string(made.file.begin(), made.file.end());
     }();
     ChildProgram demo(builtProgram("waterDemo"), {"DISPLAY=" + server.name()},

@@ -51,7 +51,7 @@ protected:
         EXPECT_EQ(mismatches, 0) << "first: " << first;
     }
 
-    testpictures::RgbaPixels picture;
+    testPictures::RgbaPixels picture;
     ofxWater water;
 };
 
@@ -70,14 +70,14 @@ TEST_F(WaterDrawTest, MinusOneStandsForTheOwnSize) {
 
 TEST_F(WaterDrawTest, OtherSizesScaleThePicture) {
     water.draw(0, 0, 320, 240);
-    const water_model::RgbaImage shown = asImage(water.inputBuffers[2]);
+    const waterModel::RgbaImage shown = asImage(water.inputBuffers[2]);
     // Each window pixel samples the picture linearly between texel centres. The window
     // keeps 8 bits, and the GPU's filter weights are rounded its own way, so a result just
     // beside a half step may round to the neighbouring level: one level of slack.
     expectWindow(
         [&](int x, int y, unsigned char rgb[3]) {
             if (x >= 320 || y >= 240) return false;
-            const water_model::Rgba sample = water_model::sampleBilinear(
+            const waterModel::Rgba sample = waterModel::sampleBilinear(
                 shown, (x + 0.5f) * kWidth / 320.f, (y + 0.5f) * kHeight / 240.f);
             for (int c = 0; c < 3; ++c) {
                 rgb[c] = static_cast<unsigned char>(std::lround(sample[c] * 255.f));

@@ -6,8 +6,8 @@
 
 namespace {
 
-using water_model::RgbaImage;
-using water_model::WaterModel;
+using waterModel::RgbaImage;
+using waterModel::WaterModel;
 
 // The disc is a 20-sided polygon of the given radius whose inner circle has radius
 // r cos 9 deg; texels are covered when their centre is inside, so centres a hundredth of a

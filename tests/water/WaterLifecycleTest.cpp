@@ -11,7 +11,7 @@ namespace {
 using WaterLifecycleTest = WaterTest;
 
 // Every texel of the framebuffer holds this value.
-void expectFilledWith(const ofFbo& fbo, water_model::Rgba value, const char* what) {
+void expectFilledWith(const ofFbo& fbo, waterModel::Rgba value, const char* what) {
     const std::vector<float> texels = readTexels(fbo);
     const int width = static_cast<int>(fbo.getWidth());
     const int height = static_cast<int>(fbo.getHeight());
@@ -71,7 +71,7 @@ TEST_F(WaterLifecycleTest, BeforeAnyPictureEveryOperationDoesNothing) {
 }
 
 TEST_F(WaterLifecycleTest, LoadingSizesAllFiveFramebuffersAndKeepsThePicture) {
-    const testpictures::RgbaPixels picture = writePicture("load.png", kWidth, kHeight);
+    const testPictures::RgbaPixels picture = writePicture("load.png", kWidth, kHeight);
     ofxWater water;
     water.loadBackground("load.png");
     EXPECT_EQ(water.width, kWidth);
@@ -80,7 +80,7 @@ TEST_F(WaterLifecycleTest, LoadingSizesAllFiveFramebuffersAndKeepsThePicture) {
     ASSERT_EQ(water.inputCount, 3);
     EXPECT_EQ(water.bufferPair.source, &water.bufferPair.buffers[0]);
     EXPECT_EQ(water.bufferPair.destination, &water.bufferPair.buffers[1]);
-    const water_model::Rgba opaqueBlack = {0, 0, 0, 1};
+    const waterModel::Rgba opaqueBlack = {0, 0, 0, 1};
     const char* names[] = {"P0", "P1", "input 1", "input 2"};
     const ofFbo* blank[] = {&water.bufferPair.buffers[0], &water.bufferPair.buffers[1],
                             &water.inputBuffers[1], &water.inputBuffers[2]};
@@ -162,8 +162,8 @@ class SecondPictureTest : public WaterTest, public testing::WithParamInterface<S
 
 TEST_P(SecondPictureTest, KeepsTheInputsOfTheFirstAndDrawsOverInputZero) {
     const SecondPicture second = GetParam();
-    const testpictures::RgbaPixels first = writePicture("first.png", kWidth, kHeight);
-    const testpictures::RgbaPixels next = writePicture(second.name, second.width, second.height);
+    const testPictures::RgbaPixels first = writePicture("first.png", kWidth, kHeight);
+    const testPictures::RgbaPixels next = writePicture(second.name, second.width, second.height);
     ofxWater water;
     water.loadBackground("first.png");
     water.loadBackground(second.name);
@@ -185,7 +185,7 @@ TEST_P(SecondPictureTest, KeepsTheInputsOfTheFirstAndDrawsOverInputZero) {
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
             const bool covered = x < second.width && y < second.height;
-            const testpictures::RgbaPixels& shown = covered ? next : first;
+            const testPictures::RgbaPixels& shown = covered ? next : first;
             const size_t at = (static_cast<size_t>(y) * shown.width + x) * 4;
             const Texel picture = texelAt(input0, kWidth, x, y);
             EXPECT_NEAR(picture.r, shown.rgba[at] / 255.f, 1e-7f) << x << "," << y;

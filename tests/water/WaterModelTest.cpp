@@ -15,9 +15,9 @@
 
 namespace {
 
-using water_model::Rgba;
-using water_model::RgbaImage;
-using water_model::WaterModel;
+using waterModel::Rgba;
+using waterModel::RgbaImage;
+using waterModel::WaterModel;
 
 // Expected values below are exact decimals from the math (0.995 * 0.5 = 0.4975, ...). The
 // model rounds 0.995 to single precision (relative error 5e-9) and rounds each operation
@@ -261,7 +261,7 @@ TEST(WaterModel, BilinearSampleWeighsTheFourNearestTexelCentres) {
         {9.0f, 9.0f, 3.0f}, {9.0f, 0.75f, 1.5f},
     };
     for (const Case& c : cases) {
-        const Rgba sample = water_model::sampleBilinear(image, c.u, c.v);
+        const Rgba sample = waterModel::sampleBilinear(image, c.u, c.v);
         const std::string where =
             "sample at (" + std::to_string(c.u) + ", " + std::to_string(c.v) + ")";
         expectTexelNear(sample.data(), {c.expected, c.expected, c.expected, c.expected}, where);

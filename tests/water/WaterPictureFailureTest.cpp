@@ -19,7 +19,7 @@
 
 namespace {
 
-using testpictures::Bytes;
+using testPictures::Bytes;
 
 int largestRectangleTexture() {
     GLint largest = 0;
@@ -28,7 +28,7 @@ int largestRectangleTexture() {
 }
 
 Bytes smallPng() {
-    return testpictures::makePng(testpictures::PngLayout::Rgb, 13, 9).file;
+    return testPictures::makePng(testPictures::PngLayout::Rgb, 13, 9).file;
 }
 
 // Puts what stands for the picture at its path.
@@ -163,18 +163,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {"JPEG"}},
         RefusedCase{"WiderThanTheLargestTexture",
                     fileOf([] {
-                        return testpictures::withPngSize(smallPng(), largestRectangleTexture() + 1,
+                        return testPictures::withPngSize(smallPng(), largestRectangleTexture() + 1,
                                                          1);
                     }),
                     {"texture limit"}},
         RefusedCase{"PngBeyondThePixelBudget",
-                    fileOf([] { return testpictures::withPngSize(smallPng(), 16000, 16000); }),
+                    fileOf([] { return testPictures::withPngSize(smallPng(), 16000, 16000); }),
                     {"pixels allowed"}},
         RefusedCase{"JpegBeyondThePixelBudget",
                     fileOf([] {
                         const Bytes jpeg =
-                            testpictures::makeJpeg(testpictures::JpegLayout::Rgb444, 32, 32).file;
-                        return testpictures::withJpegSize(jpeg, 12000, 12000);
+                            testPictures::makeJpeg(testPictures::JpegLayout::Rgb444, 32, 32).file;
+                        return testPictures::withJpegSize(jpeg, 12000, 12000);
                     }),
                     {"pixels allowed"}},
         // The reason says what the file is.
@@ -186,8 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"not a JPEG or PNG picture (looks like GIF)"}},
         RefusedCase{"TwelveBitJpeg",
                     fileOf([] {
-                        return testpictures::withJpegPrecision(
-                            testpictures::makeJpeg(testpictures::JpegLayout::Gray, 16, 16).file,
+                        return testPictures::withJpegPrecision(
+                            testPictures::makeJpeg(testPictures::JpegLayout::Gray, 16, 16).file,
                             12);
                     }),
                     {"12-bit JPEG is not supported"}},

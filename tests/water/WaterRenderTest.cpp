@@ -6,8 +6,8 @@
 
 namespace {
 
-using water_model::Rgba;
-using water_model::RgbaImage;
+using waterModel::Rgba;
+using waterModel::RgbaImage;
 
 class WaterRenderTest : public LoadedWaterTest {
 protected:
@@ -101,7 +101,7 @@ TEST_P(RefractionTest, FetchesThePictureDisplacedBySlopesAndShadesIt) {
     }
     // The border rows and columns read themselves as neighbours and fetch between texel
     // centres; the model covers them, within the bound of the displaced-fetch comparison.
-    water_model::WaterModel model(kWidth, kHeight);
+    waterModel::WaterModel model(kWidth, kHeight);
     model.picture() = RgbaImage(kWidth, kHeight, picture);
     model.bounce() = asImage(water.inputBuffers[1]);
     model.render();
@@ -140,7 +140,7 @@ TEST_F(WaterRenderTest, FractionalSlopesInterpolateThePictureLikeTheModel) {
         return Rgba{0.8f * std::sin(0.7f * x) * std::cos(0.45f * y), 0.f, 0.f, 1.f};
     });
     updateWithBounceMap(bounce);
-    water_model::WaterModel model(kWidth, kHeight);
+    waterModel::WaterModel model(kWidth, kHeight);
     model.picture() = RgbaImage(kWidth, kHeight, picture);
     model.bounce() = RgbaImage(kWidth, kHeight, bounce);
     model.render();

@@ -7,8 +7,8 @@
 
 namespace {
 
-using water_model::RgbaImage;
-using water_model::WaterModel;
+using waterModel::RgbaImage;
+using waterModel::WaterModel;
 
 struct FieldSizeCase {
     const char* text;

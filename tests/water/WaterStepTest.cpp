@@ -6,8 +6,8 @@
 
 namespace {
 
-using water_model::RgbaImage;
-using water_model::WaterModel;
+using waterModel::RgbaImage;
+using waterModel::WaterModel;
 using HeightFunction = std::function<float(int x, int y)>;
 
 class WaterStepTest : public LoadedWaterTest {
@@ -90,10 +90,10 @@ INSTANTIATE_TEST_SUITE_P(Fields, StepCaseTest, testing::ValuesIn(kStepCases),
 
 TEST_F(WaterStepTest, ChannelsStepIndependently) {
     writeTexels(pair(0), makeTexels(kWidth, kHeight, [](int x, int y) {
-                    return water_model::Rgba{x == 4 && y == 4 ? 1.f : 0.f, 0.25f, 0.f, 1.f};
+                    return waterModel::Rgba{x == 4 && y == 4 ? 1.f : 0.f, 0.25f, 0.f, 1.f};
                 }));
     writeTexels(pair(1), makeTexels(kWidth, kHeight, [](int, int) {
-                    return water_model::Rgba{0.f, 0.25f, -0.5f, 1.f};
+                    return waterModel::Rgba{0.f, 0.25f, -0.5f, 1.f};
                 }));
     water.update();
     const std::vector<float> bounce = readTexels(water.inputBuffers[1]);

@@ -17,9 +17,9 @@ void WaterTest::TearDown() {
     resetKitState();
 }
 
-testpictures::RgbaPixels WaterTest::writePicture(const std::string& name, int width, int height,
-                                                 testpictures::PngLayout layout) {
-    const testpictures::TestPicture picture = testpictures::makePng(layout, width, height);
+testPictures::RgbaPixels WaterTest::writePicture(const std::string& name, int width, int height,
+                                                 testPictures::PngLayout layout) {
+    const testPictures::TestPicture picture = testPictures::makePng(layout, width, height);
     pictureFolder_->write(name, picture.file);
     return picture.pixels;
 }

@@ -30,9 +30,9 @@ protected:
 
     // Writes an opaque PNG of this size into the data folder and gives its pixels and the
     // relative path to load it by.
-    testpictures::RgbaPixels writePicture(
+    testPictures::RgbaPixels writePicture(
         const std::string& name, int width, int height,
-        testpictures::PngLayout layout = testpictures::PngLayout::Rgb);
+        testPictures::PngLayout layout = testPictures::PngLayout::Rgb);
 
 private:
     std::optional<TemporaryDataFolder> pictureFolder_;

@@ -9,7 +9,7 @@
 namespace {
 
 PathMeasurement cpuModel(const PathContext& context, unsigned threads) {
-    water_model::WaterModel model(context.size.width, context.size.height);
+    waterModel::WaterModel model(context.size.width, context.size.height);
     int frame = 0;
     const auto paint = [&] {
         int x = 0, y = 0;
@@ -36,7 +36,7 @@ PathMeasurement bandwidthFloor(const PathContext& context) {
     const size_t copyBytes =
         std::max<size_t>(static_cast<size_t>(frameBytes / 2), size_t(64) << 20);
     std::vector<unsigned char> from(copyBytes, 1), to(copyBytes, 0);
-    water_model::RowWorkers workers;
+    waterModel::RowWorkers workers;
     constexpr int kBands = 1024;
     auto copyBand = [&](int first, int end) {
         const size_t begin = copyBytes * first / kBands, stop = copyBytes * end / kBands;

@@ -36,12 +36,12 @@ class FirstEffectTest : public ExampleRunTest {};
 
 TEST_F(FirstEffectTest, ThePhotoShowsThroughALensAtThePointer) {
     TemporaryDataFolder folder("firstEffect");
-    const testpictures::TestPicture photo =
-        testpictures::makePng(testpictures::PngLayout::Rgb, kWindowWidth, kWindowHeight);
+    const testPictures::TestPicture photo =
+        testPictures::makePng(testPictures::PngLayout::Rgb, kWindowWidth, kWindowHeight);
     const std::string path = folder.write("photo.png", photo.file);
     std::vector<float> photoTexels(photo.pixels.rgba.begin(), photo.pixels.rgba.end());
     for (float& level : photoTexels) level /= 255.f;
-    const water_model::RgbaImage photoImage(kWindowWidth, kWindowHeight, photoTexels);
+    const waterModel::RgbaImage photoImage(kWindowWidth, kWindowHeight, photoTexels);
 
     window().addPointerMove(1, kPointerX, kPointerY);
     std::vector<unsigned char> shown;
@@ -53,7 +53,7 @@ TEST_F(FirstEffectTest, ThePhotoShowsThroughALensAtThePointer) {
         for (int x = 0; x < kWindowWidth; ++x) {
             float u, v;
             lensSource(x + 0.5f, y + 0.5f, u, v);
-            const water_model::Rgba expected = water_model::sampleBilinear(photoImage, u, v);
+            const waterModel::Rgba expected = waterModel::sampleBilinear(photoImage, u, v);
             const size_t i = (static_cast<size_t>(y) * kWindowWidth + x) * 4;
             bool differs = false;
             for (int c = 0; c < 3; ++c) {

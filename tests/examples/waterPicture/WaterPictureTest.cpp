@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         ExampleRunTest::SetUp();
         picture =
-            testpictures::makePng(testpictures::PngLayout::Rgb, kPictureWidth, kPictureHeight);
+            testPictures::makePng(testPictures::PngLayout::Rgb, kPictureWidth, kPictureHeight);
         path = folder.write("picture.png", picture.file);
     }
 
@@ -50,7 +50,7 @@ protected:
     }
 
     TemporaryDataFolder folder{"waterPicture"};
-    testpictures::TestPicture picture;
+    testPictures::TestPicture picture;
     std::string path;
 };
 
