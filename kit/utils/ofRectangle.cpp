@@ -1,14 +1,14 @@
 #include "ofRectangle.h"
 
-ofRectangle::ofRectangle(float x_, float y_, float width_, float height_) {
-    set(x_, y_, width_, height_);
+ofRectangle::ofRectangle(float newX, float newY, float newWidth, float newHeight) {
+    set(newX, newY, newWidth, newHeight);
 }
 
-void ofRectangle::set(float x_, float y_, float width_, float height_) {
-    x = x_;
-    y = y_;
-    width = width_;
-    height = height_;
+void ofRectangle::set(float newX, float newY, float newWidth, float newHeight) {
+    x = newX;
+    y = newY;
+    width = newWidth;
+    height = newHeight;
 }
 
 void ofRectangle::set(const ofRectangle& rectangle) {

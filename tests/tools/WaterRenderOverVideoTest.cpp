@@ -166,8 +166,8 @@ TEST(WaterRenderOverVideoInput, ABadVideoIsOneLineAndStatusTwoBeforeAnyFrame) {
     EXPECT_EQ(text, "waterRender: --picture " + folder +
                         "/text.mp4: not a video FFmpeg reads (Invalid data found when processing "
                         "input)\n");
-    struct stat status_ {};
-    EXPECT_NE(stat((folder + "/window.png").c_str(), &status_), 0) << "nothing is written";
+    struct stat fileStatus {};
+    EXPECT_NE(stat((folder + "/window.png").c_str(), &fileStatus), 0) << "nothing is written";
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ class SessionReplay {
 public:
     // False and a reason when the session holds what no headless run can repeat: more
     // than one update in a frame besides frame 0's start-up one.
-    bool prepare(const ofSession& session_, std::string& reason);
+    bool prepare(const ofSession& session, std::string& reason);
     // Frames to display: up to the last one with an update.
     int frameCount() const { return frameCount_; }
 
