@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "graphics/ofImageDecoder.h"
+#include "ofImageDecoder.h"
 
 namespace {
 

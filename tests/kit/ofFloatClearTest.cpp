@@ -6,7 +6,7 @@
 
 #include "HeadlessGL.h"
 #include "KelvraTestSupport.h"
-#include "gl/ofFloatClear.h"
+#include "ofFloatClear.h"
 #include "ofMain.h"
 
 namespace {

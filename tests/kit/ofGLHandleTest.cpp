@@ -6,8 +6,8 @@
 
 #include "HeadlessGL.h"
 #include "KelvraTestSupport.h"
-#include "gl/ofQuad.h"
 #include "ofMain.h"
+#include "ofQuad.h"
 
 namespace {
 

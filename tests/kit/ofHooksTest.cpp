@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "utils/ofHooks.h"
+#include "ofHooks.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "TestPictures.h"
-#include "graphics/ofImageDecoder.h"
+#include "ofImageDecoder.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "HeadlessGL.h"
 #include "TemporaryDataFolder.h"
-#include "graphics/ofImageDecoder.h"
-#include "graphics/ofImageEncoder.h"
+#include "ofImageDecoder.h"
+#include "ofImageEncoder.h"
 #include "ofMain.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "utils/ofInputFile.h"
+#include "ofInputFile.h"
 
 namespace {
 

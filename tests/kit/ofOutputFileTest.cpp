@@ -12,7 +12,7 @@
 
 #include "ChildProgram.h"
 #include "TemporaryDataFolder.h"
-#include "utils/ofOutputFile.h"
+#include "ofOutputFile.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "utils/ofLog.h"
+#include "ofLog.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "PlayerTestSupport.h"
-#include "graphics/ofImageEncoder.h"
+#include "ofImageEncoder.h"
 
 namespace {
 

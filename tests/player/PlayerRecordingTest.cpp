@@ -9,7 +9,7 @@
 #include "ChildProgram.h"
 #include "PlayerTestSupport.h"
 #include "TestPictures.h"
-#include "graphics/ofImageDecoder.h"
+#include "ofImageDecoder.h"
 
 namespace {
 

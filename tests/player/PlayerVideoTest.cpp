@@ -12,7 +12,7 @@
 #include "ChildProgram.h"
 #include "PlayerTestSupport.h"
 #include "VideoClips.h"
-#include "graphics/ofImageDecoder.h"
+#include "ofImageDecoder.h"
 
 namespace {
 

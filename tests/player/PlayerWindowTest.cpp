@@ -13,7 +13,7 @@
 #include "MessageOverlay.h"
 #include "PlayerTestSupport.h"
 #include "XSession.h"
-#include "graphics/ofImageDecoder.h"
+#include "ofImageDecoder.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "detail/ofGraphicsHooks.h"
 #include "detail/ofRenderTarget.h"
-#include "graphics/ofGraphics.h"
+#include "ofGraphics.h"
 
 namespace {
 

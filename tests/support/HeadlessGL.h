@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "app/ofAppHeadlessWindow.h"
-#include "gl/ofFbo.h"
+#include "ofAppHeadlessWindow.h"
+#include "ofFbo.h"
 
 // The test process's headless window: created on first use at 640 x 480 and kept for
 // the rest of the process, so every test shares one real GL context.

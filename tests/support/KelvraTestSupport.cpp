@@ -3,8 +3,8 @@
 #include <cmath>
 #include <vector>
 
-#include "app/ofTime.h"
 #include "detail/ofTimeHooks.h"
+#include "ofTime.h"
 
 void fillTexels(ofFbo& fbo, const Texel& value) {
     const size_t count = static_cast<size_t>(fbo.getWidth() * fbo.getHeight());

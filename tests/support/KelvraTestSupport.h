@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "HeadlessGL.h"
-#include "gl/ofFbo.h"
+#include "ofFbo.h"
 
 // Every texel of the framebuffer set to one value (a float framebuffer keeps it exactly).
 void fillTexels(ofFbo& fbo, const Texel& value);

@@ -5,7 +5,7 @@
 
 #include "GifRecorder.h"
 #include "VideoWriter.h"
-#include "graphics/ofImageEncoder.h"
+#include "ofImageEncoder.h"
 
 namespace videoclips {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "HeadlessGL.h"
-#include "gl/ofGL.h"
-#include "gl/ofGLDebug.h"
+#include "ofGL.h"
+#include "ofGLDebug.h"
 
 namespace {
 

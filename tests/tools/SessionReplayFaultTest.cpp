@@ -15,7 +15,7 @@
 #include "ChildProgram.h"
 #include "TemporaryDataFolder.h"
 #include "TestPictures.h"
-#include "graphics/ofImageDecoder.h"
+#include "ofImageDecoder.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "BuiltPrograms.h"
 #include "VideoClips.h"
-#include "graphics/ofImageDecoder.h"
+#include "ofImageDecoder.h"
 
 namespace {
 

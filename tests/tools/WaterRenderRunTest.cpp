@@ -14,7 +14,7 @@
 #include "BuiltPrograms.h"
 #include "HeadlessGL.h"
 #include "PfmFile.h"
-#include "graphics/ofImageDecoder.h"
+#include "ofImageDecoder.h"
 #include "ofMain.h"
 #include "testApp.h"
 

@@ -13,7 +13,7 @@
 #include "HeadlessGL.h"
 #include "TemporaryDataFolder.h"
 #include "TestPictures.h"
-#include "graphics/ofImageDecoder.h"
+#include "ofImageDecoder.h"
 #include "ofMain.h"
 #include "testApp.h"
 

@@ -20,7 +20,7 @@ extern "C" {
 #include "TemporaryDataFolder.h"
 #include "TestPictures.h"
 #include "XSession.h"
-#include "graphics/ofImageDecoder.h"
+#include "ofImageDecoder.h"
 #include "ofSession.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <cstring>
 
 #include "WaterTestSupport.h"
-#include "gl/ofQuad.h"
 #include "ofMain.h"
+#include "ofQuad.h"
 #include "ofxWaterPrograms.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "WaterTestSupport.h"
-#include "gl/ofQuad.h"
 #include "ofMain.h"
+#include "ofQuad.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gl/ofQuad.h"
 #include "ofMain.h"
+#include "ofQuad.h"
 
 void WaterTest::SetUp() {
     resetKitState();

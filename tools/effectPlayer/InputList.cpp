@@ -4,7 +4,7 @@
 #include <regex>
 #include <sstream>
 
-#include "utils/ofToString.h"
+#include "ofToString.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "graphics/ofBitmapFont.h"
-#include "graphics/ofGraphics.h"
+#include "ofBitmapFont.h"
+#include "ofGraphics.h"
 
 namespace {
 

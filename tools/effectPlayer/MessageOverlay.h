@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "gl/ofTexture.h"
+#include "ofTexture.h"
 
 // Lines of text over the top of the window, in the kit's bitmap font on a dark panel, for
 // what a person must see while the picture keeps running: why the program did not build,

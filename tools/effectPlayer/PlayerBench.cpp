@@ -18,7 +18,7 @@
 #include "PlayerApp.h"
 #include "PlayerOptions.h"
 #include "PlayerStart.h"
-#include "app/ofAppHeadlessWindow.h"
+#include "ofAppHeadlessWindow.h"
 #include "ofGLFinish.h"
 #include "ofMain.h"
 

@@ -1,6 +1,6 @@
 #include "PlayerClock.h"
 
-#include "app/ofTime.h"
+#include "ofTime.h"
 
 float PlayerClock::kitNow() const {
     return ofGetElapsedTimef();

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "RecordingOptions.h"
-#include "gl/ofGL.h"
-#include "graphics/ofPictureFit.h"
+#include "ofGL.h"
+#include "ofPictureFit.h"
 
 // A uniform or parameter value from the command line, as written and as numbers: 1 to 4
 // of them, 9 (a mat3) or 16 (a mat4). Which of them fit is the program's to say.

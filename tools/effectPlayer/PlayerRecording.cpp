@@ -2,7 +2,7 @@
 
 #include "FrameRecorder.h"
 #include "PlayerApp.h"
-#include "app/ofAppHeadlessWindow.h"
+#include "ofAppHeadlessWindow.h"
 #include "ofMain.h"
 
 int recordPlayer(const PlayerOptions& options, const std::string& programText) {

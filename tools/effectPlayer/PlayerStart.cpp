@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ProgramFile.h"
-#include "graphics/ofImageDecoder.h"
+#include "ofImageDecoder.h"
 #include "ofVideoInput.h"
 
 namespace {

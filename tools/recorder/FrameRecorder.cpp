@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/ofAppHeadlessWindow.h"
-#include "graphics/ofPictureFit.h"
-#include "graphics/ofResample.h"
+#include "ofAppHeadlessWindow.h"
 #include "ofInputEvents.h"
+#include "ofPictureFit.h"
+#include "ofResample.h"
 
 namespace {
 

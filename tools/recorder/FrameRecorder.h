@@ -8,9 +8,9 @@
 #include "ProgressLine.h"
 #include "RecordingOptions.h"
 #include "VideoWriter.h"
-#include "graphics/ofImageEncoder.h"
 #include "ofHooks.h"
-#include "utils/ofOutputFile.h"
+#include "ofImageEncoder.h"
+#include "ofOutputFile.h"
 
 class ofAppHeadlessWindow;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "utils/ofOutputFile.h"
+#include "ofOutputFile.h"
 
 // An animated GIF written frame by frame. Every frame is reduced to one fixed palette, a
 // 6 x 7 x 6 colour cube (more steps for green, which the eye separates best), so no frame

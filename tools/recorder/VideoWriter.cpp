@@ -7,7 +7,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "utils/ofDataPath.h"
+#include "ofDataPath.h"
 
 namespace {
 

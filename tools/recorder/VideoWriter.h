@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "utils/ofOutputFile.h"
+#include "ofOutputFile.h"
 
 struct AVCodecContext;
 struct AVFormatContext;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/ofAppHeadlessWindow.h"
+#include "ofAppHeadlessWindow.h"
 #include "ofInputEvents.h"
 #include "ofMain.h"
 #include "ofUpdateGate.h"

@@ -10,11 +10,11 @@
 #include "FrameRecorder.h"
 #include "PfmFile.h"
 #include "SessionReplay.h"
-#include "app/ofAppHeadlessWindow.h"
+#include "ofAppHeadlessWindow.h"
 #include "ofMain.h"
+#include "ofOutputFile.h"
 #include "ofVideoInput.h"
 #include "testApp.h"
-#include "utils/ofOutputFile.h"
 
 namespace {
 

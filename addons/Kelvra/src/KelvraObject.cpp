@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "KelvraDefaultProgram.h"
-#include "app/ofInputState.h"
-#include "app/ofTime.h"
-#include "gl/ofQuad.h"
+#include "ofInputState.h"
+#include "ofQuad.h"
+#include "ofTime.h"
 
 namespace {
 

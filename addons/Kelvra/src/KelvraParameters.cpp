@@ -4,8 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include "gl/ofShader.h"
-#include "utils/ofToString.h"
+#include "ofShader.h"
+#include "ofToString.h"
 
 namespace {
 

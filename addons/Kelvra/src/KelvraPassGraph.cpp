@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "KelvraObject.h"
-#include "gl/ofQuad.h"
+#include "ofQuad.h"
 
 namespace {
 
