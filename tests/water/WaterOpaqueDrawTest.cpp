@@ -5,7 +5,7 @@
 
 namespace {
 
-using testpictures::PngLayout;
+using testPictures::PngLayout;
 
 class WaterOpaqueDrawTest : public WaterTest {
 protected:

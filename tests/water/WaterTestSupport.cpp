@@ -29,7 +29,7 @@ std::vector<float> makeTexels(int width, int height, const TexelFunction& texel)
     texels.reserve(static_cast<size_t>(width) * height * 4);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const water_model::Rgba value = texel(x, y);
+            const waterModel::Rgba value = texel(x, y);
             texels.insert(texels.end(), value.begin(), value.end());
         }
     }
@@ -39,19 +39,19 @@ std::vector<float> makeTexels(int width, int height, const TexelFunction& texel)
 std::vector<float> makeField(int width, int height, const std::function<float(int x, int y)>& h) {
     return makeTexels(width, height, [&](int x, int y) {
         const float height = h(x, y);
-        return water_model::Rgba{height, height, height, 1.f};
+        return waterModel::Rgba{height, height, height, 1.f};
     });
 }
 
-water_model::RgbaImage asImage(const ofFbo& fbo) {
-    return water_model::RgbaImage(static_cast<int>(fbo.getWidth()),
-                                  static_cast<int>(fbo.getHeight()), readTexels(fbo));
+waterModel::RgbaImage asImage(const ofFbo& fbo) {
+    return waterModel::RgbaImage(static_cast<int>(fbo.getWidth()),
+                                 static_cast<int>(fbo.getHeight()), readTexels(fbo));
 }
 
 std::vector<float> makeOpaquePicture(int width, int height) {
     return makeTexels(width, height, [](int x, int y) {
-        return water_model::Rgba{0.1f + 0.02f * x, 0.15f + 0.03f * y,
-                                 0.2f + 0.07f * static_cast<float>((x * 5 + y * 3) % 11), 1.f};
+        return waterModel::Rgba{0.1f + 0.02f * x, 0.15f + 0.03f * y,
+                                0.2f + 0.07f * static_cast<float>((x * 5 + y * 3) % 11), 1.f};
     });
 }
 

@@ -54,11 +54,11 @@ protected:
 constexpr float kDisplacedFetchBound = 1e-6f;
 
 // One value per channel for every texel, as a function of the texel's position.
-using TexelFunction = std::function<water_model::Rgba(int x, int y)>;
+using TexelFunction = std::function<waterModel::Rgba(int x, int y)>;
 std::vector<float> makeTexels(int width, int height, const TexelFunction& texel);
 // A height field: the same height in r, g and b, alpha 1.
 std::vector<float> makeField(int width, int height, const std::function<float(int x, int y)>& h);
-water_model::RgbaImage asImage(const ofFbo& fbo);
+waterModel::RgbaImage asImage(const ofFbo& fbo);
 
 // An opaque picture with different values in every channel of neighbouring texels, all
 // well inside (0, 1), so that a shifted fetch or a lost channel shows.
