@@ -9,9 +9,9 @@ namespace {
 
 // Where the panel sits: below the demo's help line, at a fixed place and width, so that
 // it never moves under the pointer.
-constexpr float panelX = 10, panelY = 30, panelWidth = 300;
+constexpr float kPanelX = 10, kPanelY = 30, kPanelWidth = 300;
 // ImGui animates by the time it is told; a fixed step keeps the panel the same every run.
-constexpr float frameSeconds = 1.f / 60.f;
+constexpr float kFrameSeconds = 1.f / 60.f;
 
 }  // namespace
 
@@ -88,13 +88,13 @@ void KelvraPanel::draw(const KelvraParameters& parameters, int pointerX, int poi
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(ofGetWidth()), static_cast<float>(ofGetHeight()));
-    io.DeltaTime = frameSeconds;
+    io.DeltaTime = kFrameSeconds;
     io.MousePos = ImVec2(static_cast<float>(pointerX), static_cast<float>(pointerY));
     io.MouseDown[0] = pointerDown;
     ImGui_ImplOpenGL2_NewFrame();
     ImGui::NewFrame();
-    ImGui::SetNextWindowPos(ImVec2(panelX, panelY), ImGuiCond_Always);
-    ImGui::SetNextWindowSize(ImVec2(panelWidth, 0), ImGuiCond_Always);
+    ImGui::SetNextWindowPos(ImVec2(kPanelX, kPanelY), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(kPanelWidth, 0), ImGuiCond_Always);
     ImGui::Begin(title_.c_str(), nullptr,
                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                      ImGuiWindowFlags_NoSavedSettings);
