@@ -22,7 +22,8 @@ public:
     bool loadImage(const std::string& path);
     void clear();
     // Whether pixels are uploaded to the texture as they arrive (they are by default). An
-    // image that only feeds the CPU, such as a large photo about to be scaled, skips it.
+    // image that only feeds the CPU, such as a large photo about to be scaled, skips it,
+    // and its pictures need only fit the byte budget, not the GL's largest texture.
     void setUseTexture(bool uploads) { usesTexture_ = uploads; }
     // Takes 8-bit RGBA pixels, top row first, of this size.
     void setFromPixels(std::vector<unsigned char> rgba, int width, int height);

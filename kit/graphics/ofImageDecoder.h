@@ -17,6 +17,14 @@ struct ofDecodeLimits {
     int maxDimension = 16384;
     // Largest width x height accepted, checked from the header before any pixel is decoded.
     size_t maxPixels = size_t(1) << 26;
+
+    // For a picture that stays on the CPU (one about to be scaled to a frame): any width
+    // and height, the pixel count (and so the bytes) bounded as usual.
+    static ofDecodeLimits memoryOnly() {
+        ofDecodeLimits limits;
+        limits.maxDimension = 1 << 30;
+        return limits;
+    }
 };
 
 // The most bytes a file holding a picture within the limits can need, so that a reader

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ostream>
@@ -43,6 +45,10 @@ TEST_P(PlayerBadInputTest, EndsWithStatus2AndOneLineBeforeAnyWindow) {
     folder.write("big.frag", std::string(1024 * 1024 + 1, ' '));
     folder.write("binary.frag", std::string("void main() {}\0\x01\x02", 17));
     folder.write("broken.png", std::string("\x89PNG\r\n\x1a\nnot really", 18));
+    // Neither is read: a FIFO without a writer would block, a device would never end.
+    ASSERT_EQ(mkfifo(folder.path("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", folder.path("zero.png").c_str()), 0);
+    ASSERT_EQ(mkdir(folder.path("folder.png").c_str(), 0700), 0);
     ChildProgram player(EFFECT_PLAYER_PATH, {"DISPLAY"}, inFolder(GetParam().arguments, folder));
     ASSERT_TRUE(player.waitForEnd(60));
     ASSERT_TRUE(WIFEXITED(player.waitStatus()));
@@ -64,6 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"BinaryData", {"@binary.frag"}, "binary data"},
         BadInput{"MissingPicture", {"@good.frag", "@none.png"}, "none.png"},
         BadInput{"BrokenPicture", {"@good.frag", "@broken.png"}, "broken.png"},
+        BadInput{"FifoProgram", {"@fifo"}, "not a regular file"},
+        BadInput{"FifoPicture", {"@good.frag", "@fifo"}, "it is a FIFO"},
+        BadInput{"FolderPicture", {"@good.frag", "@folder.png"}, "it is a directory"},
+        BadInput{"DevicePicture", {"@good.frag", "@zero.png"}, "it is a character device"},
         BadInput{"NoFile", {}, "no fragment program"},
         BadInput{"UnknownOption", {"@good.frag", "--colour", "red"}, "unknown option"},
         BadInput{"BadSize", {"@good.frag", "--size", "0x10"}, "--size 0x10"},

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "PlayerStart.h"
 #include "PlayerTestSupport.h"
 #include "ofImageEncoder.h"
 
@@ -46,5 +47,30 @@ INSTANTIATE_TEST_SUITE_P(Modes, PlayerFitTest,
                          [](const testing::TestParamInfo<FitCase>& info) {
                              return std::string(info.param.fit);
                          });
+
+// Only what reaches the GL must fit it: a picture wider than the largest texture is
+// scaled on the CPU to the input's size first. At its own size it is refused.
+class PlayerWideFitTest : public PlayerRunTest {};
+
+TEST_F(PlayerWideFitTest, APictureWiderThanTheGLTakesFitsOnlyWhenFitted) {
+    constexpr int kWide = 20000;
+    std::vector<unsigned char> pixels(static_cast<size_t>(kWide) * 2 * 4, 0);
+    for (size_t i = 0; i < pixels.size(); i += 4) pixels[i] = pixels[i + 3] = 255;
+    std::string reason;
+    ASSERT_TRUE(ofWriteImageFile(folder.path("wide.png"), pixels.data(), kWide, 2, reason))
+        << reason;
+    const std::string program =
+        folder.write("show.frag",
+                     "uniform sampler2DRect tex0;\n"
+                     "void main() { gl_FragColor = texture2DRect(tex0, gl_FragCoord.xy); }\n");
+    PlayerOptionsResult atOwnSize = parsePlayerOptions({program, folder.path("wide.png")});
+    std::string text;
+    EXPECT_FALSE(preparePlayer(atOwnSize.options, text, reason));
+    EXPECT_NE(reason.find("texture limit"), std::string::npos) << reason;
+    // Covered, the red picture fills the whole input.
+    run({program, folder.path("wide.png"), "--size", "20x20", "--fit", "cover"},
+        PlayerApp::Mode::Recording, 1,
+        [&](int, PlayerApp&) { EXPECT_EQ(pixelsNotOfColour(readWindow(), 20, 255, 0, 0), 0); });
+}
 
 }  // namespace

@@ -3,17 +3,18 @@
 #include <unistd.h>
 
 #include <climits>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "ProgramFile.h"
 #include "ofImageDecoder.h"
 #include "ofVideoInput.h"
+#include "utils/ofInputFile.h"
 
 namespace {
 
 constexpr int kDefaultWidth = 640, kDefaultHeight = 480;
+// What --size allows.
+constexpr int kLargestWindowSide = 16384;
 
 std::string absolutePath(const std::string& path) {
     if (!path.empty() && path[0] == '/') return path;
@@ -22,24 +23,21 @@ std::string absolutePath(const std::string& path) {
     return std::string(folder) + "/" + path;
 }
 
-bool checkPicture(const std::string& path, ofDecodedImage& decoded, std::string& reason) {
+// Read as the kit reads pictures: only a regular file within the picture budget, opened
+// without waiting, so a FIFO, a folder or a link to a device is refused in one line. A
+// picture that is only fitted to the frame on the CPU need not fit the GL itself.
+bool checkPicture(const std::string& path, ofFitMode fit, ofDecodedImage& decoded,
+                  std::string& reason) {
     if (ofIsVideoName(path)) {
         if (ofProbeVideo(absolutePath(path), decoded.width, decoded.height, reason)) return true;
         reason = path + ": " + reason;
         return false;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        reason = path + ": cannot open the picture";
-        return false;
-    }
-    const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(file),
-                                           std::istreambuf_iterator<char>()};
-    if (file.bad()) {
-        reason = path + ": cannot read the picture";
-        return false;
-    }
-    if (!ofDecodeImage(bytes.data(), bytes.size(), path, ofDecodeLimits(), decoded, reason)) {
+    const ofDecodeLimits limits =
+        fit == ofFitMode::None ? ofDecodeLimits() : ofDecodeLimits::memoryOnly();
+    std::vector<unsigned char> bytes;
+    if (!ofReadRegularFile(path, ofLargestPictureFile(limits), bytes, reason)) return false;
+    if (!ofDecodeImage(bytes.data(), bytes.size(), path, limits, decoded, reason)) {
         reason = path + ": " + reason;
         return false;
     }
@@ -56,8 +54,15 @@ bool preparePlayer(PlayerOptions& options, std::string& programText, std::string
     for (size_t i = 0; i < options.picturePaths.size(); ++i) {
         std::string& path = options.picturePaths[i];
         ofDecodedImage decoded;
-        if (!checkPicture(path, decoded, reason)) return false;
+        if (!checkPicture(path, options.fit, decoded, reason)) return false;
         if (i == 0 && options.width == 0) {
+            if (decoded.width > kLargestWindowSide || decoded.height > kLargestWindowSide) {
+                reason = path + ": the window would take the picture's size, " +
+                         std::to_string(decoded.width) + "x" + std::to_string(decoded.height) +
+                         ", more than " + std::to_string(kLargestWindowSide) +
+                         " a side; --size sets a smaller one";
+                return false;
+            }
             options.width = decoded.width;
             options.height = decoded.height;
         }
