@@ -87,7 +87,34 @@ TEST_F(PlayerRecordingTest, AProgramThatDoesNotBuildRecordsNothingAndFails) {
     EXPECT_EQ(runPlayer({program, "--frames", "3", "--out", folder.path("out.png")}, &said), 1);
     EXPECT_NE(said.find("broken.frag:1: error:"), std::string::npos) << said;
     EXPECT_NE(said.find("nothing recorded"), std::string::npos) << said;
+    // A recording has no earlier program that could keep running.
+    EXPECT_EQ(said.find("keeps running"), std::string::npos) << said;
     for (const std::string& name : folder.fileNames()) EXPECT_EQ(name, "broken.frag");
+}
+
+// Framebuffers the GL cannot make leave nothing to record: a 16384 x 16384 pair of
+// 32-bit float framebuffers takes 8 GiB, beyond what the GL here holds.
+TEST_F(PlayerRecordingTest, FramebuffersTheGLCannotMakeRecordNothingAndFail) {
+    const std::string program = folder.write("red.frag", solidProgram(1, 0, 0));
+    std::string said;
+    EXPECT_EQ(runPlayer({program, "--size", "16384x16384", "--format", "rgba32f", "--frames", "1",
+                         "--out", folder.path("out.png")},
+                        &said),
+              1);
+    EXPECT_NE(said.find("the GL cannot make"), std::string::npos) << said;
+    for (const std::string& name : folder.fileNames()) EXPECT_EQ(name, "red.frag");
+}
+
+// --video alone makes a recording, through the same writer as waterRender's.
+TEST_F(PlayerRecordingTest, AVideoAloneIsARecording) {
+    const std::string program = folder.write("red.frag", solidProgram(1, 0, 0));
+    const std::string video = folder.path("run.mp4");
+    ASSERT_EQ(runPlayer({program, "--size", "64x48", "--frames", "4", "--video", video,
+                         "--video-scale", "2", "--crf", "30"}),
+              0);
+    const std::vector<unsigned char> bytes = fileBytes(video);
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(std::string(bytes.begin() + 4, bytes.begin() + 8), "ftyp");
 }
 
 TEST(PlayerRecordingOptionsTest, RecordingOptionsWithoutAnOutputAreRefused) {

@@ -1,12 +1,14 @@
 #include "PlayerApp.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <utility>
 
 #include "KelvraProgramReader.h"
 #include "NumberedFile.h"
 #include "ProgramFile.h"
+#include "graphics/ofImageEncoder.h"
 #include "ofFilePath.h"
 #include "ofVideoInput.h"
 
@@ -14,6 +16,20 @@ namespace {
 
 constexpr float kTitleSeconds = 0.5f;
 constexpr int kLargestTitleLength = 256;
+
+// A rectangle texture's texels as 8-bit RGBA, row 0 first: the top row, as drawn into
+// the window.
+void readTexturePixels(const ofTexture& texture, std::vector<unsigned char>& rgba) {
+    rgba.resize(static_cast<size_t>(texture.getWidth()) * static_cast<size_t>(texture.getHeight()) *
+                4);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_RECTANGLE, &bound);
+    glBindTexture(GL_TEXTURE_RECTANGLE, texture.getTextureId());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_RECTANGLE, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_RECTANGLE, static_cast<GLuint>(bound));
+}
 
 }  // namespace
 
@@ -35,6 +51,10 @@ void PlayerApp::setup() {
     build(initialText_);
     initialText_.clear();
     if (mode_ == Mode::Live) {
+        if (const std::string problem = storageProblem(); !problem.empty()) {
+            std::fprintf(stderr, "effectPlayer: %s\n", problem.c_str());
+            std::exit(1);
+        }
         std::string reason;
         if (!watcher_.watch(options_.programPath, reason)) {
             std::fprintf(stderr, "effectPlayer: %s; saves will not show\n", reason.c_str());
@@ -164,8 +184,12 @@ void PlayerApp::build(const std::string& text) {
 }
 
 void PlayerApp::refuse(const std::vector<std::string>& messages) {
-    std::vector<std::string> lines{fileName_ +
-                                   ": does not build; the previous program keeps running"};
+    // A recording has no earlier program to fall back on; a live window runs the
+    // framework's own until the file builds.
+    const bool earlierProgramRuns = fileRuns_ || mode_ == Mode::Live;
+    std::vector<std::string> lines{
+        fileName_ + (earlierProgramRuns ? ": does not build; the previous program keeps running"
+                                        : ": does not build")};
     lines.insert(lines.end(), messages.begin(), messages.end());
     for (const std::string& line : lines) std::fprintf(stderr, "effectPlayer: %s\n", line.c_str());
     overlay_.show(lines, ofGetWidth());
@@ -304,24 +328,55 @@ void PlayerApp::showTitle() {
 }
 
 void PlayerApp::draw() {
+    drawOutput();
+    if (savePending_) savePicture();
+    overlay_.draw();
+}
+
+void PlayerApp::drawOutput() const {
     ofSetColor(255);
     if (runsFormat_) {
         formatEffect_.draw(0, 0);
     } else {
         effect_.draw(0, 0);
     }
-    if (savePending_) savePicture();
-    overlay_.draw();
 }
 
+// The effect's output at its own size, whatever the window's size is now: drawn as the
+// window draws it, into a target of the output's size (made on the first save). A save that
+// fails says why over the picture too, and its number stays free for the next one.
 void PlayerApp::savePicture() {
     savePending_ = false;
     const std::string stem = fileName_.substr(0, fileName_.find_last_of('.'));
+    const int number = nextPictureNumber_;
     const std::string path =
         nextFreeNumberedPath(ofFolderOf(options_.programPath), stem, ".png", nextPictureNumber_);
-    ofImage picture;
-    picture.grabScreen(0, 0, options_.width, options_.height);
-    if (picture.saveImage(path)) std::fprintf(stderr, "effectPlayer: saved %s\n", path.c_str());
+    const int width = options_.width, height = options_.height;
+    if (!saveTarget_.isAllocated()) saveTarget_.allocate(width, height, GL_RGBA8);
+    saveTarget_.begin();
+    drawOutput();
+    saveTarget_.end();
+    readTexturePixels(saveTarget_.getTextureReference(), savedPixels_);
+    std::string reason;
+    if (ofWriteImageFile(path, savedPixels_.data(), width, height, reason)) {
+        std::fprintf(stderr, "effectPlayer: saved %s\n", path.c_str());
+        return;
+    }
+    nextPictureNumber_ = number;
+    std::fprintf(stderr, "effectPlayer: %s\n", reason.c_str());
+    std::vector<std::string> lines = overlay_.getLines();
+    lines.push_back("not saved: " + reason);
+    overlay_.show(lines, ofGetWidth());
+}
+
+std::string PlayerApp::storageProblem() const {
+    int missing = 0;
+    for (const ofFbo& buffer : effect_.bufferPair.buffers) missing += !buffer.isAllocated();
+    for (int n = 0; n < effect_.inputCount; ++n) missing += !effect_.inputBuffers[n].isAllocated();
+    if (missing == 0) return "";
+    return "the GL cannot make " + std::to_string(missing) + " of the effect's " +
+           std::to_string(2 + effect_.inputCount) + " framebuffers at " +
+           std::to_string(options_.width) + "x" + std::to_string(options_.height);
 }
 
 void PlayerApp::restart() {

@@ -42,6 +42,9 @@ public:
     bool runsTheFile() const { return fileRuns_; }
     const MessageOverlay& getOverlay() const { return overlay_; }
     bool isPaused() const { return clock_.isPaused(); }
+    // Why the effect's framebuffers cannot hold its frames (the GL could not make one at
+    // the size and format asked for), or "" when every one has storage.
+    std::string storageProblem() const;
 
 private:
     void loadPictures();
@@ -55,6 +58,7 @@ private:
     void reload();
     void restart();
     void showTitle();
+    void drawOutput() const;
     void savePicture();
     const ofTexture& pictureTexture(size_t n);
     void drawPictureInto(int n);
@@ -88,6 +92,8 @@ private:
     // The s key asks; the next draw saves, once the output is in the window.
     bool savePending_ = false;
     int nextPictureNumber_ = 1;
+    ofFbo saveTarget_;
+    std::vector<unsigned char> savedPixels_;
     float titleShownAt_ = -1;
     std::string title_;
 };

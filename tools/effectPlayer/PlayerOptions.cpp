@@ -138,7 +138,8 @@ PlayerOptionsResult parsePlayerOptions(const std::vector<std::string>& arguments
         result.error = "no fragment program file given";
         return result;
     }
-    options.recording = !options.out.empty() || !options.framesDir.empty() || !options.gif.empty();
+    options.recording = !options.out.empty() || !options.framesDir.empty() ||
+                        !options.gif.empty() || !options.video.empty();
     if (!options.recording && asksForARecording(arguments)) {
         result.error = "a recording needs --out, --every with --frames-dir, or --gif";
         return result;
