@@ -17,6 +17,29 @@ std::string sizeText(int w, int h) {
     return std::to_string(w) + "x" + std::to_string(h);
 }
 
+template <typename Channel>
+void readTexels(GLuint name, GLenum type, int width, int height, std::vector<Channel>& rgba) {
+    rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    if (rgba.empty()) return;
+#ifdef __EMSCRIPTEN__
+    // WebGL reads textures only through a framebuffer, and float ones only as floats.
+    GLint readFramebuffer = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+    const ofFramebufferHandle reader = ofCreateFramebuffer();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, reader.get());
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_RECTANGLE, name,
+                           0);
+    glReadPixels(0, 0, width, height, GL_RGBA, type, rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
+#else
+    glBindTexture(GL_TEXTURE_RECTANGLE, name);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_RECTANGLE, 0, GL_RGBA, type, rgba.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_RECTANGLE, 0);
+#endif
+}
+
 }  // namespace
 
 bool ofTexture::allocate(int w, int h, int format) {
@@ -62,25 +85,13 @@ void ofTexture::loadData(const unsigned char* rgba, int w, int h) {
 }
 
 void ofTexture::readPixels(std::vector<float>& rgba) const {
-    rgba.resize(static_cast<size_t>(getWidth()) * static_cast<size_t>(getHeight()) * 4);
-    if (rgba.empty()) return;
-#ifdef __EMSCRIPTEN__
-    // WebGL reads textures only through a framebuffer, and float ones only as floats.
-    GLint readFramebuffer = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
-    const ofFramebufferHandle reader = ofCreateFramebuffer();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, reader.get());
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_RECTANGLE,
-                           name_.get(), 0);
-    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_FLOAT, rgba.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
-#else
-    glBindTexture(GL_TEXTURE_RECTANGLE, name_.get());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_RECTANGLE, 0, GL_RGBA, GL_FLOAT, rgba.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glBindTexture(GL_TEXTURE_RECTANGLE, 0);
-#endif
+    readTexels(name_.get(), GL_FLOAT, static_cast<int>(getWidth()), static_cast<int>(getHeight()),
+               rgba);
+}
+
+void ofTexture::readPixels(std::vector<unsigned char>& rgba) const {
+    readTexels(name_.get(), GL_UNSIGNED_BYTE, static_cast<int>(getWidth()),
+               static_cast<int>(getHeight()), rgba);
 }
 
 void ofTexture::clear() {

@@ -18,6 +18,9 @@ public:
     // The texels as float RGBA, texel row 0 first, whatever the storage format: resized
     // to width x height x 4 (empty for an empty texture).
     void readPixels(std::vector<float>& rgba) const;
+    // The same as 8-bit RGBA, each channel clamped to [0, 1] and rounded, as a draw into an
+    // 8-bit framebuffer stores it.
+    void readPixels(std::vector<unsigned char>& rgba) const;
 
     // A moved-from texture keeps its old numbers in the fields below; only the name says
     // whether there is storage, so every answer goes through it.

@@ -17,20 +17,6 @@ namespace {
 constexpr float kTitleSeconds = 0.5f;
 constexpr int kLargestTitleLength = 256;
 
-// A rectangle texture's texels as 8-bit RGBA, row 0 first: the top row, as drawn into
-// the window.
-void readTexturePixels(const ofTexture& texture, std::vector<unsigned char>& rgba) {
-    rgba.resize(static_cast<size_t>(texture.getWidth()) * static_cast<size_t>(texture.getHeight()) *
-                4);
-    GLint bound = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_RECTANGLE, &bound);
-    glBindTexture(GL_TEXTURE_RECTANGLE, texture.getTextureId());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_RECTANGLE, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glBindTexture(GL_TEXTURE_RECTANGLE, static_cast<GLuint>(bound));
-}
-
 }  // namespace
 
 PlayerApp::PlayerApp(PlayerOptions options, std::string programText, Mode mode)
@@ -356,7 +342,7 @@ void PlayerApp::savePicture() {
     saveTarget_.begin();
     drawOutput();
     saveTarget_.end();
-    readTexturePixels(saveTarget_.getTextureReference(), savedPixels_);
+    saveTarget_.getTextureReference().readPixels(savedPixels_);
     std::string reason;
     if (ofWriteImageFile(path, savedPixels_.data(), width, height, reason)) {
         std::fprintf(stderr, "effectPlayer: saved %s\n", path.c_str());
