@@ -6,6 +6,8 @@
 #include "CommandLine.h"
 #include "HelpText.h"
 #include "SizeArgument.h"
+#include "ofDataPath.h"
+#include "ofOutputFile.h"
 
 std::string parseWindowSize(const std::string& option, const std::string& text, int& width,
                             int& height) {
@@ -71,6 +73,11 @@ DemoCommandLine parseDemoCommandLine(const std::vector<std::string>& arguments) 
     if (result.error.empty() && settings.fullscreen &&
         std::find(arguments.begin(), arguments.end(), "--size") != arguments.end()) {
         result.error = "--size and --fullscreen exclude each other";
+    }
+    if (result.error.empty() && !result.sessionFile.empty() &&
+        ofIsSameFile(result.sessionFile, ofToDataPath(result.settings.picture))) {
+        result.error = "--record-session " + result.sessionFile +
+                       " is the picture; writing it would destroy it";
     }
     return result;
 }

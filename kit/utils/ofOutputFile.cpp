@@ -65,6 +65,14 @@ std::string resolvedTarget(const std::string& path) {
     return path;
 }
 
+// A path that names nothing yet, with its folder resolved as far as it exists.
+std::string resolvedName(const std::string& path) {
+    const std::string folder = ofFolderOf(path);
+    char resolved[PATH_MAX];
+    return (realpath(folder.c_str(), resolved) ? std::string(resolved) : folder) + "/" +
+           ofFileNameOf(path);
+}
+
 // The mode an ordinary creation would give, or the mode of the file being replaced.
 mode_t modeFor(const struct stat* existing) {
     if (existing) return existing->st_mode & 07777;
@@ -164,4 +172,16 @@ void ofOutputFile::drop() {
         PendingTemporaries::instance().remove(temporary_);
         temporary_.clear();
     }
+}
+
+bool ofIsSameFile(const std::string& first, const std::string& second) {
+    struct stat firstInfo {
+    }, secondInfo{};
+    const bool firstExists = stat(first.c_str(), &firstInfo) == 0;
+    const bool secondExists = stat(second.c_str(), &secondInfo) == 0;
+    if (firstExists || secondExists) {
+        return firstExists && secondExists && firstInfo.st_dev == secondInfo.st_dev &&
+               firstInfo.st_ino == secondInfo.st_ino;
+    }
+    return resolvedName(first) == resolvedName(second);
 }

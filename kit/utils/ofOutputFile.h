@@ -55,3 +55,9 @@ private:
     std::string temporary_;
     FILE* stream_ = nullptr;
 };
+
+// Whether two paths name one file, so that writing one would destroy the other: the same
+// device and inode when both exist (through symbolic and hard links alike), else the same
+// name in the same folder once links and "." or ".." in the folder are resolved. An
+// existing file and a missing one are never the same.
+bool ofIsSameFile(const std::string& first, const std::string& second);

@@ -89,6 +89,9 @@ const RefusedCase kRefused[] = {
     {"SizeAndFullscreen",
      {"--fullscreen", "--size", "800x600"},
      "--size and --fullscreen exclude each other"},
+    {"SessionOverThePicture",
+     {"/tmp/photo.jpg", "--record-session", "/tmp/./photo.jpg"},
+     "--record-session /tmp/./photo.jpg is the picture; writing it would destroy it"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedDemoCommandLine, testing::ValuesIn(kRefused),

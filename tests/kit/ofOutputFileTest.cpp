@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -142,5 +143,44 @@ TEST(OutputFile, AnExitWhileWritingLeavesNeitherATemporaryNorAChangedTarget) {
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"out.png"});
     EXPECT_EQ(contents(target), "old");
 }
+
+// Names are given relative to the folder; "@" names a file that is made first.
+struct SameFileCase {
+    const char* label;
+    const char* first;
+    const char* second;
+    bool same;
+};
+
+void PrintTo(const SameFileCase& sameFileCase, std::ostream* out) {
+    *out << sameFileCase.label;
+}
+
+class SameFile : public testing::TestWithParam<SameFileCase> {};
+
+TEST_P(SameFile, ComparesTheFilesNotTheNames) {
+    TemporaryDataFolder folder("same-file");
+    const std::string& root = folder.path();
+    writeText(root + "/a", "a");
+    writeText(root + "/b", "b");
+    ASSERT_EQ(mkdir((root + "/sub").c_str(), 0700), 0);
+    ASSERT_EQ(symlink((root + "/a").c_str(), (root + "/link").c_str()), 0);
+    ASSERT_EQ(link((root + "/a").c_str(), (root + "/hard").c_str()), 0);
+    ASSERT_EQ(symlink((root + "/sub").c_str(), (root + "/sublink").c_str()), 0);
+    EXPECT_EQ(ofIsSameFile(root + "/" + GetParam().first, root + "/" + GetParam().second),
+              GetParam().same);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SameFile,
+    testing::Values(SameFileCase{"OneName", "a", "a", true},
+                    SameFileCase{"DotSegments", "a", "sub/../a", true},
+                    SameFileCase{"SymbolicLink", "link", "a", true},
+                    SameFileCase{"HardLink", "hard", "a", true},
+                    SameFileCase{"TwoFiles", "a", "b", false},
+                    SameFileCase{"MissingAndExisting", "c", "a", false},
+                    SameFileCase{"MissingThroughALink", "sublink/c", "sub/c", true},
+                    SameFileCase{"TwoMissing", "sub/c", "sub/d", false}),
+    [](const testing::TestParamInfo<SameFileCase>& info) { return std::string(info.param.label); });
 
 }  // namespace

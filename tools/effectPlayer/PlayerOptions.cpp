@@ -144,7 +144,11 @@ PlayerOptionsResult parsePlayerOptions(const std::vector<std::string>& arguments
         result.error = "a recording needs --out, --every with --frames-dir, or --gif";
         return result;
     }
-    result.error = checkRecordingOptions(options);
+    std::vector<std::pair<std::string, std::string>> inputs{
+        {"the program file", options.programPath}};
+    for (const std::string& picture : options.picturePaths)
+        inputs.emplace_back("a picture", picture);
+    result.error = checkRecordingOptions(options, {}, inputs);
     return result;
 }
 

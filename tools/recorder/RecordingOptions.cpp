@@ -1,35 +1,29 @@
 #include "RecordingOptions.h"
 
-#include <sys/stat.h>
-
-#include <climits>
-#include <cstdlib>
-
 #include "HelpText.h"
 #include "VideoWriter.h"
+#include "ofOutputFile.h"
 
 namespace {
-
-// Two names for one file: the same file when it exists, else the same name in the same
-// folder once links and "." or ".." are resolved.
-std::string identity(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) == 0) {
-        return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
-    }
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    char resolved[PATH_MAX];
-    return (realpath(folder.c_str(), resolved) ? std::string(resolved) : folder) + "/" + name;
-}
 
 std::string sharedOutput(const std::vector<std::pair<std::string, std::string>>& outputs) {
     for (size_t i = 0; i < outputs.size(); ++i) {
         for (size_t j = i + 1; j < outputs.size(); ++j) {
-            if (identity(outputs[i].second) == identity(outputs[j].second)) {
+            if (ofIsSameFile(outputs[i].second, outputs[j].second)) {
                 return outputs[i].first + " and " + outputs[j].first + " both write " +
                        outputs[j].second;
+            }
+        }
+    }
+    return "";
+}
+
+std::string outputOverInput(const std::vector<std::pair<std::string, std::string>>& outputs,
+                            const std::vector<std::pair<std::string, std::string>>& inputs) {
+    for (const auto& [option, output] : outputs) {
+        for (const auto& [what, input] : inputs) {
+            if (ofIsSameFile(output, input)) {
+                return option + " " + output + " is " + what + "; writing it would destroy it";
             }
         }
     }
@@ -79,7 +73,8 @@ std::string recordingOptionsUsage(const std::string& afterFrames, const std::str
 
 std::string checkRecordingOptions(
     const RecordingOptions& options,
-    const std::vector<std::pair<std::string, std::string>>& otherOutputs) {
+    const std::vector<std::pair<std::string, std::string>>& otherOutputs,
+    const std::vector<std::pair<std::string, std::string>>& inputs) {
     if ((options.every > 0) != !options.framesDir.empty()) {
         return "--every and --frames-dir go together";
     }
@@ -96,6 +91,14 @@ std::string checkRecordingOptions(
     if (!options.out.empty()) outputs.emplace_back("--out", options.out);
     if (!options.gif.empty()) outputs.emplace_back("--gif", options.gif);
     if (!options.video.empty()) outputs.emplace_back("--video", options.video);
+    if (!options.framesDir.empty()) {
+        for (const auto& [what, input] : inputs) {
+            if (ofIsSameFile(options.framesDir, input)) {
+                return "--frames-dir " + options.framesDir + " is " + what;
+            }
+        }
+    }
     outputs.insert(outputs.end(), otherOutputs.begin(), otherOutputs.end());
+    if (std::string problem = outputOverInput(outputs, inputs); !problem.empty()) return problem;
     return sharedOutput(outputs);
 }

@@ -41,7 +41,9 @@ std::string recordingOptionsUsage(const std::string& afterFrames = "",
 
 // What the options cannot do together, checked once all are parsed: "" when nothing.
 // `otherOutputs` are the tool's own files, each with the option that names it, so that
-// no two outputs write to the same file.
+// no two outputs write to the same file; `inputs` are the files the run reads, each with
+// what it is ("the program file"), which no output may name.
 std::string checkRecordingOptions(
     const RecordingOptions& options,
-    const std::vector<std::pair<std::string, std::string>>& otherOutputs = {});
+    const std::vector<std::pair<std::string, std::string>>& otherOutputs = {},
+    const std::vector<std::pair<std::string, std::string>>& inputs = {});

@@ -4,6 +4,7 @@
 
 #include "DemoCommandLine.h"
 #include "HelpText.h"
+#include "ofDataPath.h"
 
 namespace {
 
@@ -18,6 +19,22 @@ std::string checkReplay(const std::vector<std::string>& arguments) {
         }
     }
     return "";
+}
+
+// What the run reads. The picture is the session's when one is replayed; without one,
+// the one given or the data folder's.
+std::vector<std::pair<std::string, std::string>> renderInputs(const RenderOptions& options) {
+    std::vector<std::pair<std::string, std::string>> inputs;
+    if (!options.replay.empty()) inputs.emplace_back("the session being replayed", options.replay);
+    const std::string& picture = options.demo.picture;
+    if (!picture.empty() && picture.front() == '/') {
+        inputs.emplace_back("the picture", picture);
+    } else {
+        const std::string data =
+            options.dataDir.empty() ? ofGetDataPathRoot() : options.dataDir + "/";
+        inputs.emplace_back("the picture", data + picture);
+    }
+    return inputs;
 }
 
 std::string checkRenderOptions(const RenderOptions& options,
@@ -70,7 +87,7 @@ RenderOptionsResult parseRenderOptions(const std::vector<std::string>& arguments
         std::vector<std::pair<std::string, std::string>> outputs;
         if (!result.options.bouncePfm.empty())
             outputs.emplace_back("--bounce", result.options.bouncePfm);
-        result.error = checkRecordingOptions(result.options, outputs);
+        result.error = checkRecordingOptions(result.options, outputs, renderInputs(result.options));
         if (result.error.empty()) result.error = checkRenderOptions(result.options, arguments);
     }
     return result;
