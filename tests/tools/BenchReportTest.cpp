@@ -74,6 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedLine{{"--threads", "0"}, "--threads"},
                     RefusedLine{{"--threads", "2,"}, "--threads"},
                     RefusedLine{{"--threads", "5000"}, "too large (at most 1024)"},
+                    RefusedLine{{"--threads", "2,2"}, "\"2\" is given twice"},
+                    RefusedLine{{"--threads", "all,3,all"}, "\"all\" is given twice"},
                     RefusedLine{{"--paths", "kit-update,gpu"}, "unknown path \"gpu\""},
                     RefusedLine{{"--json", ""}, "empty"},
                     RefusedLine{{"--child", "cpu-1", "--sizes", "8x8", "--threads", "1,2"},
@@ -94,6 +96,16 @@ TEST(BenchReport, FailedRowsKeepTheirReasonInTheJsonAndSayFailedInTheTable) {
     EXPECT_NE(tables.find("| 64x32 | cpu-1 | failed | | | 50.0 |\n"), std::string::npos) << tables;
     // The best CPU figure is missing, so the ratios that need it are too.
     EXPECT_NE(tables.find("| 64x32 | 0.01 | - | - | - |"), std::string::npos) << tables;
+}
+
+// Without a measured update there is no figure per pixel either.
+TEST(BenchReport, AnUnmeasuredUpdateHasNoFigurePerPixel) {
+    BenchResults results = someResults();
+    for (ResultRow& row : results.rows) {
+        if (row.path == "kit-update") row.figures = Figures{};
+    }
+    const std::string tables = benchTables(results);
+    EXPECT_NE(tables.find("| 64x32 | - | - | - | - | - | 64 |"), std::string::npos) << tables;
 }
 
 TEST(BenchReport, ChosenThreadCountsGetAColumnAndAJsonField) {

@@ -145,6 +145,32 @@ TEST_F(WaterBenchRun, RefusesSizesTheGlCannotHoldBeforeMeasuring) {
     EXPECT_EQ(bench.standardOutput(), "");
 }
 
+// llvmpipe runs no more than its own largest count of threads: a GL path asked for more
+// is refused before anything is measured, not after every round.
+TEST_F(WaterBenchRun, RefusesMoreThreadsThanTheGlRunsBeforeMeasuring) {
+    ChildProgram bench =
+        start({"--sizes", "16x8", "--frames", "1", "--paths", "kit-update", "--threads", "1000"});
+    ASSERT_TRUE(bench.waitForEnd(kRunSeconds));
+    ASSERT_TRUE(WIFEXITED(bench.waitStatus()));
+    EXPECT_EQ(WEXITSTATUS(bench.waitStatus()), 1);
+    EXPECT_NE(bench.standardError().find("--threads 1000: llvmpipe runs"), std::string::npos)
+        << bench.standardError();
+    EXPECT_EQ(bench.standardError().find("round 1"), std::string::npos) << "it measured";
+}
+
+TEST_F(WaterBenchRun, RefusesTwoOutputsOnOneFile) {
+    for (const char* option : {"--plot", "--markdown"}) {
+        ChildProgram bench = start({"--sizes", "16x8", "--frames", "1", "--json", folder + "/out",
+                                    option, folder + "/./out"});
+        ASSERT_TRUE(bench.waitForEnd(kRunSeconds));
+        ASSERT_TRUE(WIFEXITED(bench.waitStatus()));
+        EXPECT_EQ(WEXITSTATUS(bench.waitStatus()), 2) << option;
+        EXPECT_NE(bench.standardError().find("both write"), std::string::npos)
+            << bench.standardError();
+        EXPECT_EQ(fileText(folder + "/out"), "") << option;
+    }
+}
+
 // Each GL path checks the size for itself too, the raw-GL baseline like the kit's paths.
 class WaterBenchGlPath : public WaterBenchRun, public testing::WithParamInterface<const char*> {};
 

@@ -24,6 +24,8 @@ int probeGlLimits() {
     const GlLimits limits = currentGlLimits();
     std::printf("LIMITS %d %d %d %d %d\n", limits.texture, limits.rectangleTexture,
                 limits.renderbuffer, limits.viewportWidth, limits.viewportHeight);
+    // Run with the most threads the bench asks for, it shows whether llvmpipe runs them.
+    if (const int threads = llvmpipeThreads(); threads > 0) std::printf("GLTHREADS %d\n", threads);
     return 0;
 }
 

@@ -54,14 +54,18 @@ std::string parseThreads(const std::string& text, BenchOptions& options) {
     options.threads.clear();
     return forEachItem(text, [&](const std::string& item) -> std::string {
         long long value = 0;
-        if (item == "all") {
-            options.threads.push_back(kAllThreads);
+        const auto add = [&](unsigned threads) -> std::string {
+            if (std::find(options.threads.begin(), options.threads.end(), threads) !=
+                options.threads.end()) {
+                return "--threads: \"" + item + "\" is given twice";
+            }
+            options.threads.push_back(threads);
             return "";
-        }
+        };
+        if (item == "all") return add(kAllThreads);
         switch (readWholeNumber(item, 1, kMaxThreads, value)) {
             case WholeNumberReading::whole:
-                options.threads.push_back(static_cast<unsigned>(value));
-                return "";
+                return add(static_cast<unsigned>(value));
             case WholeNumberReading::tooLarge:
                 return "--threads: \"" + item + "\" " +
                        wholeNumberReason(WholeNumberReading::tooLarge, 1, kMaxThreads);

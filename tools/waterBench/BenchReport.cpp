@@ -80,15 +80,17 @@ std::string ratiosTable(const BenchResults& results) {
         const double pixels = static_cast<double>(size.width) * size.height;
         const Figures* bestCpu = fasterOf(at(BenchPathId::cpuOne), at(BenchPathId::cpuAll));
         const Figures* update = at(BenchPathId::kitUpdate);
-        const double updateMs = update && update->measured ? update->median : 0;
+        // Only a measured update has a figure per pixel.
+        const std::string perPixel =
+            update && update->measured ? format("%.2f", update->median * 1e6 / pixels) : "-";
         // Five float framebuffers, the window's RGBA8 colour, and 64 MiB for everything else.
         const double budget = (5 * 16 * pixels + 4 * pixels) / (1 << 20) + 64;
         table += "| " + size.name() + " | ";
         if (results.threadsChosen) table += std::to_string(threads) + " | ";
         table += ratio(update, at(BenchPathId::rawGlUpdate)) + " | " + ratio(update, bestCpu) +
                  " | " + ratio(at(BenchPathId::kitFrame), bestCpu) + " | " +
-                 ratio(update, at(BenchPathId::floor)) + " | " +
-                 format("%.2f", updateMs * 1e6 / pixels) + " | " + format("%.0f", budget) + " |\n";
+                 ratio(update, at(BenchPathId::floor)) + " | " + perPixel + " | " +
+                 format("%.0f", budget) + " |\n";
     }
     return table;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -73,11 +74,17 @@ unsigned resolvedThreads(unsigned threads) {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// The thread counts the run takes turns with; a single 0 when it chose none.
+// The thread counts the run takes turns with, each once ("all" may be one of the numbers
+// given); a single 0 when it chose none.
 std::vector<unsigned> threadCounts(const BenchOptions& options) {
     if (options.threads.empty()) return {0};
     std::vector<unsigned> counts;
-    for (const unsigned threads : options.threads) counts.push_back(resolvedThreads(threads));
+    for (const unsigned threads : options.threads) {
+        const unsigned resolved = resolvedThreads(threads);
+        if (std::find(counts.begin(), counts.end(), resolved) == counts.end()) {
+            counts.push_back(resolved);
+        }
+    }
     return counts;
 }
 
@@ -169,10 +176,28 @@ BenchResults measureAll(const BenchOptions& options, const std::string& scratch)
     return results;
 }
 
-// The sizes the GL cannot hold, refused before anything is measured. A GL that does not
-// even start refuses nothing here: its paths then fail one by one, each with the reason.
-std::string refusedSizes(const BenchOptions& options) {
-    const ChildReport probe = readReport(runThisProgram({"--child", kGlLimitsProbe}, {}));
+bool anyGlPathRuns(const BenchOptions& options) {
+    for (const BenchPathInfo& path : benchPaths()) {
+        if (path.usesGl && pathRuns(path, options)) return true;
+    }
+    return false;
+}
+
+// The sizes the GL cannot hold and a thread count beyond what llvmpipe runs, refused
+// before anything is measured. A GL that does not even start refuses nothing here: its
+// paths then fail one by one, each with the reason.
+std::string refusedBeforeTheRun(const BenchOptions& options) {
+    const std::vector<unsigned> counts = threadCounts(options);
+    const unsigned most =
+        anyGlPathRuns(options) ? *std::max_element(counts.begin(), counts.end()) : 0;
+    std::vector<std::string> environment;
+    if (most != 0) environment.push_back("LP_NUM_THREADS=" + std::to_string(most));
+    const ChildReport probe = readReport(runThisProgram({"--child", kGlLimitsProbe}, environment));
+    if (most != 0 && probe.glThreads > 0 && probe.glThreads != static_cast<int>(most)) {
+        return "--threads " + std::to_string(most) + ": llvmpipe runs " +
+               std::to_string(probe.glThreads) + " threads when asked for " + std::to_string(most) +
+               ", so the GL paths could not be measured on them";
+    }
     if (probe.limits.size() != 5) return "";
     const GlLimits limits{probe.limits[0], probe.limits[1], probe.limits[2], probe.limits[3],
                           probe.limits[4]};
@@ -182,6 +207,22 @@ std::string refusedSizes(const BenchOptions& options) {
         if (!refusal.empty()) refused += (refused.empty() ? "" : "; ") + refusal;
     }
     return refused;
+}
+
+// Two of the outputs on one file would leave only the one written last.
+std::string sharedOutput(const BenchOptions& options) {
+    const std::pair<const char*, const std::string&> outputs[] = {
+        {"--json", options.json}, {"--plot", options.plot}, {"--markdown", options.markdown}};
+    for (size_t i = 0; i < std::size(outputs); ++i) {
+        for (size_t j = i + 1; j < std::size(outputs); ++j) {
+            if (!outputs[i].second.empty() && !outputs[j].second.empty() &&
+                ofIsSameFile(outputs[i].second, outputs[j].second)) {
+                return std::string(outputs[i].first) + " and " + outputs[j].first + " both write " +
+                       outputs[j].second;
+            }
+        }
+    }
+    return "";
 }
 
 // The files the run writes at its end, each made ready before anything is measured.
@@ -271,7 +312,7 @@ int runBench(const BenchOptions& options, const std::vector<std::string>& argume
         complain(reason);
         return 1;
     }
-    const std::string refused = refusedSizes(options);
+    const std::string refused = refusedBeforeTheRun(options);
     if (!refused.empty()) {
         complain(refused);
         return 1;
@@ -296,7 +337,8 @@ int runBench(const BenchOptions& options, const std::vector<std::string>& argume
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const BenchOptionsResult parsed = parseBenchOptions(arguments);
+    BenchOptionsResult parsed = parseBenchOptions(arguments);
+    if (parsed.error.empty()) parsed.error = sharedOutput(parsed.options);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "waterBench: %s\n(waterBench --help lists the options)\n",
                      parsed.error.c_str());
