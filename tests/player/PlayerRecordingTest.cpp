@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -115,6 +118,30 @@ TEST_F(PlayerRecordingTest, AVideoAloneIsARecording) {
     const std::vector<unsigned char> bytes = fileBytes(video);
     ASSERT_GT(bytes.size(), 8u);
     EXPECT_EQ(std::string(bytes.begin() + 4, bytes.begin() + 8), "ftyp");
+}
+
+// The terminal closing ends a recording like any end signal: nothing is left behind, not
+// even the GIF's temporary file.
+TEST_F(PlayerRecordingTest, AHangUpLeavesNoTemporaryFile) {
+    const std::string program = folder.write("red.frag", solidProgram(1, 0, 0));
+    const std::string frames = folder.path("frames");
+    ASSERT_EQ(mkdir(frames.c_str(), 0700), 0);
+    ChildProgram player(EFFECT_PLAYER_PATH, {"DISPLAY"},
+                        {program, "--size", "32x24", "--frames", "2147483647", "--gif",
+                         folder.path("run.gif"), "--every", "1", "--frames-dir", frames});
+    // A saved frame shows that the frames run, so the GIF's temporary file is there.
+    const auto deadline = deadlineIn(60);
+    while (!std::filesystem::exists(frames + "/frame-00001.png") && player.running() &&
+           std::chrono::steady_clock::now() < deadline) {
+        pause(0.02);
+    }
+    ASSERT_EQ(folder.fileNames().size(), 3u) << player.standardError();
+    kill(player.pid(), SIGHUP);
+    ASSERT_TRUE(player.waitForEnd(60));
+    std::filesystem::remove_all(frames);
+    ASSERT_TRUE(WIFEXITED(player.waitStatus()));
+    EXPECT_EQ(WEXITSTATUS(player.waitStatus()), 128 + SIGHUP);
+    EXPECT_EQ(folder.fileNames(), std::vector<std::string>{"red.frag"});
 }
 
 TEST(PlayerRecordingOptionsTest, RecordingOptionsWithoutAnOutputAreRefused) {

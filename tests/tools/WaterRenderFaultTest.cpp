@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -322,7 +323,11 @@ std::string writeRunScript(const std::string& folder, const std::string& argumen
     return script;
 }
 
-TEST(WaterRenderInterrupted, LeavesCompleteFramesAndNothingUnderTheAnimationsNames) {
+// Every signal that ends a run the usual way: a key at the terminal, kill, the terminal
+// closed.
+class WaterRenderInterrupted : public testing::TestWithParam<int> {};
+
+TEST_P(WaterRenderInterrupted, LeavesCompleteFramesAndNothingUnderTheAnimationsNames) {
     TemporaryDataFolder folder("render-interrupted");
     const std::string frames = folder.path() + "frames";
     mkdir(frames.c_str(), 0755);
@@ -338,15 +343,20 @@ TEST(WaterRenderInterrupted, LeavesCompleteFramesAndNothingUnderTheAnimationsNam
     }
     ASSERT_TRUE(child.running()) << child.standardError();
     ASSERT_TRUE(exists(frames + "/frame-00002.png")) << "no frame within two minutes";
-    kill(child.pid(), SIGTERM);
+    kill(child.pid(), GetParam());
     ASSERT_TRUE(child.waitForEnd(60));
     ASSERT_TRUE(WIFEXITED(child.waitStatus()));
-    EXPECT_EQ(WEXITSTATUS(child.waitStatus()), 128 + SIGTERM);
+    EXPECT_EQ(WEXITSTATUS(child.waitStatus()), 128 + GetParam());
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"frames", "run.sh"}));
     for (const std::string& name : namesIn(frames)) {
         ASSERT_EQ(name.rfind("frame-", 0), 0u) << name;
         EXPECT_EQ(decodeFile(frames + "/" + name).height, 480) << name;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, WaterRenderInterrupted, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
 
 }  // namespace
