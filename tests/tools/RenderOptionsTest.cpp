@@ -109,6 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "--out and --gif both write ./a.png"},
         BadCommandLine{{"--gif", "/tmp/../tmp/w.gif", "--bounce", "/tmp/w.gif"},
                        "--gif and --bounce both write"},
+        BadCommandLine{{"--out", "x.webp"}, "--out x.webp: a .webp name, but --out writes PNG"},
+        BadCommandLine{{"--gif", "y.png"}, "--gif y.png: a .png name, but --gif writes a GIF"},
         BadCommandLine{{"--replay", "/tmp/s.session", "--out", "/tmp/../tmp/s.session"},
                        "--out /tmp/../tmp/s.session is the session being replayed"},
         BadCommandLine{{"--picture", "/tmp/p.png", "--gif", "/tmp/p.png"},

@@ -14,6 +14,9 @@
 namespace {
 
 constexpr double kFastestFrameRate = 1000;
+// One frame each 500 s: a GIF holds a frame for at most 655.35 s, and a slower clock
+// would only make a recording of a few frames take hours.
+constexpr double kSlowestFrameRate = 0.002;
 // Far more than any effect needs per frame, few enough that a frame still ends.
 constexpr int kMostPasses = 1000;
 
@@ -121,6 +124,9 @@ std::string parseFrameRate(const std::string& text, double& fps) {
     float value = 0;
     if (!parseFloat(text, value) || value <= 0 || value > kFastestFrameRate) {
         return "--fps " + text + ": not a frame rate above 0 and at most 1000";
+    }
+    if (value < kSlowestFrameRate) {
+        return "--fps " + text + ": too slow for the recordings' formats (at least 0.002)";
     }
     fps = value;
     return "";

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "ofAppHeadlessWindow.h"
 #include "ofInputEvents.h"
@@ -23,14 +25,21 @@ ofImageFormat formatFor(const std::string& path) {
 }
 
 std::string folderProblem(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
     struct stat info {};
-    if (stat(folder.c_str(), &info) != 0) return std::strerror(errno);
+    if (stat(folder.c_str(), &info) != 0) return error ? error.message() : std::strerror(errno);
     if (!S_ISDIR(info.st_mode)) return "it is not a folder";
     if (access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
     return "";
 }
 
 }  // namespace
+
+std::string prepareOutputFolder(const std::string& folder) {
+    const std::string problem = folderProblem(folder);
+    return problem.empty() ? "" : "cannot write into " + folder + ": " + problem;
+}
 
 FrameRecorder::FrameRecorder(std::string toolName, const RecordingOptions& recording)
     : tool_(std::move(toolName)),
@@ -39,11 +48,7 @@ FrameRecorder::FrameRecorder(std::string toolName, const RecordingOptions& recor
 
 bool FrameRecorder::prepare() {
     std::string reason;
-    if (!options_.framesDir.empty()) {
-        if (const std::string problem = folderProblem(options_.framesDir); !problem.empty()) {
-            reason = "cannot write into " + options_.framesDir + ": " + problem;
-        }
-    }
+    if (!options_.framesDir.empty()) reason = prepareOutputFolder(options_.framesDir);
     if (reason.empty() && !options_.out.empty()) {
         outFormat_ = formatFor(options_.out);
         out_.open(options_.out, reason);
@@ -67,6 +72,12 @@ void FrameRecorder::setFrameHook(std::function<std::string(int frame)> hook) {
 void FrameRecorder::attach(ofAppHeadlessWindow& window, double secondsPerFrame, int key) {
     frameSeconds_ = secondsPerFrame;
     runningWindow_ = &window;
+    if (gif_.isCreated()) {
+        if (const std::string problem = GifRecorder::delayProblem(frameSeconds_ * options_.gifEvery);
+            !problem.empty()) {
+            fail(problem, 2);
+        }
+    }
     window.setFixedTimeStep(frameSeconds_);
     window.setFrameCount(options_.frames);
     scheduleKeys(window, key);
@@ -134,12 +145,23 @@ bool FrameRecorder::startGif(ofAppHeadlessWindow& window) {
 // One video frame per displayed frame: the video runs at the simulation's own rate.
 bool FrameRecorder::startVideo(ofAppHeadlessWindow& window) {
     std::string reason;
-    const int framesPerSecond = static_cast<int>(std::lround(1.0 / frameSeconds_));
+    const double rate = 1.0 / frameSeconds_;
+    // A whole rate, such as 60 from its 1/60 s step, is that whole number exactly.
+    const double wholeRate = std::round(rate);
+    const double framesPerSecond = std::abs(rate - wholeRate) < 1e-9 ? wholeRate : rate;
     if (video_.start(window.getWidth(), window.getHeight(), options_.videoScale, framesPerSecond,
-                     reason)) {
+                    reason)) {
         return true;
     }
-    refuseScale("--video-scale", options_.videoScale, window, reason);
+    // At its own size the window itself is what is too small.
+    if (options_.videoScale == 1 && reason.find("no pixels_") != std::string::npos) {
+        fail("the window (" + std::to_string(window.getWidth()) + "x" +
+                 std::to_string(window.getHeight()) +
+                 ") is too small for a video_, which takes at least 2x2 pixels_",
+             2);
+        return false;
+    }
+    refuseScale("--video_-scale", options_.videoScale, window, reason);
     return false;
 }
 

@@ -14,6 +14,10 @@
 
 class ofAppHeadlessWindow;
 
+// Makes the folder and those above it that are missing, as mkdir -p does: "" when it is
+// then a folder the run can write into, else one line saying why not.
+std::string prepareOutputFolder(const std::string& folder);
+
 // A headless run recorded as the shared options ask: the scripted pointer and key fed to
 // the window, the window read once after each displayed frame and handed to every output
 // that wants the frame, progress on standard error. Every output is written under a

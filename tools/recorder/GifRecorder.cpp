@@ -71,6 +71,17 @@ void GifRecorder::Closer::operator()(GifFileType* gif) const {
     EGifCloseFile(gif, &error);
 }
 
+std::string GifRecorder::delayProblem(double seconds) {
+    constexpr double kLongestDelayCentiseconds = 65535;
+    if (seconds * 100.0 <= kLongestDelayCentiseconds) return "";
+    char text[160];
+    std::snprintf(text, sizeof(text),
+                  "a GIF shows a frame for at most 655.35 s; at this --fps and --gif-every each "
+                  "stays up %.6g s",
+                  seconds);
+    return text;
+}
+
 bool GifRecorder::create(const std::string& path, std::string& reason) {
     gif_.reset();
     return output_.open(path, reason);

@@ -24,6 +24,9 @@ public:
     bool start(int width, int height, int scale, double frameSeconds, std::string& reason);
     // 8-bit RGBA, top row first, of the size given to start.
     bool addFrame(const std::vector<unsigned char>& rgba, std::string& reason);
+    // Why a GIF cannot show each frame for this long ("" when it can): a frame's delay is
+    // a 16-bit count of hundredths of a second, at most 655.35 s.
+    static std::string delayProblem(double frameSeconds);
     // Writes the trailer and renames the file into place.
     bool finish(std::string& reason);
 

@@ -1,7 +1,10 @@
 #include "RecordingOptions.h"
 
+#include <algorithm>
+
 #include "HelpText.h"
 #include "VideoWriter.h"
+#include "ofDataPath.h"
 #include "ofOutputFile.h"
 
 namespace {
@@ -25,6 +28,25 @@ std::string outputOverInput(const std::vector<std::pair<std::string, std::string
             if (ofIsSameFile(output, input)) {
                 return option + " " + output + " is " + what + "; writing it would destroy it";
             }
+        }
+    }
+    return "";
+}
+
+// Extensions of formats other than the ones written, which a name must not claim.
+constexpr const char* kOtherFormats[] = {
+    ".png", ".jpg", ".jpeg", ".gif", ".webp", ".bmp", ".tif", ".tiff", ".avif", ".heic", ".jxl",
+    ".tga", ".ppm", ".pgm",  ".pfm", ".exr",  ".svg", ".mp4", ".mkv",  ".webm", ".mov",  ".avi"};
+
+// "" when the name's extension is one the option writes, or none of a known format.
+std::string extensionProblem(const std::string& option, const std::string& path,
+                             const std::vector<std::string>& written, const std::string& what) {
+    const std::string extension = ofGetFileExtensionLowerCase(path);
+    if (std::find(written.begin(), written.end(), extension) != written.end()) return "";
+    for (const char* other : kOtherFormats) {
+        if (extension == other) {
+            return option + " " + path + ": a " + extension + " name, but " + option + " writes " +
+                   what;
         }
     }
     return "";
@@ -83,6 +105,19 @@ std::string checkRecordingOptions(
     }
     if (!options.video.empty()) {
         if (std::string problem = VideoWriter::optionProblem(options.video, options.crf);
+            !problem.empty()) {
+            return problem;
+        }
+    }
+    if (!options.out.empty()) {
+        if (std::string problem = extensionProblem("--out", options.out, {".png", ".jpg", ".jpeg"},
+                                                   "PNG (.png) or JPEG (.jpg, .jpeg)");
+            !problem.empty()) {
+            return problem;
+        }
+    }
+    if (!options.gif.empty()) {
+        if (std::string problem = extensionProblem("--gif", options.gif, {".gif"}, "a GIF (.gif)");
             !problem.empty()) {
             return problem;
         }

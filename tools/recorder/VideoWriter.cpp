@@ -14,6 +14,8 @@ namespace {
 // libvpx needs a quality when it runs without a bit rate; 31 is what its authors
 // suggest for VP9 at this size. libx264 has its own default (23).
 constexpr int kDefaultVp9Crf = 31;
+// The largest numerator or denominator of a frame rate that is not a whole number.
+constexpr int kLargestRateTerm = 1 << 16;
 
 std::string containerFor(const std::string& path) {
     const std::string extension = ofGetFileExtensionLowerCase(path);
@@ -105,7 +107,7 @@ bool VideoWriter::create(const std::string& path, int quality, std::string& reas
     return output_.open(path, reason);
 }
 
-bool VideoWriter::start(int frameWidth, int frameHeight, int scale, int framesPerSecond,
+bool VideoWriter::start(int frameWidth, int frameHeight, int scale, double framesPerSecond,
                         std::string& reason) {
     if (frameWidth / scale < 2 || frameHeight / scale < 2) {
         reason = "a video " + std::to_string(scale) + " times smaller than " +
@@ -125,15 +127,16 @@ bool VideoWriter::start(int frameWidth, int frameHeight, int scale, int framesPe
     encoder_->width = width_;
     encoder_->height = height_;
     encoder_->pix_fmt = AV_PIX_FMT_YUV420P;
-    encoder_->time_base = AVRational{1, framesPerSecond};
-    encoder_->framerate = AVRational{framesPerSecond, 1};
+    // A rate that is not a whole number (0.5 frames a second, 29.97) keeps its true value.
+    encoder_->framerate = av_d2q(framesPerSecond, kLargestRateTerm);
+    encoder_->time_base = av_inv_q(encoder_->framerate);
     encoder_->colorspace = AVCOL_SPC_SMPTE170M;
     encoder_->color_primaries = AVCOL_PRI_SMPTE170M;
     encoder_->color_trc = AVCOL_TRC_SMPTE170M;
     encoder_->color_range = AVCOL_RANGE_MPEG;
     if (crf_ >= 0) {
         encoder_->bit_rate = 0;
-        av_opt_set_int(encoder_->priv_data, "crf", crf_, 0);
+        av_opt_set_int(encoder_->priv_data, "crf_", crf_, 0);
     }
     if (encoderName_ == "libvpx-vp9") {
         // The default "good" deadline at its slowest speed takes seconds per frame.

@@ -30,7 +30,7 @@ public:
     // At the first frame: frames of width x height shrunk `scale` times (rounded down to
     // even sizes, as 4:2:0 needs), shown `framesPerSecond` a second. Refuses a scale
     // that leaves less than 2 x 2 pixels.
-    bool start(int width, int height, int scale, int framesPerSecond, std::string& reason);
+    bool start(int width, int height, int scale, double framesPerSecond, std::string& reason);
     // 8-bit RGBA, top row first, of the size given to start.
     bool addFrame(const std::vector<unsigned char>& rgba, std::string& reason);
     // Drains the encoder, writes the container's index and renames the file into place.

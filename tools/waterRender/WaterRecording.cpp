@@ -46,7 +46,9 @@ public:
 
     bool prepare() {
         std::string reason;
-        if (options_.bouncePfm.empty() || bounce_.open(options_.bouncePfm, reason)) return true;
+        if (!options_.bounceDir.empty()) reason = prepareOutputFolder(options_.bounceDir);
+        if (reason.empty() && (options_.bouncePfm.empty() || bounce_.open(options_.bouncePfm, reason)))
+            return true;
         std::fprintf(stderr, "waterRender: %s\n", reason.c_str());
         return false;
     }
@@ -96,12 +98,13 @@ private:
         const ofTexture& texture = app_->water.getInputTexture(1);
         ofOutputFile file;
         std::string reason;
-        if (!file.open(path, reason) ||
-            !writePfm(file.file(), static_cast<int>(texture.getWidth()),
-                      static_cast<int>(texture.getHeight()), readBounceMap(*app_), reason) ||
-            !file.commit(reason)) {
+        // Opening and committing name the file in their reasons already.
+        if (!file.open(path, reason)) return reason;
+        if (!writePfm(file.file(), static_cast<int>(texture.getWidth()),
+                      static_cast<int>(texture.getHeight()), readBounceMap(*app_), reason)) {
             return "cannot write " + path + ": " + reason;
         }
+        if (!file.commit(reason)) return reason;
         return "";
     }
 
