@@ -264,9 +264,10 @@ struct GifCloser {
 
 // 640 x 480 shrunk 7 times: 91 x 68 GIF pixels, each the mean of a 7 x 7 block of the
 // window (the 3 columns and 4 rows beyond the last whole block left out), reduced to the
-// GIF's 6 x 7 x 6 colour cube. Red and blue levels are 51 apart and green 42.5, so a GIF
-// pixel lies within half a level (25.5) of its block's mean, plus one for the mean's
-// rounding. A block taken from the wrong rows or columns is off by far more somewhere.
+// frame's palette. Even a fixed 6 x 7 x 6 colour cube (levels 51 and 42.5 apart) keeps a
+// GIF pixel within half a level (25.5) of its block's mean, plus one for the mean's
+// rounding; a palette made for the frame, dithered, stays within that too. A block taken
+// from the wrong rows or columns is off by far more somewhere.
 TEST(WaterRenderGif, AScaleThatDoesNotDivideTheWindowAveragesWholeBlocks) {
     TemporaryDataFolder folder("render-gif");
     const RenderRun run =
@@ -285,10 +286,14 @@ TEST(WaterRenderGif, AScaleThatDoesNotDivideTheWindowAveragesWholeBlocks) {
     ASSERT_EQ(gif->ImageCount, 3);
     const SavedImage& lastFrame = gif->SavedImages[2];
     const ofDecodedImage window = decodeFile(folder.path() + "last.png");
+    // A frame's own palette, where it has one, stands in for the screen's.
+    const ColorMapObject* palette =
+        lastFrame.ImageDesc.ColorMap != nullptr ? lastFrame.ImageDesc.ColorMap : gif->SColorMap;
+    ASSERT_NE(palette, nullptr);
     int worst = 0;
     for (int y = 0; y < 68; ++y) {
         for (int x = 0; x < 91; ++x) {
-            const GifColorType& shown = gif->SColorMap->Colors[lastFrame.RasterBits[y * 91 + x]];
+            const GifColorType& shown = palette->Colors[lastFrame.RasterBits[y * 91 + x]];
             const int gifChannels[3] = {shown.Red, shown.Green, shown.Blue};
             for (int c = 0; c < 3; ++c) {
                 int sum = 0;

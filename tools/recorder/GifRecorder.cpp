@@ -5,40 +5,15 @@
 
 namespace {
 
-constexpr int kRedSteps = 6, kGreenSteps = 7, kBlueSteps = 6;
-
-int level(int value, int steps) {
-    return (value * (steps - 1) + 127) / 255;
-}
-
-int levelValue(int level, int steps) {
-    return level * 255 / (steps - 1);
-}
-
-GifByteType cubeIndex(int r, int g, int b) {
-    return static_cast<GifByteType>((level(r, kRedSteps) * kGreenSteps + level(g, kGreenSteps)) *
-                                        kBlueSteps +
-                                    level(b, kBlueSteps));
-}
+// libimagequant's speed from 1 (best) to 10 (fastest): 5 keeps a frame well under the
+// time the simulation takes for it, with a palette close to the best.
+constexpr int kQuantizerSpeed = 5;
+// Floyd-Steinberg at full strength, so gradients come out smooth rather than banded.
+constexpr float kDithering = 1.0f;
 
 struct ColorMapDeleter {
     void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
 };
-
-std::unique_ptr<ColorMapObject, ColorMapDeleter> cubePalette() {
-    std::unique_ptr<ColorMapObject, ColorMapDeleter> map(GifMakeMapObject(256, nullptr));
-    for (int r = 0; r < kRedSteps; ++r) {
-        for (int g = 0; g < kGreenSteps; ++g) {
-            for (int b = 0; b < kBlueSteps; ++b) {
-                GifColorType& colour = map->Colors[(r * kGreenSteps + g) * kBlueSteps + b];
-                colour.Red = static_cast<GifByteType>(levelValue(r, kRedSteps));
-                colour.Green = static_cast<GifByteType>(levelValue(g, kGreenSteps));
-                colour.Blue = static_cast<GifByteType>(levelValue(b, kBlueSteps));
-            }
-        }
-    }
-    return map;
-}
 
 bool gifFailure(const ofOutputFile& output, const std::string& what, int code,
                 std::string& reason) {
@@ -105,8 +80,14 @@ bool GifRecorder::start(int frameWidth, int frameHeight, int shrink, double seco
     frameSeconds_ = seconds;
     framesWritten_ = 0;
     indices_.assign(static_cast<size_t>(width_) * height_, 0);
+    shrunk.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+    quantizer.reset(liq_attr_create());
+    if (!quantizer || liq_set_speed(quantizer.get(), kQuantizerSpeed) != LIQ_OK) {
+        return gifFailure(output_, "setting up the quantizer", E_GIF_ERR_NOT_ENOUGH_MEM, reason);
+    }
     EGifSetGifVersion(gif_.get(), true);
-    if (EGifPutScreenDesc(gif_.get(), width_, height_, 8, 0, cubePalette().get()) != GIF_OK ||
+    // Every frame brings its own palette; the screen has none.
+    if (EGifPutScreenDesc(gif_.get(), width_, height_, 8, 0, nullptr) != GIF_OK ||
         !putLoopExtension(gif_.get())) {
         return gifFailure(output_, "writing the header", gif_->Error, reason);
     }
@@ -122,7 +103,11 @@ int GifRecorder::nextDelayCentiseconds() {
     return at(framesWritten_ + 1) - at(framesWritten_);
 }
 
-void GifRecorder::shrinkAndQuantize(const std::vector<unsigned char>& rgba) {
+void GifRecorder::Quantizer::operator()(liq_attr* attributes) const {
+    liq_attr_destroy(attributes);
+}
+
+void GifRecorder::shrink(const std::vector<unsigned char>& rgba) {
     const int block = scale_ * scale_;
     for (int y = 0; y < height_; ++y) {
         for (int x = 0; x < width_; ++x) {
@@ -134,24 +119,58 @@ void GifRecorder::shrinkAndQuantize(const std::vector<unsigned char>& rgba) {
                     for (int c = 0; c < 3; ++c) sum[c] += p[c];
                 }
             }
-            indices_[static_cast<size_t>(y) * width_ + x] =
-                cubeIndex(sum[0] / block, sum[1] / block, sum[2] / block);
+            unsigned char* shrunkPixel = &shrunk[(static_cast<size_t>(y) * width_ + x) * 4];
+            for (int c = 0; c < 3; ++c) shrunkPixel[c] = static_cast<unsigned char>(sum[c] / block);
+            shrunkPixel[3] = 255;
         }
     }
 }
 
+// Each frame gets a palette of its own, made for its colours by libimagequant (the
+// library behind pngquant), and is dithered onto it.
+bool GifRecorder::quantize(ColorMapObject*& palette, std::string& reason) {
+    liq_image* image = liq_image_create_rgba(quantizer.get(), shrunk.data(), width, height, 0);
+    liq_result* result = nullptr;
+    const bool made =
+        image != nullptr && liq_image_quantize(image, quantizer.get(), &result) == LIQ_OK &&
+        liq_set_dithering_level(result, kDithering) == LIQ_OK &&
+        liq_write_remapped_image(result, image, indices.data(), indices.size()) == LIQ_OK;
+    if (made) {
+        const liq_palette* colours = liq_get_palette(result);
+        // giflib takes palettes of 2, 4, ..., 256 entries; the rest stay black.
+        int size = 2;
+        while (size < static_cast<int>(colours->count)) size *= 2;
+        palette = GifMakeMapObject(size, nullptr);
+        for (int i = 0; palette != nullptr && i < size; ++i) {
+            const bool used = i < static_cast<int>(colours->count);
+            palette->Colors[i].Red = used ? colours->entries[i].r : 0;
+            palette->Colors[i].Green = used ? colours->entries[i].g : 0;
+            palette->Colors[i].Blue = used ? colours->entries[i].b : 0;
+        }
+    }
+    if (result != nullptr) liq_result_destroy(result);
+    if (image != nullptr) liq_image_destroy(image);
+    if (made && palette != nullptr) return true;
+    reason = "cannot write " + output.targetPath() +
+             ": GIF: the colours of a frame could not be "
+             "reduced to a palette";
+    return false;
+}
+
 bool GifRecorder::addFrame(const std::vector<unsigned char>& rgba, std::string& reason) {
-    shrinkAndQuantize(rgba);
+    shrink(rgba);
+    ColorMapObject* madePalette = nullptr;
+    if (!quantize(madePalette, reason)) return false;
+    const std::unique_ptr<ColorMapObject, ColorMapDeleter> palette(madePalette);
     GraphicsControlBlock control{DISPOSE_DO_NOT, false, nextDelayCentiseconds(),
                                  NO_TRANSPARENT_COLOR};
     GifByteType extension[4];
     EGifGCBToExtension(&control, extension);
     bool written = EGifPutExtension(gif_.get(), GRAPHICS_EXT_FUNC_CODE, sizeof(extension),
                                     extension) == GIF_OK &&
-                   EGifPutImageDesc(gif_.get(), 0, 0, width_, height_, false, nullptr) == GIF_OK;
+                   EGifPutImageDesc(gif_.get(), 0, 0, width_, height_, false, palette.get()) == GIF_OK;
     for (int y = 0; y < height_ && written; ++y) {
-        written =
-            EGifPutLine(gif_.get(), &indices_[static_cast<size_t>(y) * width_], width_) == GIF_OK;
+        written = EGifPutLine(gif_.get(), &indices_[static_cast<size_t>(y) * width_], width_) == GIF_OK;
     }
     if (!written) return gifFailure(output_, "writing a frame", gif_->Error, reason);
     ++framesWritten_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gif_lib.h>
+#include <libimagequant.h>
 
 #include <memory>
 #include <string>
@@ -8,9 +9,9 @@
 
 #include "ofOutputFile.h"
 
-// An animated GIF written frame by frame. Every frame is reduced to one fixed palette, a
-// 6 x 7 x 6 colour cube (more steps for green, which the eye separates best), so no frame
-// needs a palette of its own and nothing has to be kept in memory between frames. The
+// An animated GIF written frame by frame. Every frame is reduced to a palette of its own
+// made for its colours (libimagequant, with dithering), so photos and gradients keep
+// their colours without bands, and nothing has to be kept in memory between frames. The
 // file appears under its name only once finish() has written its trailer.
 class GifRecorder {
 public:
@@ -40,7 +41,12 @@ private:
         void operator()(GifFileType* gif) const;
     };
 
-    void shrinkAndQuantize(const std::vector<unsigned char>& rgba);
+    struct Quantizer {
+        void operator()(liq_attr* attributes) const;
+    };
+
+    void shrink(const std::vector<unsigned char>& rgba);
+    bool quantize(ColorMapObject*& palette, std::string& reason);
     int nextDelayCentiseconds();
 
     ofOutputFile output_;
@@ -49,5 +55,7 @@ private:
     int width_ = 0, height_ = 0, scale_ = 1;
     double frameSeconds_ = 0;
     int framesWritten_ = 0;
+    std::unique_ptr<liq_attr, Quantizer> quantizer;
+    std::vector<unsigned char> shrunk;
     std::vector<GifByteType> indices_;
 };
