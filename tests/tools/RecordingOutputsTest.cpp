@@ -63,14 +63,14 @@ TEST_P(RecordingOutputs, AreMadeOrRefusedWithTheTrueReason) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RecordingOutputs,
     testing::Values(
-        // Folders that do not exist yet are made, as mkdir -p would.
-        OutputCase{"FoldersAreMade",
-                   {"--frames", "2", "--size", "64x48", "--every", "1", "--frames-dir",
-                    "@new/frames", "--bounce-every", "1", "--bounce-dir", "@new/maps"},
-                   0,
-                   {"@new/frames/frame-00001.png", "@new/maps/bounce-00001.pfm"},
-                   "",
-                   "cannot write"},
+        // A folder that is not there is refused before the run, in one line said once.
+        OutputCase{"MissingBounceFolder",
+                   {"--frames", "2", "--size", "64x48", "--bounce-every", "1", "--bounce-dir",
+                    "@missing/maps"},
+                   1,
+                   {},
+                   "cannot write into ",
+                   "frame 1 of"},
         // A window too small for a video is the window's fault, not --video-scale's.
         OutputCase{"VideoOfATinyWindow",
                    {"--frames", "1", "--size", "1x1", "--video", "@run.mp4"},

@@ -8,8 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "ofAppHeadlessWindow.h"
 #include "ofInputEvents.h"
@@ -25,10 +23,8 @@ ofImageFormat formatFor(const std::string& path) {
 }
 
 std::string folderProblem(const std::string& folder) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
     struct stat info {};
-    if (stat(folder.c_str(), &info) != 0) return error ? error.message() : std::strerror(errno);
+    if (stat(folder.c_str(), &info) != 0) return std::strerror(errno);
     if (!S_ISDIR(info.st_mode)) return "it is not a folder";
     if (access(folder.c_str(), W_OK | X_OK) != 0) return std::strerror(errno);
     return "";

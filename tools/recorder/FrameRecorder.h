@@ -14,8 +14,8 @@
 
 class ofAppHeadlessWindow;
 
-// Makes the folder and those above it that are missing, as mkdir -p does: "" when it is
-// then a folder the run can write into, else one line saying why not.
+// "" when the folder exists and the run can write into it, else one line saying why not,
+// for a check before the run.
 std::string prepareOutputFolder(const std::string& folder);
 
 // A headless run recorded as the shared options ask: the scripted pointer and key fed to

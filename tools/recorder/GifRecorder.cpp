@@ -1,5 +1,7 @@
 #include "GifRecorder.h"
 
+#include <omp.h>
+
 #include <cmath>
 #include <cstdio>
 
@@ -81,6 +83,10 @@ bool GifRecorder::start(int frameWidth, int frameHeight, int shrink, double seco
     framesWritten_ = 0;
     indices_.assign(static_cast<size_t>(width_) * height_, 0);
     shrunk.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+    // libimagequant runs its loops on OpenMP threads; on this one thread alone, so a
+    // recording's threads (llvmpipe's, the video encoder's) and its address space stay what
+    // they were.
+    omp_set_num_threads(1);
     quantizer.reset(liq_attr_create());
     if (!quantizer || liq_set_speed(quantizer.get(), kQuantizerSpeed) != LIQ_OK) {
         return gifFailure(output_, "setting up the quantizer", E_GIF_ERR_NOT_ENOUGH_MEM, reason);

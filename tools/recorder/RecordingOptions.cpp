@@ -109,19 +109,6 @@ std::string checkRecordingOptions(
             return problem;
         }
     }
-    if (!options.out.empty()) {
-        if (std::string problem = extensionProblem("--out", options.out, {".png", ".jpg", ".jpeg"},
-                                                   "PNG (.png) or JPEG (.jpg, .jpeg)");
-            !problem.empty()) {
-            return problem;
-        }
-    }
-    if (!options.gif.empty()) {
-        if (std::string problem = extensionProblem("--gif", options.gif, {".gif"}, "a GIF (.gif)");
-            !problem.empty()) {
-            return problem;
-        }
-    }
     std::vector<std::pair<std::string, std::string>> outputs;
     if (!options.out.empty()) outputs.emplace_back("--out", options.out);
     if (!options.gif.empty()) outputs.emplace_back("--gif", options.gif);
@@ -135,5 +122,19 @@ std::string checkRecordingOptions(
     }
     outputs.insert(outputs.end(), otherOutputs.begin(), otherOutputs.end());
     if (std::string problem = outputOverInput(outputs, inputs); !problem.empty()) return problem;
-    return sharedOutput(outputs);
+    if (std::string problem = sharedOutput(outputs); !problem.empty()) return problem;
+    if (!options.out.empty()) {
+        if (std::string problem = extensionProblem("--out", options.out, {".png", ".jpg", ".jpeg"},
+                                                   "PNG (.png) or JPEG (.jpg, .jpeg)");
+            !problem.empty()) {
+            return problem;
+        }
+    }
+    if (!options.gif.empty()) {
+        if (std::string problem = extensionProblem("--gif", options.gif, {".gif"}, "a GIF (.gif)");
+            !problem.empty()) {
+            return problem;
+        }
+    }
+    return "";
 }
