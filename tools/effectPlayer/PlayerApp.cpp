@@ -315,7 +315,7 @@ void PlayerApp::showTitle() {
 
 void PlayerApp::draw() {
     drawOutput();
-    if (savePending_) savePicture();
+    for (; savesPending_ > 0; --savesPending_) savePicture();
     overlay_.draw();
 }
 
@@ -332,7 +332,6 @@ void PlayerApp::drawOutput() const {
 // window draws it, into a target of the output's size (made on the first save). A save that
 // fails says why over the picture too, and its number stays free for the next one.
 void PlayerApp::savePicture() {
-    savePending_ = false;
     const std::string stem = fileName_.substr(0, fileName_.find_last_of('.'));
     const int number = nextPictureNumber_;
     const std::string path =
@@ -386,7 +385,7 @@ void PlayerApp::keyPressed(int key) {
             restart();
             break;
         case 's':
-            savePending_ = true;
+            ++savesPending_;
             break;
         default:
             break;

@@ -89,8 +89,8 @@ private:
     // A paused player still shows the first frame after a restart or a new program.
     bool stepWhilePaused_ = false;
     bool fileRuns_ = false;
-    // The s key asks; the next draw saves, once the output is in the window.
-    bool savePending_ = false;
+    // Each press of s asks; the next draw saves as many, once the output is in the window.
+    int savesPending_ = 0;
     int nextPictureNumber_ = 1;
     ofFbo saveTarget_;
     std::vector<unsigned char> savedPixels_;
