@@ -45,7 +45,7 @@ bool ofImage::loadImage(const std::string& path) {
     std::vector<unsigned char> bytes;
     std::string reason;
     ofDecodedImage decoded;
-    const ofDecodeLimits limits = usesTexture ? textureLimits() : ofDecodeLimits::memoryOnly();
+    const ofDecodeLimits limits = usesTexture_ ? textureLimits() : ofDecodeLimits::memoryOnly();
 #ifdef __EMSCRIPTEN__
     const bool loaded = ofTakePagePicture(path, limits, decoded, reason);
 #else

@@ -69,7 +69,8 @@ void FrameRecorder::attach(ofAppHeadlessWindow& window, double secondsPerFrame, 
     frameSeconds_ = secondsPerFrame;
     runningWindow_ = &window;
     if (gif_.isCreated()) {
-        if (const std::string problem = GifRecorder::delayProblem(frameSeconds_ * options_.gifEvery);
+        if (const std::string problem =
+                GifRecorder::delayProblem(frameSeconds_ * options_.gifEvery);
             !problem.empty()) {
             fail(problem, 2);
         }
@@ -146,18 +147,18 @@ bool FrameRecorder::startVideo(ofAppHeadlessWindow& window) {
     const double wholeRate = std::round(rate);
     const double framesPerSecond = std::abs(rate - wholeRate) < 1e-9 ? wholeRate : rate;
     if (video_.start(window.getWidth(), window.getHeight(), options_.videoScale, framesPerSecond,
-                    reason)) {
+                     reason)) {
         return true;
     }
     // At its own size the window itself is what is too small.
-    if (options_.videoScale == 1 && reason.find("no pixels_") != std::string::npos) {
+    if (options_.videoScale == 1 && reason.find("no pixels") != std::string::npos) {
         fail("the window (" + std::to_string(window.getWidth()) + "x" +
                  std::to_string(window.getHeight()) +
-                 ") is too small for a video_, which takes at least 2x2 pixels_",
+                 ") is too small for a video, which takes at least 2x2 pixels",
              2);
         return false;
     }
-    refuseScale("--video_-scale", options_.videoScale, window, reason);
+    refuseScale("--video-scale", options_.videoScale, window, reason);
     return false;
 }
 

@@ -82,13 +82,13 @@ bool GifRecorder::start(int frameWidth, int frameHeight, int shrink, double seco
     frameSeconds_ = seconds;
     framesWritten_ = 0;
     indices_.assign(static_cast<size_t>(width_) * height_, 0);
-    shrunk.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+    shrunk_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
     // libimagequant runs its loops on OpenMP threads; on this one thread alone, so a
     // recording's threads (llvmpipe's, the video encoder's) and its address space stay what
     // they were.
     omp_set_num_threads(1);
-    quantizer.reset(liq_attr_create());
-    if (!quantizer || liq_set_speed(quantizer.get(), kQuantizerSpeed) != LIQ_OK) {
+    quantizer_.reset(liq_attr_create());
+    if (!quantizer_ || liq_set_speed(quantizer_.get(), kQuantizerSpeed) != LIQ_OK) {
         return gifFailure(output_, "setting up the quantizer", E_GIF_ERR_NOT_ENOUGH_MEM, reason);
     }
     EGifSetGifVersion(gif_.get(), true);
@@ -125,7 +125,7 @@ void GifRecorder::shrink(const std::vector<unsigned char>& rgba) {
                     for (int c = 0; c < 3; ++c) sum[c] += p[c];
                 }
             }
-            unsigned char* shrunkPixel = &shrunk[(static_cast<size_t>(y) * width_ + x) * 4];
+            unsigned char* shrunkPixel = &shrunk_[(static_cast<size_t>(y) * width_ + x) * 4];
             for (int c = 0; c < 3; ++c) shrunkPixel[c] = static_cast<unsigned char>(sum[c] / block);
             shrunkPixel[3] = 255;
         }
@@ -135,12 +135,12 @@ void GifRecorder::shrink(const std::vector<unsigned char>& rgba) {
 // Each frame gets a palette of its own, made for its colours by libimagequant (the
 // library behind pngquant), and is dithered onto it.
 bool GifRecorder::quantize(ColorMapObject*& palette, std::string& reason) {
-    liq_image* image = liq_image_create_rgba(quantizer.get(), shrunk.data(), width, height, 0);
+    liq_image* image = liq_image_create_rgba(quantizer_.get(), shrunk_.data(), width_, height_, 0);
     liq_result* result = nullptr;
     const bool made =
-        image != nullptr && liq_image_quantize(image, quantizer.get(), &result) == LIQ_OK &&
+        image != nullptr && liq_image_quantize(image, quantizer_.get(), &result) == LIQ_OK &&
         liq_set_dithering_level(result, kDithering) == LIQ_OK &&
-        liq_write_remapped_image(result, image, indices.data(), indices.size()) == LIQ_OK;
+        liq_write_remapped_image(result, image, indices_.data(), indices_.size()) == LIQ_OK;
     if (made) {
         const liq_palette* colours = liq_get_palette(result);
         // giflib takes palettes of 2, 4, ..., 256 entries; the rest stay black.
@@ -157,7 +157,7 @@ bool GifRecorder::quantize(ColorMapObject*& palette, std::string& reason) {
     if (result != nullptr) liq_result_destroy(result);
     if (image != nullptr) liq_image_destroy(image);
     if (made && palette != nullptr) return true;
-    reason = "cannot write " + output.targetPath() +
+    reason = "cannot write " + output_.targetPath() +
              ": GIF: the colours of a frame could not be "
              "reduced to a palette";
     return false;
@@ -172,11 +172,13 @@ bool GifRecorder::addFrame(const std::vector<unsigned char>& rgba, std::string& 
                                  NO_TRANSPARENT_COLOR};
     GifByteType extension[4];
     EGifGCBToExtension(&control, extension);
-    bool written = EGifPutExtension(gif_.get(), GRAPHICS_EXT_FUNC_CODE, sizeof(extension),
-                                    extension) == GIF_OK &&
-                   EGifPutImageDesc(gif_.get(), 0, 0, width_, height_, false, palette.get()) == GIF_OK;
+    bool written =
+        EGifPutExtension(gif_.get(), GRAPHICS_EXT_FUNC_CODE, sizeof(extension), extension) ==
+            GIF_OK &&
+        EGifPutImageDesc(gif_.get(), 0, 0, width_, height_, false, palette.get()) == GIF_OK;
     for (int y = 0; y < height_ && written; ++y) {
-        written = EGifPutLine(gif_.get(), &indices_[static_cast<size_t>(y) * width_], width_) == GIF_OK;
+        written =
+            EGifPutLine(gif_.get(), &indices_[static_cast<size_t>(y) * width_], width_) == GIF_OK;
     }
     if (!written) return gifFailure(output_, "writing a frame", gif_->Error, reason);
     ++framesWritten_;

@@ -55,7 +55,7 @@ private:
     int width_ = 0, height_ = 0, scale_ = 1;
     double frameSeconds_ = 0;
     int framesWritten_ = 0;
-    std::unique_ptr<liq_attr, Quantizer> quantizer;
-    std::vector<unsigned char> shrunk;
+    std::unique_ptr<liq_attr, Quantizer> quantizer_;
+    std::vector<unsigned char> shrunk_;
     std::vector<GifByteType> indices_;
 };

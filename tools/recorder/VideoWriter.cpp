@@ -136,7 +136,7 @@ bool VideoWriter::start(int frameWidth, int frameHeight, int scale, double frame
     encoder_->color_range = AVCOL_RANGE_MPEG;
     if (crf_ >= 0) {
         encoder_->bit_rate = 0;
-        av_opt_set_int(encoder_->priv_data, "crf_", crf_, 0);
+        av_opt_set_int(encoder_->priv_data, "crf", crf_, 0);
     }
     if (encoderName_ == "libvpx-vp9") {
         // The default "good" deadline at its slowest speed takes seconds per frame.

@@ -47,7 +47,8 @@ public:
     bool prepare() {
         std::string reason;
         if (!options_.bounceDir.empty()) reason = prepareOutputFolder(options_.bounceDir);
-        if (reason.empty() && (options_.bouncePfm.empty() || bounce_.open(options_.bouncePfm, reason)))
+        if (reason.empty() &&
+            (options_.bouncePfm.empty() || bounce_.open(options_.bouncePfm, reason)))
             return true;
         std::fprintf(stderr, "waterRender: %s\n", reason.c_str());
         return false;
