@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -14,20 +15,30 @@ namespace {
 // The largest UDP payload.
 constexpr size_t kLargestPacket = 65507;
 
+// The value of type T at an argument. liblo's arguments are only 4-byte aligned inside
+// the message, less than its union (which holds 64-bit members) requires, so each value
+// is copied out as its own type rather than read through the union.
+template <typename T>
+T valueAt(const lo_arg* argument) {
+    T value;
+    std::memcpy(&value, argument, sizeof(value));
+    return value;
+}
+
 // A message's argument as a number; false for anything else (strings, blobs, ...).
 bool numberOf(char type, const lo_arg* argument, float& number) {
     switch (type) {
         case LO_INT32:
-            number = static_cast<float>(argument->i);
+            number = static_cast<float>(valueAt<int32_t>(argument));
             return true;
         case LO_INT64:
-            number = static_cast<float>(argument->h);
+            number = static_cast<float>(valueAt<int64_t>(argument));
             return true;
         case LO_FLOAT:
-            number = argument->f;
+            number = valueAt<float>(argument);
             return true;
         case LO_DOUBLE:
-            number = static_cast<float>(argument->d);
+            number = static_cast<float>(valueAt<double>(argument));
             return true;
         case LO_TRUE:
             number = 1.f;
