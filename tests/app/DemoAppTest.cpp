@@ -297,6 +297,30 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PictureSizeTest,
                              return std::string(info.param.name);
                          });
 
+// A half-transparent picture shows as a viewer shows it over black: each colour times its
+// cover, once. Compositing twice more (in the render and in the window's draw) gave a 50 %
+// red 54 instead of 128. The model rounds as the demo's 8-bit inputs do; 1 step is left
+// for the refraction's filtering, as for an opaque picture.
+TEST_F(DemoRunTest, AHalfTransparentPictureShowsOverBlackOnce) {
+    std::vector<unsigned char> picture = useDataFolderWithPicture(200, 120, true);
+    for (size_t i = 0; i < picture.size(); i += 4) {
+        for (size_t c = 0; c < 3; ++c)
+            picture[i + c] = (picture[i + c] * picture[i + 3] + 127) / 255;
+        picture[i + 3] = 255;
+    }
+    const int frames = 3;
+    std::vector<unsigned char> shown;
+    run(frames, [&](int frame, testApp&) {
+        if (frame == frames - 1) shown = readWindow();
+    });
+    std::vector<int> expected = expectedWindowOfPicture(picture, 200, 120);
+    paintWhite(expected, textCoverage(kPictureHelpText, 15, 15));
+    const double rippled = reachAfterUpdates(frames + 1) + 1;
+    EXPECT_EQ(countMismatches(shown, expected, 1,
+                              [&](int x, int y) { return distanceOfTexel(x, y, 0, 0) <= rippled; }),
+              0);
+}
+
 struct LogLine {
     ofLogLevel level;
     std::string message;

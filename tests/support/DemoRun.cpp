@@ -72,10 +72,11 @@ void DemoRunTest::run(int frames, const std::function<void(int frame, testApp& a
     window().setAfterDisplay(nullptr);
 }
 
-std::vector<unsigned char> DemoRunTest::useDataFolderWithPicture(int width, int height) {
+std::vector<unsigned char> DemoRunTest::useDataFolderWithPicture(int width, int height,
+                                                                 bool withAlpha) {
     useEmptyDataFolder();
-    const testPictures::TestPicture picture =
-        testPictures::makePng(testPictures::PngLayout::Rgb, width, height);
+    const testPictures::TestPicture picture = testPictures::makePng(
+        withAlpha ? testPictures::PngLayout::Rgba : testPictures::PngLayout::Rgb, width, height);
     dataFolder_->write("fondo.jpg", picture.file);
     return picture.pixels.rgba;
 }

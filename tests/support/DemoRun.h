@@ -69,9 +69,10 @@ protected:
     void run(int frames, const std::function<void(int frame, testApp& app)>& afterDisplay,
              int patchCentreX = 0, int patchCentreY = 0, int patchHalfSide = 0);
 
-    // A fresh data folder holding "fondo.jpg" (a PNG, found by its contents) of this size;
-    // gives the picture's pixels.
-    std::vector<unsigned char> useDataFolderWithPicture(int width, int height);
+    // A fresh data folder holding "fondo.jpg" (a PNG, found by its contents) of this size,
+    // opaque unless it is to be with its alpha too; gives the picture's pixels.
+    std::vector<unsigned char> useDataFolderWithPicture(int width, int height,
+                                                        bool withAlpha = false);
     // A fresh data folder with no picture in it.
     void useEmptyDataFolder();
 

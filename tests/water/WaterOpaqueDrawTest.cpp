@@ -59,13 +59,15 @@ TEST_F(WaterOpaqueDrawTest, AnOpaquePictureDrawsUnblendedToTheSamePixels) {
     EXPECT_EQ(differingBytes(byDraw, drawnByHand(true)), 0u);
 }
 
-// A picture with transparent pixels, or an opaque one drawn in a translucent colour, is
-// blended as before: there blending changes the window, and draw() still gives its result.
-TEST_F(WaterOpaqueDrawTest, ATranslucentPictureOrColourStillBlends) {
+// A picture with transparent pixels reaches its input composited over black once, so it
+// is opaque there and draw() leaves blending out as for any opaque picture, to the blended
+// draw's bytes. An opaque picture drawn in a translucent colour is blended as before: there
+// blending changes the window, and draw() still gives its result.
+TEST_F(WaterOpaqueDrawTest, ATranslucentPictureIsOpaqueOnceCompositedAndATranslucentColourBlends) {
     load(PngLayout::Rgba);
-    EXPECT_FALSE(water.isPictureOpaque());
+    EXPECT_TRUE(water.isPictureOpaque());
     const std::vector<unsigned char> blended = drawnByHand(true);
-    EXPECT_GT(differingBytes(blended, drawnByHand(false)), 0u) << "the picture is translucent";
+    EXPECT_EQ(differingBytes(blended, drawnByHand(false)), 0u) << "composited over black once";
     EXPECT_EQ(differingBytes(windowAfter([this] { water.draw(3, 4); }), blended), 0u);
 
     ofxWater opaque;

@@ -115,22 +115,46 @@ void render(ofxWater& water) {
     }
 }
 
-// Whether the picture drawn into input 0 leaves every alpha there exactly 1: each of its
-// pixels opaque and drawn in an opaque colour (over the opaque input, blended or not).
-bool drawsOpaque(const ofImage& image) {
-    if (ofGetStyle().color.a != 255) return false;
-    const unsigned char* rgba = image.getPixels();
-    const size_t pixels = static_cast<size_t>(image.getWidth()) * image.getHeight();
-    for (size_t i = 0; i < pixels; ++i) {
-        if (rgba[i * 4 + 3] != 255) return false;
+// Whether the picture drawn into input 0 leaves every alpha there exactly 1: it is drawn
+// in an opaque colour, and it reaches the input opaque (composited over black where it has
+// transparent pixels).
+bool drawsOpaque() {
+    return ofGetStyle().color.a == 255;
+}
+
+// Whether any pixel of the picture lets something show through.
+bool hasTransparency(const ofImage& image) {
+    const size_t bytes = static_cast<size_t>(image.getWidth()) * image.getHeight() * 4;
+    const unsigned char* pixels = image.getPixels();
+    for (size_t alpha = 3; alpha < bytes; alpha += 4) {
+        if (pixels[alpha] != 255) return true;
     }
-    return true;
+    return false;
+}
+
+// The picture as a viewer shows it, over black: each colour times its cover, rounded,
+// and every pixel opaque. Composited here once, so that neither the render nor the
+// window's draw blends it again.
+void compositeOverBlack(const ofImage& image, ofImage& composited) {
+    const int width = static_cast<int>(image.getWidth());
+    const int height = static_cast<int>(image.getHeight());
+    const unsigned char* pixels = image.getPixels();
+    std::vector<unsigned char> opaque(pixels, pixels + static_cast<size_t>(width) * height * 4);
+    for (size_t i = 0; i < opaque.size(); i += 4) {
+        const int cover = opaque[i + 3];
+        for (size_t c = 0; c < 3; ++c) opaque[i + c] = (opaque[i + c] * cover + 127) / 255;
+        opaque[i + 3] = 255;
+    }
+    composited.setFromPixels(std::move(opaque), width, height);
 }
 
 void drawIntoPictureInput(ofxWater& water, const ofImage& image) {
     ofFbo& picture = water.inputBuffers[kPictureInput];
+    ofImage composited;
+    // An opaque picture is drawn as it is, so its pixels stay exactly what they were.
+    if (hasTransparency(image)) compositeOverBlack(image, composited);
     picture.begin();
-    image.draw(0, 0);
+    (composited.isAllocated() ? composited : image).draw(0, 0);
     picture.end();
 }
 
@@ -226,7 +250,7 @@ ofxWater& ofxWater::loadBackground(std::string path) {
     if (!hasFramebuffers(*this)) return *this;
     sizeField();
     // Drawn over what the input already holds, with the caller's colour and blending.
-    pictureOpaque_ = drawsOpaque(image);
+    pictureOpaque_ = drawsOpaque();
     drawIntoPictureInput(*this, image);
     return *this;
 }
@@ -240,7 +264,7 @@ ofxWater& ofxWater::loadBackground(const ofImage& picture) {
         initFbo(inputBuffers[n], pictureWidth, pictureHeight, internalFormat);
     }
     sizeField();
-    pictureOpaque_ = drawsOpaque(picture);
+    pictureOpaque_ = drawsOpaque();
     drawIntoPictureInput(*this, picture);
     return *this;
 }

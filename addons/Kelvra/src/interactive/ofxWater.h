@@ -20,7 +20,8 @@ public:
     ~ofxWater() override;
 
     // Loads the picture and sizes the effect and all its framebuffers to it. A picture
-    // that cannot be loaded leaves the effect 0 x 0.
+    // that cannot be loaded leaves the effect 0 x 0. A picture with transparent parts goes
+    // in composited over black, once, as a viewer shows it (this and the next call).
     ofxWater& loadBackground(std::string path);
     // Sizes the effect and every framebuffer, the inputs included, to a picture already
     // loaded, starts the water flat and puts the picture into input 0 over opaque black.
