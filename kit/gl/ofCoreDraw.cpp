@@ -77,9 +77,9 @@ GLuint compile(GLenum type, const char* text) {
 }
 
 void bindAttributes(GLuint program) {
-    glBindAttribLocation(program, ofEsAttributePosition, ofEsPositionName);
-    glBindAttribLocation(program, ofEsAttributeTexCoord, ofEsTexCoordName);
-    glBindAttribLocation(program, ofEsAttributeColor, ofEsColorName);
+    glBindAttribLocation(program, kOfEsAttributePosition, kOfEsPositionName);
+    glBindAttribLocation(program, kOfEsAttributeTexCoord, kOfEsTexCoordName);
+    glBindAttribLocation(program, kOfEsAttributeColor, kOfEsColorName);
 }
 
 bool hasVertexStage(GLuint program) {
@@ -110,7 +110,7 @@ public:
         (glLinkProgram)(program_);
         glDetachShader(program_, fragment);
         glDeleteShader(fragment);
-        matrixLocation_ = glGetUniformLocation(program_, ofEsMatrixName);
+        matrixLocation_ = glGetUniformLocation(program_, kOfEsMatrixName);
         texturingLocation_ = glGetUniformLocation(program_, "ofTexturing");
         alphaTestLocation_ = glGetUniformLocation(program_, "ofAlphaTest");
         alphaReferenceLocation_ = glGetUniformLocation(program_, "ofAlphaReference");
@@ -122,11 +122,11 @@ public:
         glGenBuffers(1, &buffer_);
         glBindVertexArray(vertexArray_);
         glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-        glEnableVertexAttribArray(ofEsAttributePosition);
-        glVertexAttribPointer(ofEsAttributePosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+        glEnableVertexAttribArray(kOfEsAttributePosition);
+        glVertexAttribPointer(kOfEsAttributePosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                               nullptr);
-        glEnableVertexAttribArray(ofEsAttributeTexCoord);
-        glVertexAttribPointer(ofEsAttributeTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+        glEnableVertexAttribArray(kOfEsAttributeTexCoord);
+        glVertexAttribPointer(kOfEsAttributeTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                               reinterpret_cast<const void*>(3 * sizeof(float)));
         glBindVertexArray(0);
 
@@ -190,7 +190,7 @@ public:
         (glLinkProgram)(program);
         if (!ownStage) glDetachShader(program, vertexStage_);
         forget(program);
-        programMatrices_.push_back({program, glGetUniformLocation(program, ofEsMatrixName)});
+        programMatrices_.push_back({program, glGetUniformLocation(program, kOfEsMatrixName)});
     }
     void forget(GLuint program) {
         for (auto known = programMatrices_.begin(); known != programMatrices_.end(); ++known) {
@@ -241,7 +241,7 @@ private:
             glUniform1i(alphaTestLocation_, alphaTest && alphaFunction == GL_GREATER);
             glUniform1f(alphaReferenceLocation_, alphaReference);
         }
-        glVertexAttrib4f(ofEsAttributeColor, color[0], color[1], color[2], color[3]);
+        glVertexAttrib4f(kOfEsAttributeColor, color[0], color[1], color[2], color[3]);
         glDrawArrays(mode, 0, static_cast<GLsizei>(drawn.size()));
         if (!userProgram) (glUseProgram)(0);
         glBindVertexArray(0);
