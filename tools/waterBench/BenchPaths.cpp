@@ -1,7 +1,5 @@
 #include "BenchPaths.h"
 
-#include <cmath>
-
 #include "CpuPaths.h"
 #include "KitPaths.h"
 #include "RawGlPath.h"
@@ -28,10 +26,4 @@ PathMeasurement measurePath(const BenchPathInfo& path, const PathContext& contex
             return kitFrameHalf(context);
     }
     return failedPath("no way to measure " + path.name);
-}
-
-void pointerOnCircle(int frame, const BenchSize& size, int& x, int& y) {
-    const double angle = frame * 0.1;
-    x = static_cast<int>(size.width * (0.5 + 0.3 * std::cos(angle)));
-    y = static_cast<int>(size.height * (0.5 + 0.3 * std::sin(angle)));
 }

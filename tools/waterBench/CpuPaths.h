@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BenchPaths.h"
+#include "PathContext.h"
 
 // The CPU model of the water step on one thread and on the context's thread count.
 PathMeasurement cpuOneThread(const PathContext& context);

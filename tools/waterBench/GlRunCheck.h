@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "BenchPaths.h"
+#include "PathContext.h"
 #include "GlLimits.h"
 #include "ofLog.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BenchPaths.h"
+#include "PathContext.h"
 
 // The water effect's update() through the kit, the brush painted untimed between updates.
 PathMeasurement kitUpdate(const PathContext& context);
