@@ -4,6 +4,6 @@
 #include "../detail/ofRunnerState.h"
 
 ofAppBaseWindow::~ofAppBaseWindow() {
-    ofRunnerState& runner = *ofKit().runner;
+    kitDetail::RunnerState& runner = *kitDetail::kit().runner;
     if (runner.window == this) runner.window = nullptr;
 }

@@ -86,7 +86,7 @@ EM_BOOL mouseChanged(int type, const EmscriptenMouseEvent* event, void*) {
     const int x = static_cast<int>(event->targetX), y = static_cast<int>(event->targetY);
     switch (type) {
         case EMSCRIPTEN_EVENT_MOUSEDOWN:
-            ofSetHeldButton(event->button);
+            kitDetail::setHeldButton(event->button);
             ofNotifyMousePressed(x, y, event->button);
             break;
         case EMSCRIPTEN_EVENT_MOUSEUP:
@@ -94,7 +94,7 @@ EM_BOOL mouseChanged(int type, const EmscriptenMouseEvent* event, void*) {
             break;
         default:
             if (event->buttons != 0) {
-                ofNotifyMouseDragged(x, y, ofGetHeldButton());
+                ofNotifyMouseDragged(x, y, kitDetail::getHeldButton());
             } else {
                 ofNotifyMouseMoved(x, y);
             }
@@ -111,7 +111,7 @@ EM_BOOL touchChanged(int type, const EmscriptenTouchEvent* event, void*) {
         const int x = static_cast<int>(touch.targetX), y = static_cast<int>(touch.targetY);
         switch (type) {
             case EMSCRIPTEN_EVENT_TOUCHSTART:
-                ofSetHeldButton(0);
+                kitDetail::setHeldButton(0);
                 ofNotifyMouseMoved(x, y);
                 ofNotifyMousePressed(x, y, 0);
                 break;
@@ -158,17 +158,17 @@ void ofAppCanvasWindow::setupOpenGL(int w, int h, int /*screenMode*/) {
     attributes.preserveDrawingBuffer = preservesDrawing_ ? EM_TRUE : EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
         emscripten_webgl_create_context(selector_.c_str(), &attributes);
-    if (context <= 0) ofFailStartUp(needed);
+    if (context <= 0) kitDetail::failStartUp(needed);
     emscripten_webgl_make_context_current(context);
     context_ = static_cast<int>(context);
     if (!emscripten_webgl_enable_extension(context, "EXT_color_buffer_float") ||
         !emscripten_webgl_enable_extension(context, "OES_texture_float_linear")) {
-        ofFailStartUp(needed);
+        kitDetail::failStartUp(needed);
     }
-    resources_ = std::make_unique<ofContextResources>();
+    resources_ = std::make_unique<kitDetail::ContextResources>();
     width_ = w;
     height_ = h;
-    ofSetWindowTarget(0, w, h);
+    kitDetail::setWindowTarget(0, w, h);
     ofClearToBackground();
 }
 
@@ -176,8 +176,8 @@ void ofAppCanvasWindow::installCallbacks() {
     clockTicks_ = 0;
     frame_ = 0;
     if (fixedTimeStep_ > 0) {
-        ofSetClock([this] { return static_cast<double>(clockTicks_) * fixedTimeStep_; });
-        ofSetSleeper([](double) {});
+        kitDetail::setClock([this] { return static_cast<double>(clockTicks_) * fixedTimeStep_; });
+        kitDetail::setSleeper([](double) {});
     }
     if (scripted()) return;
     const char* canvas = selector_.c_str();
@@ -220,11 +220,11 @@ void ofAppCanvasWindow::step() {
     }
     ++clockTicks_;
     if (beforeUpdate_) beforeUpdate_(frame_);
-    ofMainLoopIdle();
-    ofMainLoopDisplay();
-    if (afterDisplay_ && !ofMainLoopEndRequested()) afterDisplay_(frame_);
+    kitDetail::mainLoopIdle();
+    kitDetail::mainLoopDisplay();
+    if (afterDisplay_ && !kitDetail::mainLoopEndRequested()) afterDisplay_(frame_);
     ++frame_;
-    if (ofMainLoopEndRequested() || (frameCount_ > 0 && frame_ >= frameCount_)) stop();
+    if (kitDetail::mainLoopEndRequested() || (frameCount_ > 0 && frame_ >= frameCount_)) stop();
 }
 
 void ofAppCanvasWindow::timeFramesNow(int frames, std::vector<double>& milliseconds) {
@@ -232,8 +232,8 @@ void ofAppCanvasWindow::timeFramesNow(int frames, std::vector<double>& milliseco
     if (!running_) return;
     for (double& frame : milliseconds) {
         const double start = emscripten_get_now();
-        ofMainLoopIdle();
-        ofMainLoopDisplay();
+        kitDetail::mainLoopIdle();
+        kitDetail::mainLoopDisplay();
         // WebGL's finish may return before the GL is done; a read of one pixel waits.
         glFinish();
         unsigned char pixel[4];
@@ -256,8 +256,8 @@ void ofAppCanvasWindow::stop() {
         emscripten_cancel_main_loop();
         removeCallbacks();
         ofEndApp();
-        ofSetClock({});
-        ofSetSleeper({});
+        kitDetail::setClock({});
+        kitDetail::setSleeper({});
         if (onStop_) onStop_();
     }
     releaseContextResources();
@@ -276,7 +276,7 @@ void ofAppCanvasWindow::setWindowShape(int w, int h) {
     width_ = w;
     height_ = h;
     emscripten_set_canvas_element_size(selector_.c_str(), w, h);
-    ofSetWindowTarget(0, w, h);
+    kitDetail::setWindowTarget(0, w, h);
     ofNotifyWindowResized(w, h);
 }
 

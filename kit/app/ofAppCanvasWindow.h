@@ -7,7 +7,9 @@
 
 #include "ofAppBaseWindow.h"
 
-class ofContextResources;
+namespace kitDetail {
+class ContextResources;
+}  // namespace kitDetail
 
 // A window in a browser page: an HTML canvas with a WebGL 2 context (GLES 3.0 with float
 // colour buffers). The canvas's mouse, touch and keyboard events go to the kit's input
@@ -79,7 +81,7 @@ private:
 
     std::string selector_;
     int context_ = 0;
-    std::unique_ptr<ofContextResources> resources_;
+    std::unique_ptr<kitDetail::ContextResources> resources_;
     int width_ = 0, height_ = 0;
     bool preservesDrawing_ = false;
     bool running_ = false;

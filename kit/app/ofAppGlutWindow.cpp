@@ -30,15 +30,15 @@ namespace {
 
 // GLUT's callbacks carry no user pointer: they reach the window through the backend's
 // state, which forgets the window when it goes.
-ofWindowSystemState& backend() {
-    return *ofKit().windowSystem;
+kitDetail::WindowSystemState& backend() {
+    return *kitDetail::kit().windowSystem;
 }
 
 // freeglut's own errors end the program as they always did, in one line of the kit's log.
 void onFreeglutError(const char* format, va_list arguments) {
     char text[256];
     std::vsnprintf(text, sizeof(text), format, arguments);
-    ofFailStartUp(std::string("freeglut: ") + text);
+    kitDetail::failStartUp(std::string("freeglut: ") + text);
 }
 
 void initGlut() {
@@ -81,14 +81,14 @@ void specialUp(int key, int, int) {
 
 void mouseButton(int button, int state, int x, int y) {
     if (state == GLUT_DOWN) {
-        ofSetHeldButton(button);
+        kitDetail::setHeldButton(button);
         ofNotifyMousePressed(x, y, button);
     } else {
         ofNotifyMouseReleased(x, y, button);
     }
 }
 void mouseDragged(int x, int y) {
-    ofNotifyMouseDragged(x, y, ofGetHeldButton());
+    ofNotifyMouseDragged(x, y, kitDetail::getHeldButton());
 }
 
 // freeglut calls this, with the context current, right before it destroys the window and
@@ -97,7 +97,7 @@ void mouseDragged(int x, int y) {
 void windowClosed() {
     ofEndApp();
     if (ofAppGlutWindow* window = backend().window) window->releaseContextResources();
-    ofMainLoopRequestEnd(0);
+    kitDetail::mainLoopRequestEnd(0);
 }
 
 enum class SwapControl { Unavailable, Ext, Mesa };
@@ -115,7 +115,7 @@ SwapControl swapControl() {
 
 }  // namespace
 
-ofAppGlutWindow::ofAppGlutWindow() : watch_(std::make_unique<ofXWindowWatch>()) {}
+ofAppGlutWindow::ofAppGlutWindow() : watch_(std::make_unique<kitDetail::XWindowWatch>()) {}
 
 ofAppGlutWindow::~ofAppGlutWindow() {
     if (backend().window == this) backend().window = nullptr;
@@ -124,23 +124,23 @@ ofAppGlutWindow::~ofAppGlutWindow() {
 void ofAppGlutWindow::setupOpenGL(int w, int h, int screenMode) {
     backend().window = this;
     const std::string noDisplay = watch_->connect();
-    if (!noDisplay.empty()) ofFailStartUp(noDisplay);
+    if (!noDisplay.empty()) kitDetail::failStartUp(noDisplay);
     initGlut();
     createWindow(w, h, screenMode);
     const std::string missing = ofMissingGLCapabilities();
-    if (!missing.empty()) ofFailStartUp("GLUT window: " + missing);
+    if (!missing.empty()) kitDetail::failStartUp("GLUT window: " + missing);
     // freeglut's window is the GLX drawable it made current.
     watch_->watch(glXGetCurrentDrawable());
-    resources_ = std::make_unique<ofContextResources>();
+    resources_ = std::make_unique<kitDetail::ContextResources>();
     width_ = glutGet(GLUT_WINDOW_WIDTH);
     height_ = glutGet(GLUT_WINDOW_HEIGHT);
-    ofSetWindowTarget(0, width_, height_);
+    kitDetail::setWindowTarget(0, width_, height_);
     ofClearToBackground();
 }
 
 void ofAppGlutWindow::installCallbacks() {
-    glutDisplayFunc(ofMainLoopDisplay);
-    glutIdleFunc(ofMainLoopIdle);
+    glutDisplayFunc(kitDetail::mainLoopDisplay);
+    glutIdleFunc(kitDetail::mainLoopIdle);
     glutReshapeFunc(reshaped);
     glutKeyboardFunc(keyDown);
     glutKeyboardUpFunc(keyUp);
@@ -155,16 +155,16 @@ void ofAppGlutWindow::installCallbacks() {
 // glutMainLoop would destroy the window and its context when it returns, before the
 // application could end; this loop leaves them standing.
 void ofAppGlutWindow::runAppViaInfiniteLoop(ofBaseApp* /*app*/) {
-    while (!ofMainLoopEndRequested()) {
+    while (!kitDetail::mainLoopEndRequested()) {
         glutMainLoopEvent();
         // Closing the window destroys it too, but has asked for the end first.
-        if (ofMainLoopEndRequested()) break;
+        if (kitDetail::mainLoopEndRequested()) break;
         if (watch_->windowGone()) {
             ofLog(OF_LOG_FATAL_ERROR, "the window was destroyed by another program");
-            ofMainLoopRequestEnd(1);
+            kitDetail::mainLoopRequestEnd(1);
             break;
         }
-        ofMainLoopIdle();
+        kitDetail::mainLoopIdle();
     }
 }
 
@@ -223,7 +223,7 @@ void ofAppGlutWindow::setWindowTitle(const std::string& title) {
 }
 
 void ofAppGlutWindow::readPixels(std::vector<unsigned char>& rgba) const {
-    ofReadWindowPixels(0, width_, height_, rgba);
+    kitDetail::readWindowPixels(0, width_, height_, rgba);
 }
 
 void ofAppGlutWindow::reshaped(int w, int h) {
@@ -231,6 +231,6 @@ void ofAppGlutWindow::reshaped(int w, int h) {
     if (!window) return;
     window->width_ = w;
     window->height_ = h;
-    ofSetWindowTarget(0, w, h);
+    kitDetail::setWindowTarget(0, w, h);
     ofNotifyWindowResized(w, h);
 }

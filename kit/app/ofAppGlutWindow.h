@@ -8,8 +8,10 @@
 
 #include "ofAppBaseWindow.h"
 
-class ofContextResources;
-class ofXWindowWatch;
+namespace kitDetail {
+class ContextResources;
+class XWindowWatch;
+}  // namespace kitDetail
 
 // A freeglut window: double-buffered RGBA with alpha and a depth buffer. Its callbacks
 // drive the kit's loop; closing the window ends the application (exit() and destruction
@@ -49,7 +51,7 @@ private:
     static void reshaped(int width, int height);
 
     int width_ = 0, height_ = 0;
-    std::unique_ptr<ofXWindowWatch> watch_;
-    std::unique_ptr<ofContextResources> resources_;
+    std::unique_ptr<kitDetail::XWindowWatch> watch_;
+    std::unique_ptr<kitDetail::ContextResources> resources_;
     std::function<void()> beforeSwap_;
 };

@@ -39,33 +39,33 @@ void ofAppHeadlessWindow::releaseContextResources() {
 
 void ofAppHeadlessWindow::createContext() {
     std::string reason;
-    if (!context_.create(reason)) ofFailStartUp(reason);
+    if (!context_.create(reason)) kitDetail::failStartUp(reason);
     const std::string missing = ofMissingGLCapabilities();
-    if (!missing.empty()) ofFailStartUp("headless GL: " + missing);
-    resources_ = std::make_unique<ofContextResources>();
+    if (!missing.empty()) kitDetail::failStartUp("headless GL: " + missing);
+    resources_ = std::make_unique<kitDetail::ContextResources>();
 }
 
 void ofAppHeadlessWindow::installCallbacks() {
     clockTicks_ = 0;
     if (fixedTimeStep_ > 0) {
-        ofSetClock([this] { return static_cast<double>(clockTicks_) * fixedTimeStep_; });
-        ofSetSleeper([](double) {});
+        kitDetail::setClock([this] { return static_cast<double>(clockTicks_) * fixedTimeStep_; });
+        kitDetail::setSleeper([](double) {});
     }
 }
 
 void ofAppHeadlessWindow::runAppViaInfiniteLoop(ofBaseApp* /*app*/) {
-    for (int frame = 0; frame < frameCount_ && !ofMainLoopEndRequested(); ++frame) {
+    for (int frame = 0; frame < frameCount_ && !kitDetail::mainLoopEndRequested(); ++frame) {
         ++clockTicks_;
         deliverEvents(frame);
         beforeUpdate_.forEach([frame](const auto& hook) { hook(frame); });
-        ofMainLoopIdle();
-        ofMainLoopDisplay();
+        kitDetail::mainLoopIdle();
+        kitDetail::mainLoopDisplay();
         afterDisplay_.forEach([frame](const auto& hook) {
-            if (!ofMainLoopEndRequested()) hook(frame);
+            if (!kitDetail::mainLoopEndRequested()) hook(frame);
         });
     }
-    ofSetClock({});
-    ofSetSleeper({});
+    kitDetail::setClock({});
+    kitDetail::setSleeper({});
 }
 
 void ofAppHeadlessWindow::addPointerMove(int frame, int x, int y) {
@@ -140,7 +140,7 @@ void ofAppHeadlessWindow::resizeFramebuffer(int w, int h) {
     width_ = w;
     height_ = h;
     framebuffer_.allocate(w, h, GL_RGBA);
-    ofSetWindowTarget(framebuffer_.getFbo(), w, h);
+    kitDetail::setWindowTarget(framebuffer_.getFbo(), w, h);
 }
 
 void ofAppHeadlessWindow::setWindowShape(int w, int h) {
@@ -154,5 +154,5 @@ void ofAppHeadlessWindow::setWindowTitle(const std::string& newTitle) {
 }
 
 void ofAppHeadlessWindow::readPixels(std::vector<unsigned char>& rgba) const {
-    ofReadWindowPixels(framebuffer_.getFbo(), width_, height_, rgba);
+    kitDetail::readWindowPixels(framebuffer_.getFbo(), width_, height_, rgba);
 }

@@ -10,7 +10,9 @@
 #include "ofAppBaseWindow.h"
 #include "ofEglContext.h"
 
-class ofContextResources;
+namespace kitDetail {
+class ContextResources;
+}  // namespace kitDetail
 // A window without a display: an EGL surfaceless context whose "window" is an RGBA8
 // framebuffer of the window's size, laid out like a real window's (rows counted from
 // the top) and readable at any time. Tests and tools run the kit's loop on it.
@@ -103,7 +105,7 @@ private:
     void deliverEvents(int frame) const;
 
     ofEglContext context_;
-    std::unique_ptr<ofContextResources> resources_;
+    std::unique_ptr<kitDetail::ContextResources> resources_;
     ofFbo framebuffer_;
     int width_ = 0, height_ = 0;
     std::string title_;

@@ -12,8 +12,8 @@
 
 namespace {
 
-ofRunnerState& state() {
-    return *ofKit().runner;
+kitDetail::RunnerState& state() {
+    return *kitDetail::kit().runner;
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ void ofRunApp(ofBaseApp* app) {
 }
 
 void ofRunApp(std::shared_ptr<ofBaseApp> app) {
-    ofRunnerState& s = state();
+    kitDetail::RunnerState& s = state();
     if (!s.window) {
         ofLog(OF_LOG_FATAL_ERROR, "ofRunApp: no window; call ofSetupOpenGL first");
         return;
@@ -38,15 +38,15 @@ void ofRunApp(std::shared_ptr<ofBaseApp> app) {
         return;
     }
     s.app = std::move(app);
-    const ofScopedEndSignals endSignals;
-    ofMainLoopAttach(*s.app, *s.window);
+    const kitDetail::ScopedEndSignals endSignals;
+    kitDetail::mainLoopAttach(*s.app, *s.window);
     // A run that already ended leaves the shutdown nothing to end.
-    ofShutdownAtExit();
+    kitDetail::shutdownAtExit();
     s.window->installCallbacks();
-    ofMainLoopStart();
+    kitDetail::mainLoopStart();
     s.window->runAppViaInfiniteLoop(s.app.get());
     // Read before the application's end resets the loop.
-    const std::optional<int> exitStatus = ofMainLoopEndStatus();
+    const std::optional<int> exitStatus = kitDetail::mainLoopEndStatus();
     ofEndApp();
     if (!exitStatus) return;
     if (ofAppBaseWindow* window = state().window) window->releaseContextResources();
@@ -54,22 +54,22 @@ void ofRunApp(std::shared_ptr<ofBaseApp> app) {
 }
 
 void ofEndApp() {
-    ofRunnerState& s = state();
+    kitDetail::RunnerState& s = state();
     if (!s.app) return;
     // Moved out first, so that an exit() or a destructor that ends the process (and so
     // calls this again from the exit callback) cannot end the application twice.
     std::shared_ptr<ofBaseApp> app = std::move(s.app);
     app->exit();
-    ofMainLoopDetach();
+    kitDetail::mainLoopDetach();
     app.reset();
 }
 
-void ofEndAppWithoutWindowSystem() {
+void kitDetail::endAppWithoutWindowSystem() {
     if (const std::shared_ptr<ofBaseApp>& app = state().app) app->exit();
 }
 
 void ofExit(int status) {
-    ofMainLoopRequestEnd(status);
+    kitDetail::mainLoopRequestEnd(status);
 }
 
 ofAppBaseWindow* ofGetWindowPtr() {
@@ -87,7 +87,7 @@ int ofGetHeight() {
 }
 
 void ofSetWindowShape(int width, int height) {
-    ofMainLoopRequestShape(width, height);
+    kitDetail::mainLoopRequestShape(width, height);
     if (ofAppBaseWindow* window = state().window) window->setWindowShape(width, height);
 }
 

@@ -23,7 +23,7 @@ bool offersSurfacelessPlatform() {
 // The surfaceless display is one per process, shared by every context on it; terminating
 // it would end all of them, so that waits for the last.
 void releaseDisplay(EGLDisplay display) {
-    if (--ofKit().surfacelessContexts == 0) eglTerminate(display);
+    if (--kitDetail::kit().surfacelessContexts == 0) eglTerminate(display);
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ bool ofEglContext::create(std::string& reason) {
         display_ = EGL_NO_DISPLAY;
         return fail("the surfaceless EGL display cannot be initialised", reason);
     }
-    ++ofKit().surfacelessContexts;
+    ++kitDetail::kit().surfacelessContexts;
     if (!eglBindAPI(EGL_OPENGL_API)) return fail("EGL offers no desktop OpenGL", reason);
     const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
                                  4,

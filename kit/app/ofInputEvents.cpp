@@ -9,18 +9,18 @@
 
 namespace {
 
-ofLoopState& state() {
-    return *ofKit().loop;
+kitDetail::LoopState& state() {
+    return *kitDetail::kit().loop;
 }
 
 // The pointer is not counted before the first frame: until then the application sees
 // (0, 0) whatever the window system reports.
 ofBaseApp* pointerReceiver(int x, int y) {
-    ofLoopState& s = state();
-    if (!ofMainLoopRunning() || !s.frameDisplayed) return nullptr;
+    kitDetail::LoopState& s = state();
+    if (!kitDetail::mainLoopRunning() || !s.frameDisplayed) return nullptr;
     s.app->mouseX = x;
     s.app->mouseY = y;
-    ofSetMousePosition(x, y);
+    kitDetail::setMousePosition(x, y);
     return s.app;
 }
 
@@ -46,22 +46,22 @@ void ofNotifyMouseReleased(int x, int y, int button) {
 }
 
 void ofNotifyKeyPressed(int key) {
-    ofLoopState& s = state();
+    kitDetail::LoopState& s = state();
     if (s.endStatus) return;
-    ofSetKeyHeld(key, true);
+    kitDetail::setKeyHeld(key, true);
     if (s.app) s.app->keyPressed(key);
-    if (key == OF_KEY_ESC) ofMainLoopRequestEnd(0);
+    if (key == OF_KEY_ESC) kitDetail::mainLoopRequestEnd(0);
 }
 
 void ofNotifyKeyReleased(int releasedKey) {
-    ofLoopState& s = state();
+    kitDetail::LoopState& s = state();
     if (s.endStatus) return;
-    const int key = ofKeyReleasedAs(releasedKey);
-    ofSetKeyHeld(key, false);
+    const int key = kitDetail::keyReleasedAs(releasedKey);
+    kitDetail::setKeyHeld(key, false);
     if (s.app) s.app->keyReleased(key);
 }
 
 void ofNotifyWindowResized(int width, int height) {
-    ofLoopState& s = state();
-    if (ofMainLoopRunning()) s.app->windowResized(width, height);
+    kitDetail::LoopState& s = state();
+    if (kitDetail::mainLoopRunning()) s.app->windowResized(width, height);
 }

@@ -6,11 +6,11 @@
 namespace {
 
 bool isKeyCode(int key) {
-    return key >= 0 && key < kKeyCodeCount;
+    return key >= 0 && key < kitDetail::kKeyCodeCount;
 }
 
-ofInputRecord& state() {
-    return *ofKit().input;
+kitDetail::InputRecord& state() {
+    return *kitDetail::kit().input;
 }
 
 }  // namespace
@@ -24,28 +24,28 @@ int ofGetMouseY() {
 }
 
 bool ofGetKeyPressed(int key) {
-    const std::bitset<kKeyCodeCount>& held = state().heldKeys;
+    const std::bitset<kitDetail::kKeyCodeCount>& held = state().heldKeys;
     if (key == -1) return held.any();
     return isKeyCode(key) && held.test(static_cast<size_t>(key));
 }
 
-void ofSetMousePosition(int x, int y) {
+void kitDetail::setMousePosition(int x, int y) {
     state().mouseX = x;
     state().mouseY = y;
 }
 
-void ofSetKeyHeld(int key, bool held) {
+void kitDetail::setKeyHeld(int key, bool held) {
     if (isKeyCode(key)) state().heldKeys.set(static_cast<size_t>(key), held);
 }
 
-void ofSetHeldButton(int button) {
+void kitDetail::setHeldButton(int button) {
     state().heldButton = button;
 }
 
-int ofGetHeldButton() {
+int kitDetail::getHeldButton() {
     return state().heldButton;
 }
 
-void ofResetInputState() {
-    state() = ofInputRecord{};
+void kitDetail::resetInputState() {
+    state() = kitDetail::InputRecord{};
 }

@@ -12,18 +12,18 @@ namespace {
 // Shorter steps than this say nothing about the rate and would only blow it up.
 constexpr double kShortestMeasuredStep = 0.00001;
 
-ofClockState& state() {
-    return *ofKit().time;
+kitDetail::ClockState& state() {
+    return *kitDetail::kit().time;
 }
 
 double now() {
-    const ofClock& clock = state().clock;
-    return clock ? clock() : ofSystemSeconds();
+    const kitDetail::Clock& clock = state().clock;
+    return clock ? clock() : kitDetail::systemSeconds();
 }
 
 }  // namespace
 
-double ofSystemSeconds() {
+double kitDetail::systemSeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
@@ -37,7 +37,7 @@ long long ofGetElapsedTimeMicros() {
 }
 
 void ofResetElapsedTimeCounter() {
-    ofClockState& s = state();
+    kitDetail::ClockState& s = state();
     s.startTime = now();
     s.previousStepTime = s.startTime;
 }
@@ -50,11 +50,11 @@ int ofGetFrameNum() {
     return state().frameNum;
 }
 
-void ofSetClock(ofClock clock) {
+void kitDetail::setClock(kitDetail::Clock clock) {
     state().clock = std::move(clock);
 }
 
-void ofSetSleeper(ofSleeper sleeper) {
+void kitDetail::setSleeper(kitDetail::Sleeper sleeper) {
     state().sleeper = std::move(sleeper);
 }
 
@@ -62,8 +62,8 @@ void ofSetFrameRate(int framesPerSecond) {
     state().pacer.setFrameRate(framesPerSecond);
 }
 
-void ofWaitForFrameStart() {
-    ofClockState& s = state();
+void kitDetail::waitForFrameStart() {
+    kitDetail::ClockState& s = state();
     const double wait = s.pacer.waitBeforeFrame(now());
     if (wait <= 0) return;
     if (s.sleeper) {
@@ -73,8 +73,8 @@ void ofWaitForFrameStart() {
     }
 }
 
-void ofUpdateFrameRate() {
-    ofClockState& s = state();
+void kitDetail::updateFrameRate() {
+    kitDetail::ClockState& s = state();
     const double time = now();
     const double elapsed = time - s.previousStepTime;
     s.previousStepTime = time;
@@ -83,14 +83,14 @@ void ofUpdateFrameRate() {
     }
 }
 
-void ofIncrementFrameNum() {
+void kitDetail::incrementFrameNum() {
     ++state().frameNum;
 }
 
-void ofResetFrameCounters() {
-    ofClockState& s = state();
-    s.frameRate = kStartFrameRate;
+void kitDetail::resetFrameCounters() {
+    kitDetail::ClockState& s = state();
+    s.frameRate = kitDetail::kStartFrameRate;
     s.frameNum = 0;
-    s.pacer = ofFramePacer{};
+    s.pacer = kitDetail::FramePacer{};
     ofResetElapsedTimeCounter();
 }

@@ -4,11 +4,12 @@
 #include "../detail/ofUpdateGateHooks.h"
 
 ofHookHandle ofAddUpdateGate(std::function<bool(int frame)> gate) {
-    return ofKit().updateGates->add(std::move(gate));
+    return kitDetail::kit().updateGates->add(std::move(gate));
 }
 
-bool ofUpdateGatesAllow(int frame) {
+bool kitDetail::updateGatesAllow(int frame) {
     bool allowed = true;
-    ofKit().updateGates->forEach([&](const auto& gate) { allowed = gate(frame) && allowed; });
+    kitDetail::kit().updateGates->forEach(
+        [&](const auto& gate) { allowed = gate(frame) && allowed; });
     return allowed;
 }

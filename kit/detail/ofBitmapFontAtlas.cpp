@@ -7,8 +7,8 @@
 
 namespace {
 
-namespace font = ofBitmapFontData;
-using Atlas = ofBitmapFontAtlas;
+namespace font = kitDetail::bitmapFontData;
+using Atlas = kitDetail::BitmapFontAtlas;
 
 static_assert((font::kGlyphCount + Atlas::kColumns - 1) / Atlas::kColumns * Atlas::kCellHeight <=
                   Atlas::kSize,
@@ -33,7 +33,7 @@ std::vector<unsigned char> atlasPixels() {
 
 }  // namespace
 
-ofBitmapFontAtlas::ofBitmapFontAtlas() : texture_(ofCreateTexture()) {
+kitDetail::BitmapFontAtlas::BitmapFontAtlas() : texture_(ofCreateTexture()) {
     glBindTexture(GL_TEXTURE_2D, texture_.get());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);

@@ -9,7 +9,7 @@
 
 #include "ofBitmapFontData.h"
 
-namespace ofBitmapFontData {
+namespace kitDetail::bitmapFontData {
 
 // clang-format off
 const std::uint8_t glyphRows[kGlyphCount][kGlyphHeight] = {
@@ -111,4 +111,4 @@ const std::uint8_t glyphRows[kGlyphCount][kGlyphHeight] = {
 };
 // clang-format on
 
-}  // namespace ofBitmapFontData
+}  // namespace kitDetail::bitmapFontData

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // The bitmap font's glyphs: one 8 x 14 cell for each printable ASCII character, ' ' to '~'.
-namespace ofBitmapFontData {
+namespace kitDetail::bitmapFontData {
 
 constexpr int kGlyphWidth = 8;
 constexpr int kGlyphHeight = 14;
@@ -17,4 +17,4 @@ constexpr int kGlyphCount = kLastCharacter - kFirstCharacter + 1;
 // bit 7 of a row is its leftmost pixel, and a set bit is an opaque pixel.
 extern const std::uint8_t glyphRows[kGlyphCount][kGlyphHeight];
 
-}  // namespace ofBitmapFontData
+}  // namespace kitDetail::bitmapFontData

@@ -4,33 +4,33 @@
 #include "ofBitmapFontAtlas.h"
 #include "ofKitState.h"
 
-ofContextResources::ofContextResources() {
+kitDetail::ContextResources::ContextResources() {
 #ifdef __EMSCRIPTEN__
     coreDraw_ = ofCoreDraw::makeContext();
 #endif
     makeCurrent();
 }
 
-void ofContextResources::makeCurrent() {
-    ofKit().contextResources = this;
+void kitDetail::ContextResources::makeCurrent() {
+    kitDetail::kit().contextResources = this;
 }
 
-ofContextResources::~ofContextResources() {
-    if (ofKit().contextResources == this) ofKit().contextResources = nullptr;
+kitDetail::ContextResources::~ContextResources() {
+    if (kitDetail::kit().contextResources == this) kitDetail::kit().contextResources = nullptr;
 }
 
-const ofBitmapFontAtlas& ofContextResources::bitmapFontAtlas() {
-    if (!fontAtlas_) fontAtlas_ = std::make_unique<ofBitmapFontAtlas>();
+const kitDetail::BitmapFontAtlas& kitDetail::ContextResources::bitmapFontAtlas() {
+    if (!fontAtlas_) fontAtlas_ = std::make_unique<kitDetail::BitmapFontAtlas>();
     return *fontAtlas_;
 }
 
 #ifndef __EMSCRIPTEN__
-const ofFloatClear& ofContextResources::floatClear() {
+const ofFloatClear& kitDetail::ContextResources::floatClear() {
     if (!floatClear_) floatClear_ = std::make_unique<ofFloatClear>();
     return *floatClear_;
 }
 #endif
 
-ofContextResources* ofCurrentContextResources() {
-    return ofKit().contextResources;
+kitDetail::ContextResources* kitDetail::currentContextResources() {
+    return kitDetail::kit().contextResources;
 }

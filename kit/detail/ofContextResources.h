@@ -2,27 +2,31 @@
 
 #include <memory>
 
-class ofBitmapFontAtlas;
-class ofFloatClear;
 #ifdef __EMSCRIPTEN__
 #include "../gl/ofCoreDraw.h"
 #endif
+
+class ofFloatClear;
+
+namespace kitDetail {
+
+class BitmapFontAtlas;
 
 // What the kit itself keeps in GL objects, for one GL context: GL names mean nothing in
 // another context, so every context has its own. A window makes one right after its
 // context (which makes it the kit's current one) and destroys it, with the context
 // current, before the context goes.
-class ofContextResources {
+class ContextResources {
 public:
-    ofContextResources();
-    ~ofContextResources();
-    ofContextResources(const ofContextResources&) = delete;
-    ofContextResources& operator=(const ofContextResources&) = delete;
+    ContextResources();
+    ~ContextResources();
+    ContextResources(const ContextResources&) = delete;
+    ContextResources& operator=(const ContextResources&) = delete;
 
     // Makes these the kit's current resources (as the window's context becomes current).
     void makeCurrent();
     // The bitmap font's glyphs, uploaded on first use.
-    const ofBitmapFontAtlas& bitmapFontAtlas();
+    const BitmapFontAtlas& bitmapFontAtlas();
 #ifndef __EMSCRIPTEN__
     // The program and triangle that float framebuffers are cleared with, made on first use.
     const ofFloatClear& floatClear();
@@ -35,7 +39,7 @@ public:
 #endif
 
 private:
-    std::unique_ptr<ofBitmapFontAtlas> fontAtlas_;
+    std::unique_ptr<BitmapFontAtlas> fontAtlas_;
     std::unique_ptr<ofFloatClear> floatClear_;
 #ifdef __EMSCRIPTEN__
     std::unique_ptr<ofCoreDraw::Context, ofCoreDraw::ContextDeleter> coreDraw_;
@@ -43,4 +47,6 @@ private:
 };
 
 // The resources of the context the kit draws in; null while no window has one.
-ofContextResources* ofCurrentContextResources();
+ContextResources* currentContextResources();
+
+}  // namespace kitDetail

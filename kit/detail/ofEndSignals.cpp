@@ -18,19 +18,19 @@ void install(int signal, struct sigaction& previous) {
 
 }  // namespace
 
-ofScopedEndSignals::ofScopedEndSignals() {
+kitDetail::ScopedEndSignals::ScopedEndSignals() {
     pendingSignal = 0;
     install(SIGINT, previousInterrupt_);
     install(SIGTERM, previousTerminate_);
     install(SIGHUP, previousHangUp_);
 }
 
-ofScopedEndSignals::~ofScopedEndSignals() {
+kitDetail::ScopedEndSignals::~ScopedEndSignals() {
     sigaction(SIGINT, &previousInterrupt_, nullptr);
     sigaction(SIGTERM, &previousTerminate_, nullptr);
     sigaction(SIGHUP, &previousHangUp_, nullptr);
 }
 
-int ofPendingEndSignal() {
+int kitDetail::pendingEndSignal() {
     return pendingSignal;
 }

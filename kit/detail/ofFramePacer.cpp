@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-void ofFramePacer::setFrameRate(double framesPerSecond) {
+void kitDetail::FramePacer::setFrameRate(double framesPerSecond) {
     period_ = framesPerSecond > 0 ? 1.0 / framesPerSecond : 0;
     booked_ = false;
 }
 
-double ofFramePacer::waitBeforeFrame(double now) {
+double kitDetail::FramePacer::waitBeforeFrame(double now) {
     if (period_ <= 0) return 0;
     const double start = booked_ ? std::max(now, nextStart_) : now;
     nextStart_ = start + period_;

@@ -1,9 +1,11 @@
 #pragma once
 
+namespace kitDetail {
+
 // When the next frame may start, for a loop that holds a frame rate: frames start one
 // period apart on the kit's clock. A frame that starts late does not make the next ones
 // hurry (each is booked a period after the one before really started).
-class ofFramePacer {
+class FramePacer {
 public:
     // 0 (or less) paces nothing: frames follow one another at once.
     void setFrameRate(double framesPerSecond);
@@ -18,3 +20,5 @@ private:
     double nextStart_ = 0;
     bool booked_ = false;
 };
+
+}  // namespace kitDetail

@@ -24,7 +24,7 @@ int firstHeldCharacterKey(Matches matches) {
 
 }  // namespace
 
-int ofKeyReleasedAs(int releasedKey) {
+int kitDetail::keyReleasedAs(int releasedKey) {
     if (!isCharacterKey(releasedKey) || ofGetKeyPressed(releasedKey)) return releasedKey;
     const int sameKey = firstHeldCharacterKey(
         [&](int key) { return withoutShiftOrCtrl(key) == withoutShiftOrCtrl(releasedKey); });

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace kitDetail {
+
 // The held key that a key release from the window system stands for. A window system
 // gives a character key's code as the modifiers make it at the moment of each event, so a
 // key pressed as 'a' comes back released as 'A' when Shift went down meanwhile, or as 1
@@ -12,4 +14,6 @@
 // folds together) is the key; failing that, for a layout whose Shift moves other keys
 // (Shift turns '1' into '!' on most), any held character key is, since every press has
 // exactly one release. A special key's code does not change with the modifiers.
-int ofKeyReleasedAs(int releasedKey);
+int keyReleasedAs(int releasedKey);
+
+}  // namespace kitDetail

@@ -11,22 +11,22 @@
 #include "ofTimeHooks.h"
 #include "ofXWindowWatch.h"
 
-ofKitState::ofKitState()
-    : runner(std::make_unique<ofRunnerState>()),
-      loop(std::make_unique<ofLoopState>()),
-      time(std::make_unique<ofClockState>()),
-      input(std::make_unique<ofInputRecord>()),
-      graphics(std::make_unique<ofGraphicsState>()),
-      targets(std::make_unique<ofTargetState>()),
-      settings(std::make_unique<ofSettingsState>()),
-      windowSystem(std::make_unique<ofWindowSystemState>()),
+kitDetail::KitState::KitState()
+    : runner(std::make_unique<kitDetail::RunnerState>()),
+      loop(std::make_unique<kitDetail::LoopState>()),
+      time(std::make_unique<kitDetail::ClockState>()),
+      input(std::make_unique<kitDetail::InputRecord>()),
+      graphics(std::make_unique<kitDetail::GraphicsState>()),
+      targets(std::make_unique<kitDetail::TargetState>()),
+      settings(std::make_unique<kitDetail::SettingsState>()),
+      windowSystem(std::make_unique<kitDetail::WindowSystemState>()),
       updateGates(std::make_unique<ofHookList<bool(int)>>()),
-      pagePictures(std::make_unique<ofPagePictureState>()) {}
+      pagePictures(std::make_unique<kitDetail::PagePictureState>()) {}
 
-ofKitState::~ofKitState() = default;
+kitDetail::KitState::~KitState() = default;
 
-ofKitState& ofKit() {
+kitDetail::KitState& kitDetail::kit() {
     // Deliberately never deleted (see the header): a pointer has no destructor to run.
-    static ofKitState* const state = new ofKitState;
+    static kitDetail::KitState* const state = new kitDetail::KitState;
     return *state;
 }

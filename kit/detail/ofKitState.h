@@ -2,11 +2,16 @@
 
 #include <memory>
 
+template <typename Signature>
+class ofHookList;
+
+namespace kitDetail {
+
 // Everything the kit remembers between calls lives in one object, in one place: the
 // running application and its window, the loop, the clock, the input, the style, the
 // render-target stack and the process-wide settings. Each part is declared here and
 // defined in the private header of the file that implements it, which alone reaches it
-// through ofKit().
+// through kit().
 //
 // The object is made on first use and never destroyed, so an application's exit() or
 // destructor may call the kit at any point of the process's end: no part of the state can
@@ -14,39 +19,37 @@
 // returns every per-run part to how it starts, so one process can run applications one
 // after another, each from the same state.
 
-class ofContextResources;
-struct ofClockState;
-struct ofGraphicsState;
-struct ofInputRecord;
-struct ofLoopState;
-struct ofPagePictureState;
-struct ofRunnerState;
-struct ofSettingsState;
-struct ofTargetState;
-struct ofWindowSystemState;
-template <typename Signature>
-class ofHookList;
+class ContextResources;
+struct ClockState;
+struct GraphicsState;
+struct InputRecord;
+struct LoopState;
+struct PagePictureState;
+struct RunnerState;
+struct SettingsState;
+struct TargetState;
+struct WindowSystemState;
 
-struct ofKitState {
-    ofKitState();
-    ~ofKitState();
-    ofKitState(const ofKitState&) = delete;
-    ofKitState& operator=(const ofKitState&) = delete;
+struct KitState {
+    KitState();
+    ~KitState();
+    KitState(const KitState&) = delete;
+    KitState& operator=(const KitState&) = delete;
 
-    const std::unique_ptr<ofRunnerState> runner;
-    const std::unique_ptr<ofLoopState> loop;
-    const std::unique_ptr<ofClockState> time;
-    const std::unique_ptr<ofInputRecord> input;
-    const std::unique_ptr<ofGraphicsState> graphics;
-    const std::unique_ptr<ofTargetState> targets;
-    const std::unique_ptr<ofSettingsState> settings;
-    const std::unique_ptr<ofWindowSystemState> windowSystem;
+    const std::unique_ptr<RunnerState> runner;
+    const std::unique_ptr<LoopState> loop;
+    const std::unique_ptr<ClockState> time;
+    const std::unique_ptr<InputRecord> input;
+    const std::unique_ptr<GraphicsState> graphics;
+    const std::unique_ptr<TargetState> targets;
+    const std::unique_ptr<SettingsState> settings;
+    const std::unique_ptr<WindowSystemState> windowSystem;
     // Owned by their handles, so they outlive the runs they were added around.
     const std::unique_ptr<ofHookList<bool(int)>> updateGates;
     // Those of the context the kit draws in (the newest window's).
-    ofContextResources* contextResources = nullptr;
+    ContextResources* contextResources = nullptr;
     // The pictures a browser page decoded, by the names they are loaded by (ofPagePictures).
-    const std::unique_ptr<ofPagePictureState> pagePictures;
+    const std::unique_ptr<PagePictureState> pagePictures;
     // Headless contexts alive on EGL's one surfaceless display, which may only be
     // terminated when the last of them goes.
     int surfacelessContexts = 0;
@@ -54,4 +57,6 @@ struct ofKitState {
     bool shutdownRegistered = false;
 };
 
-ofKitState& ofKit();
+KitState& kit();
+
+}  // namespace kitDetail

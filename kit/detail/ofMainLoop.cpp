@@ -18,12 +18,12 @@
 
 namespace {
 
-ofLoopState& state() {
-    return *ofKit().loop;
+kitDetail::LoopState& state() {
+    return *kitDetail::kit().loop;
 }
 
 void applyRequestedShape() {
-    ofLoopState& s = state();
+    kitDetail::LoopState& s = state();
     if (s.requestedWidth > 0 && s.requestedHeight > 0) {
         s.window->setWindowShape(s.requestedWidth, s.requestedHeight);
     }
@@ -31,22 +31,22 @@ void applyRequestedShape() {
 
 // Binding the window target again sets the viewport the kit uses for the whole window.
 void setWindowViewport() {
-    const ofRenderTarget& window = ofGetWindowTarget();
-    ofSetWindowTarget(window.framebuffer, window.width, window.height);
+    const kitDetail::RenderTarget& window = kitDetail::getWindowTarget();
+    kitDetail::setWindowTarget(window.framebuffer, window.width, window.height);
 }
 
 }  // namespace
 
-void ofMainLoopAttach(ofBaseApp& app, ofAppBaseWindow& window) {
-    ofLoopState& s = state();
+void kitDetail::mainLoopAttach(ofBaseApp& app, ofAppBaseWindow& window) {
+    kitDetail::LoopState& s = state();
     s.app = &app;
     s.window = &window;
     app.mouseX = app.mouseY = 0;
-    ofSetMousePosition(0, 0);
+    kitDetail::setMousePosition(0, 0);
 }
 
-void ofMainLoopStart() {
-    ofLoopState& s = state();
+void kitDetail::mainLoopStart() {
+    kitDetail::LoopState& s = state();
     if (!s.app) return;
     if (ofGetGLDebug()) ofReportGLErrors("before setup()");
     ofResetElapsedTimeCounter();
@@ -54,24 +54,24 @@ void ofMainLoopStart() {
     s.app->update();
 }
 
-void ofMainLoopIdle() {
-    ofLoopState& s = state();
-    if (!ofMainLoopRunning()) return;
-    if (const int signal = ofPendingEndSignal()) {
-        ofMainLoopRequestEnd(128 + signal);
+void kitDetail::mainLoopIdle() {
+    kitDetail::LoopState& s = state();
+    if (!kitDetail::mainLoopRunning()) return;
+    if (const int signal = kitDetail::pendingEndSignal()) {
+        kitDetail::mainLoopRequestEnd(128 + signal);
         return;
     }
     if (s.frameRequested) return;
-    ofWaitForFrameStart();
-    ofUpdateFrameRate();
-    if (ofUpdateGatesAllow(ofGetFrameNum())) s.app->update();
+    kitDetail::waitForFrameStart();
+    kitDetail::updateFrameRate();
+    if (kitDetail::updateGatesAllow(ofGetFrameNum())) s.app->update();
     s.frameRequested = true;
     s.window->requestRedisplay();
 }
 
-void ofMainLoopDisplay() {
-    ofLoopState& s = state();
-    if (!ofMainLoopRunning()) return;
+void kitDetail::mainLoopDisplay() {
+    kitDetail::LoopState& s = state();
+    if (!kitDetail::mainLoopRunning()) return;
     if (!s.frameDisplayed) applyRequestedShape();
     setWindowViewport();
     if (s.backgroundAuto) ofClearToBackground();
@@ -79,39 +79,39 @@ void ofMainLoopDisplay() {
     s.app->draw();
     s.window->presentFrame();
     if (ofGetGLDebug()) ofReportGLErrors("in frame " + std::to_string(ofGetFrameNum()));
-    ofIncrementFrameNum();
+    kitDetail::incrementFrameNum();
     s.frameDisplayed = true;
     s.frameRequested = false;
 }
 
-void ofMainLoopDetach() {
-    state() = ofLoopState{};
-    ofResetFrameCounters();
-    ofResetInputState();
-    ofResetRenderTargets();
-    ofResetGraphicsState();
+void kitDetail::mainLoopDetach() {
+    state() = kitDetail::LoopState{};
+    kitDetail::resetFrameCounters();
+    kitDetail::resetInputState();
+    kitDetail::resetRenderTargets();
+    kitDetail::resetGraphicsState();
 }
 
-void ofMainLoopRequestEnd(int exitStatus) {
-    ofLoopState& s = state();
+void kitDetail::mainLoopRequestEnd(int exitStatus) {
+    kitDetail::LoopState& s = state();
     if (!s.endStatus) s.endStatus = exitStatus;
 }
 
-bool ofMainLoopRunning() {
-    const ofLoopState& s = state();
+bool kitDetail::mainLoopRunning() {
+    const kitDetail::LoopState& s = state();
     return s.app && !s.endStatus;
 }
 
-bool ofMainLoopEndRequested() {
+bool kitDetail::mainLoopEndRequested() {
     return state().endStatus.has_value();
 }
 
-std::optional<int> ofMainLoopEndStatus() {
+std::optional<int> kitDetail::mainLoopEndStatus() {
     return state().endStatus;
 }
 
-void ofMainLoopRequestShape(int width, int height) {
-    ofLoopState& s = state();
+void kitDetail::mainLoopRequestShape(int width, int height) {
+    kitDetail::LoopState& s = state();
     s.requestedWidth = width;
     s.requestedHeight = height;
 }

@@ -5,7 +5,11 @@
 
 #include "../graphics/ofImageDecoder.h"
 
+namespace kitDetail {
+
 // The pictures a browser page decoded and handed over (ofPagePictures.h), by name.
-struct ofPagePictureState {
+struct PagePictureState {
     std::map<std::string, ofDecodedImage> byName;
 };
+
+}  // namespace kitDetail

@@ -63,7 +63,7 @@ const char* isoMediaFormat(const unsigned char* data, size_t size) {
 
 }  // namespace
 
-const char* ofUnreadPictureFormat(const unsigned char* data, size_t size) {
+const char* kitDetail::unreadPictureFormat(const unsigned char* data, size_t size) {
     if (data == nullptr) return nullptr;
     if (hasAt(data, size, 0, "GIF87a") || hasAt(data, size, 0, "GIF89a")) return "GIF";
     if (hasAt(data, size, 0, "II*\0") || hasAt(data, size, 0, "MM\0*")) return "TIFF";

@@ -5,8 +5,8 @@
 
 namespace {
 
-ofTargetState& state() {
-    return *ofKit().targets;
+kitDetail::TargetState& state() {
+    return *kitDetail::kit().targets;
 }
 
 // The viewport is widened to the next powers of two, anchored at the target's top-left
@@ -20,7 +20,7 @@ int viewportExtent(int size) {
     return extent;
 }
 
-void bind(const ofRenderTarget& target) {
+void bind(const kitDetail::RenderTarget& target) {
     glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     const int width = viewportExtent(target.width), height = viewportExtent(target.height);
     glViewport(0, target.yDown ? target.height - height : 0, width, height);
@@ -28,7 +28,7 @@ void bind(const ofRenderTarget& target) {
 
 }  // namespace
 
-void ofLoadScreenProjection(const ofRenderTarget& target) {
+void kitDetail::loadScreenProjection(const kitDetail::RenderTarget& target) {
     const float w = static_cast<float>(target.width > 0 ? target.width : 1);
     const float h = static_cast<float>(target.height > 0 ? target.height : 1);
     const float viewportW = static_cast<float>(viewportExtent(target.width));
@@ -65,8 +65,8 @@ void ofLoadScreenProjection(const ofRenderTarget& target) {
     glLoadIdentity();
 }
 
-void ofSetWindowTarget(GLuint framebuffer, int width, int height) {
-    ofTargetState& s = state();
+void kitDetail::setWindowTarget(GLuint framebuffer, int width, int height) {
+    kitDetail::TargetState& s = state();
     s.window = {framebuffer, width, height, true, true};
     if (s.current.isWindow) {
         s.current = s.window;
@@ -74,15 +74,15 @@ void ofSetWindowTarget(GLuint framebuffer, int width, int height) {
     }
 }
 
-const ofRenderTarget& ofGetWindowTarget() {
+const kitDetail::RenderTarget& kitDetail::getWindowTarget() {
     return state().window;
 }
-const ofRenderTarget& ofGetCurrentTarget() {
+const kitDetail::RenderTarget& kitDetail::getCurrentTarget() {
     return state().current;
 }
 
-void ofPushRenderTarget(const ofRenderTarget& target, bool setupScreen) {
-    ofTargetState& s = state();
+void kitDetail::pushRenderTarget(const kitDetail::RenderTarget& target, bool setupScreen) {
+    kitDetail::TargetState& s = state();
     s.saved.push_back(s.current);
     s.current = target;
     bind(target);
@@ -93,8 +93,8 @@ void ofPushRenderTarget(const ofRenderTarget& target, bool setupScreen) {
     if (setupScreen) ofSetupScreen();
 }
 
-void ofPopRenderTarget() {
-    ofTargetState& s = state();
+void kitDetail::popRenderTarget() {
+    kitDetail::TargetState& s = state();
     if (s.saved.empty()) return;
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
@@ -105,9 +105,9 @@ void ofPopRenderTarget() {
     bind(s.current);
 }
 
-void ofResetRenderTargets() {
-    while (!state().saved.empty()) ofPopRenderTarget();
-    ofTargetState& s = state();
+void kitDetail::resetRenderTargets() {
+    while (!state().saved.empty()) kitDetail::popRenderTarget();
+    kitDetail::TargetState& s = state();
     s.current = s.window;
     bind(s.current);
 }

@@ -10,13 +10,13 @@ namespace {
 
 void shutDown() {
     ofEndApp();
-    ofRemovePendingTemporaries();
+    kitDetail::removePendingTemporaries();
 }
 
 }  // namespace
 
-void ofShutdownAtExit() {
-    bool& registered = ofKit().shutdownRegistered;
+void kitDetail::shutdownAtExit() {
+    bool& registered = kitDetail::kit().shutdownRegistered;
     if (registered) return;
     std::atexit(shutDown);
     registered = true;

@@ -4,7 +4,7 @@
 
 #include "../utils/ofLog.h"
 
-void ofFailStartUp(const std::string& reason) {
+void kitDetail::failStartUp(const std::string& reason) {
     ofLog(OF_LOG_FATAL_ERROR, reason);
     std::exit(1);
 }

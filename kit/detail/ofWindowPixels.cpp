@@ -4,8 +4,8 @@
 
 #include "ofRenderTarget.h"
 
-void ofReadWindowPixels(GLuint framebuffer, int width, int height,
-                        std::vector<unsigned char>& rgba) {
+void kitDetail::readWindowPixels(GLuint framebuffer, int width, int height,
+                                 std::vector<unsigned char>& rgba) {
     const size_t rowBytes = static_cast<size_t>(width) * 4;
     rgba.resize(rowBytes * static_cast<size_t>(height));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
@@ -13,7 +13,7 @@ void ofReadWindowPixels(GLuint framebuffer, int width, int height,
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, ofGetCurrentTarget().framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, kitDetail::getCurrentTarget().framebuffer);
     // The GL counts rows from the bottom; a window's pixels are read from the top.
     for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
         std::swap_ranges(rgba.begin() + top * rowBytes, rgba.begin() + (top + 1) * rowBytes,

@@ -13,13 +13,13 @@
 
 namespace {
 
-ofWindowSystemState& state() {
-    return *ofKit().windowSystem;
+kitDetail::WindowSystemState& state() {
+    return *kitDetail::kit().windowSystem;
 }
 
 // Xlib calls these on whichever connection meets the error, freeglut's included.
 int onXError(Display* display, XErrorEvent* error) {
-    ofWindowSystemState& s = state();
+    kitDetail::WindowSystemState& s = state();
     // The window is gone or going (DestroyNotify tells which); what was still asked of it
     // fails, and says nothing new.
     if (s.watchedWindow != 0 && error->resourceid == s.watchedWindow) return 0;
@@ -38,23 +38,23 @@ int onXError(Display* display, XErrorEvent* error) {
 // The application's exit() still runs, so that it keeps what it holds (a recording); an
 // X call in it that meets the lost connection again ends the process at once.
 int onConnectionLost(Display* display) {
-    ofWindowSystemState& s = state();
+    kitDetail::WindowSystemState& s = state();
     if (!s.connectionLost) {
         s.connectionLost = true;
         ofLog(OF_LOG_FATAL_ERROR, "the connection to the X server " +
                                       std::string(DisplayString(display)) + " was lost");
-        ofEndAppWithoutWindowSystem();
+        kitDetail::endAppWithoutWindowSystem();
     }
     std::_Exit(1);
 }
 
 }  // namespace
 
-ofXWindowWatch::~ofXWindowWatch() {
+kitDetail::XWindowWatch::~XWindowWatch() {
     if (connection_) XCloseDisplay(connection_);
 }
 
-std::string ofXWindowWatch::connect() {
+std::string kitDetail::XWindowWatch::connect() {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name) {
         return "no X display (DISPLAY is not set): a window needs one; without a display, "
@@ -67,9 +67,9 @@ std::string ofXWindowWatch::connect() {
     return "";
 }
 
-void ofXWindowWatch::watch(unsigned long window) {
+void kitDetail::XWindowWatch::watch(unsigned long window) {
     // A new window: nothing of an earlier one's errors or end carries over.
-    ofWindowSystemState& s = state();
+    kitDetail::WindowSystemState& s = state();
     s.watchedWindow = window;
     s.watchedWindowGone = false;
     s.errorReported = false;
@@ -77,8 +77,8 @@ void ofXWindowWatch::watch(unsigned long window) {
     XFlush(connection_);
 }
 
-bool ofXWindowWatch::windowGone() {
-    ofWindowSystemState& s = state();
+bool kitDetail::XWindowWatch::windowGone() {
+    kitDetail::WindowSystemState& s = state();
     while (s.watchedWindow != 0 && XPending(connection_) > 0) {
         XEvent event;
         XNextEvent(connection_, &event);

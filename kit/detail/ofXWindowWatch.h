@@ -5,17 +5,19 @@
 class ofAppGlutWindow;
 struct _XDisplay;
 
+namespace kitDetail {
+
 // The GLUT window's own look at its X server, on a connection of its own so that nothing
 // freeglut reads can take the events it waits for. It notices the window being destroyed
 // by another program (freeglut ignores that and would keep drawing into nothing), turns
 // X errors into one log line instead of Xlib's report and exit, and ends the program with
 // one line and status 1 when the connection to the server is lost.
-class ofXWindowWatch {
+class XWindowWatch {
 public:
-    ofXWindowWatch() = default;
-    ~ofXWindowWatch();
-    ofXWindowWatch(const ofXWindowWatch&) = delete;
-    ofXWindowWatch& operator=(const ofXWindowWatch&) = delete;
+    XWindowWatch() = default;
+    ~XWindowWatch();
+    XWindowWatch(const XWindowWatch&) = delete;
+    XWindowWatch& operator=(const XWindowWatch&) = delete;
 
     // Connects to the display that DISPLAY names; on failure gives the reason (a start-up
     // failure line), on success an empty string.
@@ -32,7 +34,7 @@ private:
 
 // The GLUT window's backend state, for GLUT's callbacks and the X error handlers, which
 // carry no user pointer: the window while it exists, and what the X errors reported.
-struct ofWindowSystemState {
+struct WindowSystemState {
     ofAppGlutWindow* window = nullptr;
     unsigned long watchedWindow = 0;
     bool watchedWindowGone = false;
@@ -41,3 +43,5 @@ struct ofWindowSystemState {
     // The connection was found lost: the ending is under way.
     bool connectionLost = false;
 };
+
+}  // namespace kitDetail

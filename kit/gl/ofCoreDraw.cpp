@@ -271,7 +271,7 @@ namespace {
 
 // The context the kit draws in; none before a window has made one (nothing is drawn then).
 Context* current() {
-    ofContextResources* resources = ofCurrentContextResources();
+    kitDetail::ContextResources* resources = kitDetail::currentContextResources();
     return resources ? resources->coreDraw() : nullptr;
 }
 

@@ -5,7 +5,7 @@
 #include "ofGL.h"
 
 void ofEnableDepthTest() {
-    if (ofFbo* fbo = ofGetCurrentTarget().fbo) fbo->useDepthStencil();
+    if (ofFbo* fbo = kitDetail::getCurrentTarget().fbo) fbo->useDepthStencil();
     glEnable(GL_DEPTH_TEST);
 }
 

@@ -20,8 +20,8 @@ void ofFbo::allocate(int width, int height, int internalFormat, int numSamples) 
         ofLog(OF_LOG_WARNING, "ofFbo: multisampling is not supported; allocating " +
                                   std::to_string(numSamples) + " samples as one");
     }
-    if (width == 0) width = ofGetWindowTarget().width;
-    if (height == 0) height = ofGetWindowTarget().height;
+    if (width == 0) width = kitDetail::getWindowTarget().width;
+    if (height == 0) height = kitDetail::getWindowTarget().height;
     if (!texture_.allocate(width, height, internalFormat)) return;
 
     framebuffer_ = ofCreateFramebuffer();
@@ -30,7 +30,7 @@ void ofFbo::allocate(int width, int height, int internalFormat, int numSamples) 
                            texture_.getTextureId(), 0);
     depthClearPending_ = false;
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    glBindFramebuffer(GL_FRAMEBUFFER, ofGetCurrentTarget().framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, kitDetail::getCurrentTarget().framebuffer);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         ofLog(OF_LOG_ERROR, "ofFbo: framebuffer " + std::to_string(width) + "x" +
                                 std::to_string(height) + " is incomplete (" +
@@ -63,7 +63,7 @@ void ofFbo::useDepthStencil() {
     glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glPopAttrib();
     depthClearPending_ = false;
-    glBindFramebuffer(GL_FRAMEBUFFER, ofGetCurrentTarget().framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, kitDetail::getCurrentTarget().framebuffer);
 }
 
 void ofFbo::clearColorAndDepth(float r, float g, float b, float a) {
@@ -72,7 +72,7 @@ void ofFbo::clearColorAndDepth(float r, float g, float b, float a) {
     // The drawn clear is a way round llvmpipe's slow float clears; WebGL clears as it is.
     const bool drawn = false;
 #else
-    ofContextResources* resources = ofCurrentContextResources();
+    kitDetail::ContextResources* resources = kitDetail::currentContextResources();
     const bool drawn =
         resources != nullptr && ofFloatClear::drawsClearsOf(texture_.getInternalFormat());
     if (drawn) {
@@ -94,17 +94,17 @@ void ofFbo::begin(bool setupScreen) {
         ofLog(OF_LOG_ERROR,
               "ofFbo: begin() on a framebuffer without storage; drawing stays "
               "where it was");
-        ofPushRenderTarget(ofGetCurrentTarget(), setupScreen);
+        kitDetail::pushRenderTarget(kitDetail::getCurrentTarget(), setupScreen);
         return;
     }
-    ofPushRenderTarget({framebuffer_.get(), static_cast<int>(getWidth()),
-                        static_cast<int>(getHeight()), false, false, this},
-                       setupScreen);
+    kitDetail::pushRenderTarget({framebuffer_.get(), static_cast<int>(getWidth()),
+                                 static_cast<int>(getHeight()), false, false, this},
+                                setupScreen);
     if (glIsEnabled(GL_DEPTH_TEST) || glIsEnabled(GL_STENCIL_TEST)) useDepthStencil();
 }
 
 void ofFbo::end() {
-    ofPopRenderTarget();
+    kitDetail::popRenderTarget();
 }
 
 void ofFbo::draw(float x, float y) const {

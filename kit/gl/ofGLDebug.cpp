@@ -15,7 +15,7 @@ namespace {
 
 // Read from the environment at the first question, then kept with the kit's settings.
 bool& debugSetting() {
-    std::optional<bool>& on = ofKit().settings->glDebug;
+    std::optional<bool>& on = kitDetail::kit().settings->glDebug;
     if (!on) {
         const char* value = std::getenv("KELVRA_GL_DEBUG");
         on = value && std::strcmp(value, "1") == 0;

@@ -7,9 +7,9 @@
 
 namespace {
 
-namespace font = ofBitmapFontData;
+namespace font = kitDetail::bitmapFontData;
 
-using Atlas = ofBitmapFontAtlas;
+using Atlas = kitDetail::BitmapFontAtlas;
 
 bool isPrintable(unsigned char character) {
     return character >= font::kFirstCharacter && character <= font::kLastCharacter;
@@ -20,7 +20,7 @@ bool isPrintable(unsigned char character) {
 class GlyphDrawingState {
 public:
     // The atlas is made, on first use in a context, after the state it changes is saved.
-    explicit GlyphDrawingState(ofContextResources& resources) {
+    explicit GlyphDrawingState(kitDetail::ContextResources& resources) {
         glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit_);
         glActiveTexture(GL_TEXTURE0);
         texture2dWasEnabled_ = glIsEnabled(GL_TEXTURE_2D);
@@ -92,7 +92,7 @@ void emitGlyph(unsigned char character, float left, float top) {
 
 void ofDrawBitmapString(std::string_view text, float x, float y) {
     if (text.empty()) return;
-    ofContextResources* resources = ofCurrentContextResources();
+    kitDetail::ContextResources* resources = kitDetail::currentContextResources();
     if (!resources) return;
     const GlyphDrawingState drawingState(*resources);
     const float top = y - font::kAscent;

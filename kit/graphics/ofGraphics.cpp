@@ -12,8 +12,8 @@
 
 namespace {
 
-ofGraphicsState& state() {
-    return *ofKit().graphics;
+kitDetail::GraphicsState& state() {
+    return *kitDetail::kit().graphics;
 }
 
 void applyColor(const ofColor& c) {
@@ -36,7 +36,7 @@ void setColor(const ofColor& c) {
 }
 
 void clearTarget(float r, float g, float b, float a) {
-    if (ofFbo* fbo = ofGetCurrentTarget().fbo) {
+    if (ofFbo* fbo = kitDetail::getCurrentTarget().fbo) {
         fbo->clearColorAndDepth(r / 255.f, g / 255.f, b / 255.f, a / 255.f);
         return;
     }
@@ -46,7 +46,7 @@ void clearTarget(float r, float g, float b, float a) {
 
 // The unit circle at the style's resolution, computed when the resolution changes.
 const std::vector<float>& unitCircle(int resolution) {
-    ofGraphicsState& s = state();
+    kitDetail::GraphicsState& s = state();
     if (s.circleResolution != resolution) {
         s.circle.resize(2 * static_cast<size_t>(resolution));
         const double step = 2.0 * M_PI / resolution;
@@ -163,7 +163,7 @@ void ofPushStyle() {
 }
 
 void ofPopStyle() {
-    ofGraphicsState& s = state();
+    kitDetail::GraphicsState& s = state();
     if (s.savedStyles.empty()) return;
     s.style = s.savedStyles.back();
     s.savedStyles.pop_back();
@@ -171,11 +171,11 @@ void ofPopStyle() {
     applyBlendMode(s.style.blendingMode);
 }
 
-void ofResetGraphicsState() {
-    ofGraphicsState& s = state();
+void kitDetail::resetGraphicsState() {
+    kitDetail::GraphicsState& s = state();
     s.style = ofStyle{};
     s.savedStyles.clear();
-    s.background = ofGraphicsState{}.background;
+    s.background = kitDetail::GraphicsState{}.background;
     applyColor(s.style.color);
     applyBlendMode(s.style.blendingMode);
 }
@@ -205,7 +205,7 @@ void ofScale(float x, float y, float z) {
 }
 
 void ofSetupScreen() {
-    ofLoadScreenProjection(ofGetCurrentTarget());
+    kitDetail::loadScreenProjection(kitDetail::getCurrentTarget());
 }
 
 void ofViewport(int x, int y, int width, int height) {
@@ -213,5 +213,5 @@ void ofViewport(int x, int y, int width, int height) {
 }
 
 void ofSetBackgroundAuto(bool clearsEachFrame) {
-    ofKit().loop->backgroundAuto = clearsEachFrame;
+    kitDetail::kit().loop->backgroundAuto = clearsEachFrame;
 }

@@ -103,12 +103,12 @@ bool ofImage::saveImage(const std::string& path) const {
 
 void ofImage::grabScreen(int x, int y, int w, int h) {
     clear();
-    const ofRenderTarget& window = ofGetWindowTarget();
+    const kitDetail::RenderTarget& window = kitDetail::getWindowTarget();
     const int left = std::max(x, 0), top = std::max(y, 0);
     const int right = std::min(x + w, window.width), bottom = std::min(y + h, window.height);
     if (right <= left || bottom <= top) return;
     std::vector<unsigned char> whole;
-    ofReadWindowPixels(window.framebuffer, window.width, window.height, whole);
+    kitDetail::readWindowPixels(window.framebuffer, window.width, window.height, whole);
     width_ = right - left;
     height_ = bottom - top;
     pixels_.resize(static_cast<size_t>(width_) * height_ * 4);
@@ -122,6 +122,7 @@ void ofImage::grabScreen(int x, int y, int w, int h) {
 
 bool ofSaveScreen(const std::string& path) {
     ofImage screen;
-    screen.grabScreen(0, 0, ofGetWindowTarget().width, ofGetWindowTarget().height);
+    screen.grabScreen(0, 0, kitDetail::getWindowTarget().width,
+                      kitDetail::getWindowTarget().height);
     return screen.saveImage(path);
 }

@@ -58,7 +58,7 @@ PictureFormat detectFormat(const unsigned char* data, size_t size, const std::st
     if (startsWith(data, size, kPngMagic)) {
         return PictureFormat::Png;
     }
-    if (ofUnreadPictureFormat(data, size) != nullptr) {
+    if (kitDetail::unreadPictureFormat(data, size) != nullptr) {
         return PictureFormat::Unknown;
     }
     return formatFromName(name);
@@ -66,7 +66,7 @@ PictureFormat detectFormat(const unsigned char* data, size_t size, const std::st
 
 std::string notReadable(const unsigned char* data, size_t size) {
     std::string reason = "not a JPEG or PNG picture";
-    if (const char* format = ofUnreadPictureFormat(data, size)) {
+    if (const char* format = kitDetail::unreadPictureFormat(data, size)) {
         reason += std::string(" (looks like ") + format + ")";
     }
     return reason;

@@ -7,7 +7,7 @@
 
 void ofPutPagePicture(const std::string& name, std::vector<unsigned char> rgba, int width,
                       int height) {
-    ofDecodedImage& picture = ofKit().pagePictures->byName[name];
+    ofDecodedImage& picture = kitDetail::kit().pagePictures->byName[name];
     picture.width = width;
     picture.height = height;
     picture.rgba = std::move(rgba);
@@ -16,7 +16,7 @@ void ofPutPagePicture(const std::string& name, std::vector<unsigned char> rgba, 
 bool ofTakePagePicture(const std::string& name, const ofDecodeLimits& limits, ofDecodedImage& out,
                        std::string& reason) {
     out = ofDecodedImage{};
-    const auto& pictures = ofKit().pagePictures->byName;
+    const auto& pictures = kitDetail::kit().pagePictures->byName;
     const auto found = pictures.find(name);
     if (found == pictures.end()) {
         reason = "the page could not fetch or decode " + name;

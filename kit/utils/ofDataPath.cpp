@@ -34,7 +34,7 @@ std::string defaultDataRoot() {
 }
 
 std::string& dataRoot() {
-    std::optional<std::string>& root = ofKit().settings->dataRoot;
+    std::optional<std::string>& root = kitDetail::kit().settings->dataRoot;
     if (!root) root = defaultDataRoot();
     return *root;
 }

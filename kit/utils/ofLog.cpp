@@ -6,8 +6,8 @@
 #include "../detail/ofSettingsState.h"
 
 namespace {
-ofSettingsState& settings() {
-    return *ofKit().settings;
+kitDetail::SettingsState& settings() {
+    return *kitDetail::kit().settings;
 }
 
 void writeToStandardError(ofLogLevel level, const std::string& message) {
@@ -35,7 +35,7 @@ const char* ofLogLevelName(ofLogLevel level) {
 }
 
 void ofLog(ofLogLevel level, const std::string& message) {
-    const ofSettingsState& s = settings();
+    const kitDetail::SettingsState& s = settings();
     if (level < s.logLevel || level == OF_LOG_SILENT) return;
     if (s.logSink) {
         s.logSink(level, message);

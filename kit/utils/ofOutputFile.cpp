@@ -24,7 +24,7 @@ class PendingTemporaries {
 public:
     static PendingTemporaries& instance() {
         static PendingTemporaries* pending = [] {
-            ofShutdownAtExit();
+            kitDetail::shutdownAtExit();
             return new PendingTemporaries;
         }();
         return *pending;
@@ -83,7 +83,7 @@ mode_t modeFor(const struct stat* existing) {
 
 }  // namespace
 
-void ofRemovePendingTemporaries() {
+void kitDetail::removePendingTemporaries() {
     PendingTemporaries::instance().removeAll();
 }
 

@@ -267,7 +267,7 @@ TEST_F(KelvraObjectTest, InputNumbersOutsideTheRangeDoNothing) {
     picture.allocate(4, 3, GL_RGBA32F_ARB);
     fillTexels(picture, kWhite);
     for (int j = 0; j < 3; ++j) fillTexels(effect.inputBuffers[j], {0.5f, 0, 0, 1});
-    const GLuint window = ofGetCurrentTarget().framebuffer;
+    const GLuint window = kitDetail::getCurrentTarget().framebuffer;
 
     for (int n : {-1, 3}) {
         effect.setTexture(picture.getTextureReference(), n);
@@ -275,7 +275,7 @@ TEST_F(KelvraObjectTest, InputNumbersOutsideTheRangeDoNothing) {
         ofSetColor(20);
         const GLint depth = modelViewDepth();
         effect.begin(n);
-        EXPECT_EQ(ofGetCurrentTarget().framebuffer, window) << n;
+        EXPECT_EQ(kitDetail::getCurrentTarget().framebuffer, window) << n;
         EXPECT_EQ(modelViewDepth(), depth) << n;
         ofSetColor(30);
         ofPopStyle();  // with nothing pushed there is nothing to restore
@@ -299,14 +299,14 @@ TEST_F(KelvraObjectTest, ThePaintingBracketDrawsIntoAnInputAndRestoresStyleAndMa
     const GLint depth = modelViewDepth();
 
     effect.begin(2);
-    EXPECT_EQ(ofGetCurrentTarget().framebuffer, effect.inputBuffers[2].getFbo());
+    EXPECT_EQ(kitDetail::getCurrentTarget().framebuffer, effect.inputBuffers[2].getFbo());
     EXPECT_TRUE(everyTexelIs(effect.inputBuffers[2], kOpaqueBlack)) << "begin clears the input";
     ofSetColor(255, 0, 0);
     ofTranslate(1, 0);
     ofEllipse(1, 1.5f, 10, 10);
     effect.end(2);
 
-    EXPECT_EQ(ofGetCurrentTarget().framebuffer, ofGetWindowTarget().framebuffer);
+    EXPECT_EQ(kitDetail::getCurrentTarget().framebuffer, kitDetail::getWindowTarget().framebuffer);
     EXPECT_EQ(ofGetStyle().color, ofColor(20));
     EXPECT_EQ(modelViewDepth(), depth);
     EXPECT_TRUE(everyTexelIs(effect.inputBuffers[2], {1, 0, 0, 1}));

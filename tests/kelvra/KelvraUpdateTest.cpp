@@ -42,12 +42,12 @@ class KelvraUpdateTest : public testing::Test {
 protected:
     void SetUp() override {
         resetKitState();
-        ofResetInputState();
+        kitDetail::resetInputState();
         ofSetLogSink([](ofLogLevel, const std::string&) {});
     }
     void TearDown() override {
         ofSetLogSink(nullptr);
-        ofResetInputState();
+        kitDetail::resetInputState();
     }
 
     int sourceIndex() const {
@@ -163,7 +163,7 @@ TEST_F(KelvraUpdateTest, APassSeesEveryUniformUnderItsName) {
     fillTexels(effect.bufferPair.buffers[0], backbuffer);
     StoppedClock clock;
     clock.setElapsed(12.75);
-    ofSetMousePosition(-5, 700);  // outside the effect on both sides
+    kitDetail::setMousePosition(-5, 700);  // outside the effect on both sides
 
     effect.update();
 

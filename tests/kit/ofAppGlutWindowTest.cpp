@@ -197,14 +197,14 @@ int reshapeAfterTheWindowWent() {
         ofSetWindowShape(200, 100);
     }
     constexpr int kMarker = 7;
-    ofSetWindowTarget(0, kMarker, kMarker);
+    kitDetail::setWindowTarget(0, kMarker, kMarker);
     // Long enough for the X server to answer many times over; bounded, so it cannot hang.
     for (int turn = 0; turn < 50; ++turn) {
         glutMainLoopEvent();
         ::usleep(10000);
     }
-    std::printf("%d %d, runner's window %s\n", ofGetWindowTarget().width,
-                ofGetWindowTarget().height, ofGetWindowPtr() ? "kept" : "gone");
+    std::printf("%d %d, runner's window %s\n", kitDetail::getWindowTarget().width,
+                kitDetail::getWindowTarget().height, ofGetWindowPtr() ? "kept" : "gone");
     return 0;
 }
 const ChildRole reshapeRole("reshape-after-the-window-went", reshapeAfterTheWindowWent);

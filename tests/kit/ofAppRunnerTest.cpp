@@ -475,7 +475,8 @@ public:
         seen.style = ofGetStyle();
         seen.background = ofGetBackground();
         seen.blending = glIsEnabled(GL_BLEND);
-        seen.drawingToWindow = ofGetCurrentTarget().framebuffer == ofGetWindowTarget().framebuffer;
+        seen.drawingToWindow =
+            kitDetail::getCurrentTarget().framebuffer == kitDetail::getWindowTarget().framebuffer;
         ofPopStyle();  // must find nothing saved
     }
     StartingState& seen;
@@ -507,15 +508,15 @@ TEST_F(AppRunnerTest, EveryRunStartsFromTheSameStateWhateverTheRunBeforeLeftBehi
 class VirtualClock {
 public:
     VirtualClock() {
-        ofSetClock([this] { return now; });
-        ofSetSleeper([this](double seconds) {
+        kitDetail::setClock([this] { return now; });
+        kitDetail::setSleeper([this](double seconds) {
             waits.push_back(seconds);
             now += seconds;
         });
     }
     ~VirtualClock() {
-        ofSetClock({});
-        ofSetSleeper({});
+        kitDetail::setClock({});
+        kitDetail::setSleeper({});
     }
     VirtualClock(const VirtualClock&) = delete;
     VirtualClock& operator=(const VirtualClock&) = delete;

@@ -32,7 +32,7 @@ std::vector<bool> cpuCoverage(const std::string& text, int x, int y) {
     for (size_t i = 0; i < text.size(); ++i) {
         const unsigned char character = static_cast<unsigned char>(text[i]);
         if (character < 32 || character > 126) continue;
-        const std::uint8_t* rows = ofBitmapFontData::glyphRows[character - 32];
+        const std::uint8_t* rows = kitDetail::bitmapFontData::glyphRows[character - 32];
         for (int row = 0; row < 14; ++row) {
             for (int column = 0; column < 8; ++column) {
                 if ((rows[row] & (0x80 >> column)) == 0) continue;
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(BothHelpTexts, HelpTextTest, testing::Values(pressText,
 
 TEST(BitmapFontDataTest, EveryVisibleCharacterHasPixelsAndSpaceHasNone) {
     for (int character = 32; character <= 126; ++character) {
-        const std::uint8_t* rows = ofBitmapFontData::glyphRows[character - 32];
+        const std::uint8_t* rows = kitDetail::bitmapFontData::glyphRows[character - 32];
         const bool blank = std::all_of(rows, rows + 14, [](std::uint8_t row) { return row == 0; });
         EXPECT_EQ(blank, character == ' ') << "character " << character;
     }

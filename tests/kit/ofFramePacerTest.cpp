@@ -25,7 +25,7 @@ class FramePacerTest : public testing::TestWithParam<PacingCase> {};
 // and works.
 TEST_P(FramePacerTest, FramesStartAPeriodApartUnlessTheWorkTakesLonger) {
     const PacingCase& c = GetParam();
-    ofFramePacer pacer;
+    kitDetail::FramePacer pacer;
     pacer.setFrameRate(c.framesPerSecond);
     double now = 1000;
     const double first = now;
@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PacingCase>& info) { return std::string(info.param.label); });
 
 TEST(FramePacer, AFrameLateOnceDoesNotMakeTheNextOnesHurry) {
-    ofFramePacer pacer;
+    kitDetail::FramePacer pacer;
     pacer.setFrameRate(10);
     EXPECT_EQ(pacer.waitBeforeFrame(5.0), 0);
     // Half a period past its booked start: it starts at once, the next a period later.
@@ -59,7 +59,7 @@ TEST(FramePacer, AFrameLateOnceDoesNotMakeTheNextOnesHurry) {
 }
 
 TEST(FramePacer, ARateOfZeroNeverWaits) {
-    ofFramePacer pacer;
+    kitDetail::FramePacer pacer;
     pacer.setFrameRate(30);
     pacer.setFrameRate(0);
     EXPECT_EQ(pacer.waitBeforeFrame(0), 0);

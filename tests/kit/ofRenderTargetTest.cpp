@@ -40,9 +40,9 @@ TEST_F(RenderTargetTest, EndingABracketAfterAResizeBindsTheWindowAsItIsNow) {
     window.setWindowShape(300, 200);
     framebuffer.end();
 
-    EXPECT_EQ(boundFramebuffer(), static_cast<GLint>(ofGetWindowTarget().framebuffer));
-    EXPECT_EQ(ofGetCurrentTarget().width, 300);
-    EXPECT_EQ(ofGetCurrentTarget().height, 200);
+    EXPECT_EQ(boundFramebuffer(), static_cast<GLint>(kitDetail::getWindowTarget().framebuffer));
+    EXPECT_EQ(kitDetail::getCurrentTarget().width, 300);
+    EXPECT_EQ(kitDetail::getCurrentTarget().height, 200);
     // The kit's window viewport spans the next powers of two, anchored at the top-left.
     EXPECT_EQ(viewport(), (std::array<GLint, 4>{0, 200 - 256, 512, 256}));
     EXPECT_NE(viewport(), atFullSize);

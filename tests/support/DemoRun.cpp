@@ -92,12 +92,13 @@ std::vector<bool> textCoverage(const std::string& text, int x, int y) {
     for (size_t i = 0; i < text.size(); ++i) {
         const int character = static_cast<unsigned char>(text[i]);
         const std::uint8_t* rows =
-            ofBitmapFontData::glyphRows[character - ofBitmapFontData::kFirstCharacter];
-        for (int row = 0; row < ofBitmapFontData::kGlyphHeight; ++row) {
-            for (int column = 0; column < ofBitmapFontData::kGlyphWidth; ++column) {
+            kitDetail::bitmapFontData::glyphRows[character -
+                                                 kitDetail::bitmapFontData::kFirstCharacter];
+        for (int row = 0; row < kitDetail::bitmapFontData::kGlyphHeight; ++row) {
+            for (int column = 0; column < kitDetail::bitmapFontData::kGlyphWidth; ++column) {
                 if ((rows[row] & (0x80 >> column)) == 0) continue;
                 const int px = x + 8 * static_cast<int>(i) + column;
-                const int py = y - ofBitmapFontData::kAscent + row;
+                const int py = y - kitDetail::bitmapFontData::kAscent + row;
                 if (px < kDemoWidth && py >= 0 && py < kDemoHeight) {
                     covered[py * kDemoWidth + px] = true;
                 }

@@ -24,8 +24,8 @@ bool headlessWindowCreated() {
 void resetKitState() {
     ofAppHeadlessWindow& window = headlessWindow();
     window.setWindowShape(640, 480);
-    ofResetRenderTargets();
-    ofResetGraphicsState();
+    kitDetail::resetRenderTargets();
+    kitDetail::resetGraphicsState();
     ofSetupScreen();
     ofClear(0, 255);
 }

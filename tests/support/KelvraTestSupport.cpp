@@ -37,11 +37,11 @@ testing::AssertionResult everyTexelIs(const ofFbo& fbo, const Texel& expected, f
 }
 
 StoppedClock::StoppedClock() {
-    ofSetClock([this] { return now_; });
+    kitDetail::setClock([this] { return now_; });
     ofResetElapsedTimeCounter();
 }
 
 StoppedClock::~StoppedClock() {
-    ofSetClock(nullptr);
+    kitDetail::setClock(nullptr);
     ofResetElapsedTimeCounter();
 }

@@ -42,11 +42,11 @@ protected:
     VideoPlayerTest() : folder("video-clips") { headlessWindow(); }
     void SetUp() override {
         resetKitState();
-        ofSetClock([this] { return now; });
+        kitDetail::setClock([this] { return now; });
         ofResetElapsedTimeCounter();
     }
     void TearDown() override {
-        ofSetClock({});
+        kitDetail::setClock({});
         resetKitState();
     }
 

@@ -103,7 +103,7 @@ HEADER = """\
 
 #include "ofBitmapFontData.h"
 
-namespace ofBitmapFontData {{
+namespace kitDetail::bitmapFontData {{
 
 // clang-format off
 const std::uint8_t glyphRows[kGlyphCount][kGlyphHeight] = {{
@@ -111,7 +111,7 @@ const std::uint8_t glyphRows[kGlyphCount][kGlyphHeight] = {{
 }};
 // clang-format on
 
-}}  // namespace ofBitmapFontData
+}}  // namespace kitDetail::bitmapFontData
 """
 
 
