@@ -88,6 +88,57 @@ TEST_F(OscReceiverTest, MalformedPacketsAreCountedAndTheNextMessageStillArrives)
     EXPECT_EQ(receiver.getMalformedCount(), 5);
 }
 
+// A bundle of the given elements, each framed by its big-endian size.
+std::vector<unsigned char> bundleOf(const std::vector<std::vector<unsigned char>>& elements) {
+    std::vector<unsigned char> bundle = {'#', 'b', 'u', 'n', 'd', 'l', 'e', 0,
+                                         0,   0,   0,   0,   0,   0,   0,   1};
+    for (const std::vector<unsigned char>& element : elements) {
+        const uint32_t size = static_cast<uint32_t>(element.size());
+        for (int shift = 24; shift >= 0; shift -= 8) bundle.push_back((size >> shift) & 0xff);
+        bundle.insert(bundle.end(), element.begin(), element.end());
+    }
+    return bundle;
+}
+
+const std::vector<unsigned char> kPauseMessage = {'/', 'p', 'a', 'u', 's', 'e', 0, 0, ',', 0, 0, 0};
+
+TEST_F(OscReceiverTest, TheMessagesOfBundlesAndTheirInnerBundlesArriveInOrder) {
+    lo_bundle inner = lo_bundle_new(LO_TT_IMMEDIATE);
+    lo_bundle_add_message(inner, "/param/b", lo_message_new());
+    lo_message drop = lo_message_new();
+    lo_message_add_float(drop, 2.f);
+    lo_bundle outer = lo_bundle_new(LO_TT_IMMEDIATE);
+    lo_bundle_add_message(outer, "/param/a", drop);
+    lo_bundle_add_bundle(outer, inner);
+    lo_bundle_add_message(outer, "/param/c", lo_message_new());
+    lo_send_bundle(to, outer);
+    lo_bundle_free_recursive(outer);
+
+    const std::vector<Received> got = receive(receiver, 3);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].address, "/param/a");
+    EXPECT_EQ(got[0].numbers, std::vector<float>{2.f});
+    EXPECT_EQ(got[1].address, "/param/b");
+    EXPECT_EQ(got[2].address, "/param/c");
+    EXPECT_EQ(receiver.getMalformedCount(), 0);
+}
+
+TEST_F(OscReceiverTest, ABundleThatCannotBeFramedKeepsTheMessagesBeforeTheBreak) {
+    std::vector<unsigned char> broken = bundleOf({kPauseMessage});
+    broken.insert(broken.end(), {0, 0, 1, 0, '/', 'x', 0, 0});  // says 256 bytes, holds 4
+    std::vector<unsigned char> tooDeep = kPauseMessage;
+    for (int level = 0; level < 9; ++level) tooDeep = bundleOf({tooDeep});
+    sendRaw(receiver.getPort(), broken);
+    sendRaw(receiver.getPort(), tooDeep);
+    sendRaw(receiver.getPort(), bundleOf({{'b', 'a', 'd', 0}, kPauseMessage}));
+
+    const std::vector<Received> got = receive(receiver, 5);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].address, "/pause");
+    EXPECT_EQ(got[1].address, "/pause");
+    EXPECT_EQ(receiver.getMalformedCount(), 3);  // the break, the depth and the bad element
+}
+
 TEST_F(OscReceiverTest, MessagesTheProgramDoesNotTakeAreCountedAsIgnored) {
     lo_send(to, "/unknown", "f", 1.f);
     lo_send(to, "/unknown", "");

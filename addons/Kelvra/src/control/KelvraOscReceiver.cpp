@@ -15,6 +15,23 @@ namespace {
 // The largest UDP payload.
 constexpr size_t kLargestPacket = 65507;
 
+// A bundle opens with "#bundle", its null and an 8-byte time tag; each element follows
+// as a big-endian 32-bit size and that many bytes.
+constexpr unsigned char kBundleTag[8] = {'#', 'b', 'u', 'n', 'd', 'l', 'e', 0};
+constexpr size_t kBundleHeader = sizeof kBundleTag + 8;
+// Bundles inside bundles deeper than this are refused, so a packet cannot nest its way
+// down the stack.
+constexpr int kDeepestBundle = 8;
+
+bool isBundle(const unsigned char* data, size_t size) {
+    return size >= kBundleHeader && std::memcmp(data, kBundleTag, sizeof kBundleTag) == 0;
+}
+
+uint32_t bigEndianSize(const unsigned char* data) {
+    return (uint32_t{data[0]} << 24) | (uint32_t{data[1]} << 16) | (uint32_t{data[2]} << 8) |
+           uint32_t{data[3]};
+}
+
 // The value of type T at an argument. liblo's arguments are only 4-byte aligned inside
 // the message, less than its union (which holds 64-bit members) requires, so each value
 // is copied out as its own type rather than read through the union.
@@ -90,11 +107,32 @@ void KelvraOscReceiver::poll(const Handler& handler) {
     for (;;) {
         const ssize_t size = recv(socket_, packet_.data(), packet_.size(), 0);
         if (size < 0) return;
-        if (!take(packet_.data(), static_cast<size_t>(size))) {
+        dispatch(packet_.data(), static_cast<size_t>(size), handler, 0);
+    }
+}
+
+void KelvraOscReceiver::dispatch(const unsigned char* data, size_t size, const Handler& handler,
+                                 int depth) {
+    if (!isBundle(data, size)) {
+        if (!take(data, size)) {
             ++malformed_;
-            continue;
+        } else if (!handler(address_, numbers_)) {
+            ++ignored_;
         }
-        if (!handler(address_, numbers_)) ++ignored_;
+        return;
+    }
+    if (depth == kDeepestBundle) {
+        ++malformed_;
+        return;
+    }
+    for (size_t at = kBundleHeader; at < size;) {
+        const uint32_t element = size - at >= 4 ? bigEndianSize(data + at) : 0;
+        if (element == 0 || element % 4 != 0 || element > size - at - 4) {
+            ++malformed_;  // the rest of the bundle cannot be framed
+            return;
+        }
+        dispatch(data + at + 4, element, handler, depth + 1);
+        at += 4 + element;
     }
 }
 

@@ -7,7 +7,9 @@
 // OSC messages over UDP, read without blocking whenever the program asks, so they are
 // handled on its own thread between frames. Only numbers are taken as arguments (int32,
 // int64, float, double, true and false); a packet that is not an OSC message, or one with
-// any other argument, is counted and left alone.
+// any other argument, is counted and left alone. The messages of a bundle (and of the
+// bundles inside it) are handed over in their order as they arrive: time tags are not
+// waited for, as a live control surface expects.
 class KelvraOscReceiver {
 public:
     KelvraOscReceiver() = default;
@@ -30,11 +32,13 @@ public:
     // Hands every packet waiting to the handler, in arrival order.
     void poll(const Handler& handler);
 
-    // Packets that were not OSC messages of numbers, and messages the handler did not take.
+    // Packets (and bundle elements) that were not OSC messages of numbers, and messages the
+    // handler did not take.
     long long getMalformedCount() const { return malformed_; }
     long long getIgnoredCount() const { return ignored_; }
 
 private:
+    void dispatch(const unsigned char* data, size_t size, const Handler& handler, int depth);
     bool take(const unsigned char* data, size_t size);
 
     int socket_ = -1;
