@@ -1,6 +1,5 @@
 #include "ofRenderTarget.h"
 
-#include "../graphics/ofGraphics.h"
 #include "ofKitState.h"
 
 namespace {
@@ -90,7 +89,7 @@ void kitDetail::pushRenderTarget(const kitDetail::RenderTarget& target, bool set
     glPushMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    if (setupScreen) ofSetupScreen();
+    if (setupScreen) loadScreenProjection(target);
 }
 
 void kitDetail::popRenderTarget() {
