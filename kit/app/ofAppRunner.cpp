@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 
-#include "../detail/ofEndSignals.h"
 #include "../detail/ofKitState.h"
 #include "../detail/ofMainLoop.h"
 #include "../detail/ofRunnerState.h"
 #include "../detail/ofShutdown.h"
 #include "../utils/ofLog.h"
 #include "ofAppBaseWindow.h"
+#include "ofEndSignals.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ void ofRunApp(std::shared_ptr<ofBaseApp> app) {
         return;
     }
     s.app = std::move(app);
-    const kitDetail::ScopedEndSignals endSignals;
+    const ofScopedEndSignals endSignals;
     kitDetail::mainLoopAttach(*s.app, *s.window);
     // A run that already ended leaves the shutdown nothing to end.
     kitDetail::shutdownAtExit();

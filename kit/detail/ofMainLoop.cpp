@@ -4,11 +4,11 @@
 
 #include "../app/ofAppBaseWindow.h"
 #include "../app/ofBaseApp.h"
+#include "../app/ofEndSignals.h"
 #include "../app/ofInputState.h"
 #include "../app/ofTime.h"
 #include "../gl/ofGLDebug.h"
 #include "../graphics/ofGraphics.h"
-#include "ofEndSignals.h"
 #include "ofGraphicsHooks.h"
 #include "ofInputHooks.h"
 #include "ofKitState.h"
@@ -57,7 +57,7 @@ void kitDetail::mainLoopStart() {
 void kitDetail::mainLoopIdle() {
     kitDetail::LoopState& s = state();
     if (!kitDetail::mainLoopRunning()) return;
-    if (const int signal = kitDetail::pendingEndSignal()) {
+    if (const int signal = ofGetEndSignal()) {
         kitDetail::mainLoopRequestEnd(128 + signal);
         return;
     }

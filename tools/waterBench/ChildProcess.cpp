@@ -11,19 +11,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "ofEndSignals.h"
+
 extern char** environ;
 
 namespace {
 
-volatile sig_atomic_t pendingSignal = 0;
-volatile pid_t runningChild = -1;
-
 constexpr int kChildGraceMilliseconds = 2000;
-
-void passSignalOn(int signal) {
-    pendingSignal = signal;
-    if (runningChild > 0) kill(runningChild, signal);
-}
 
 // The variable's name: what comes before '='.
 std::string nameOf(const std::string& variable) {
@@ -65,7 +59,7 @@ std::string readUntilEnd(int outputEnd, pid_t child) {
     int graceLeft = kChildGraceMilliseconds;
     for (;;) {
         pollfd readable{outputEnd, POLLIN, 0};
-        const int waitFor = pendingSignal ? 100 : -1;
+        const int waitFor = ofGetEndSignal() ? 100 : -1;
         const int ready = poll(&readable, 1, waitFor);
         if (ready == 0 && (graceLeft -= 100) <= 0) {
             kill(child, SIGKILL);
@@ -115,29 +109,15 @@ ChildOutcome runThisProgram(const std::vector<std::string>& arguments,
         close(pipeEnds[0]);
         return outcome;
     }
-    runningChild = child;
-    // A signal that came between the fork and the line above found no child to pass to.
-    if (pendingSignal) kill(child, pendingSignal);
+    ofPassEndSignalsTo(child);
     outcome.output = readUntilEnd(pipeEnds[0], child);
     close(pipeEnds[0]);
     int status = 0;
     rusage usage{};
     while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
     }
-    runningChild = -1;
+    ofPassEndSignalsTo(0);
     outcome.ending = describeEnding(status);
     outcome.peakRssMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
     return outcome;
-}
-
-void stopOnEndSignals() {
-    struct sigaction action {};
-    action.sa_handler = passSignalOn;
-    sigemptyset(&action.sa_mask);
-    // No SA_RESTART: a wait for the child returns at once to look at the signal.
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
-}
-
-int endSignal() {
-    return pendingSignal;
 }

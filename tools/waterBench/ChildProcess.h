@@ -12,13 +12,8 @@ struct ChildOutcome {
 
 // Runs this program again with the arguments and, in its environment, the variables given
 // as NAME=value (replacing any it had), and waits for it. The child dies with the bench:
-// if the bench goes, the kernel kills it.
+// if the bench goes, the kernel kills it. While it runs, the bench's end signals are passed
+// on to it (ofPassEndSignalsTo); once one came, a child still there two seconds later is
+// killed outright.
 ChildOutcome runThisProgram(const std::vector<std::string>& arguments,
                             const std::vector<std::string>& environment);
-
-// SIGINT, SIGTERM and SIGHUP end the bench's run: the handler passes the signal on to the
-// running child (killing it outright if it is still there two seconds later), and the run
-// stops as soon as the child has ended, leaving nothing behind.
-void stopOnEndSignals();
-// The signal that ended the run, or 0.
-int endSignal();

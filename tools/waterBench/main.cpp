@@ -20,6 +20,7 @@
 #include "ChildProcess.h"
 #include "GlLimits.h"
 #include "ScratchFolder.h"
+#include "ofEndSignals.h"
 #include "ofOutputFile.h"
 
 namespace {
@@ -159,7 +160,7 @@ BenchResults measureAll(const BenchOptions& options, const std::string& scratch)
                          measureInChild(path, size, threads, options, scratch)) {
                         rounds[{threads, row}].push_back(figures);
                     }
-                    if (endSignal()) return results;
+                    if (ofGetEndSignal()) return results;
                 }
             }
         }
@@ -324,7 +325,7 @@ int runBench(const BenchOptions& options, const std::vector<std::string>& argume
     }
     BenchResults results = measureAll(options, scratch.path());
     if (!options.compareTo.empty()) compareWithEarlier(results, earlier);
-    if (endSignal()) return 128 + endSignal();
+    if (ofGetEndSignal()) return 128 + ofGetEndSignal();
     const std::string tables = benchTables(results);
     std::fputs(tables.c_str(), stdout);
     reportFailures(results);
@@ -350,6 +351,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options.childPath.empty()) return runBenchChild(options);
-    stopOnEndSignals();
+    // SIGINT, SIGTERM and SIGHUP end the run: each is passed on to the running child, and
+    // the run stops as soon as the child has ended, leaving nothing behind.
+    const ofScopedEndSignals endSignals(ofEndSignalRepeat::isPassedOn);
     return runBench(options, arguments);
 }
