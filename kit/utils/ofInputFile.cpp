@@ -42,15 +42,32 @@ const char* kindOf(mode_t mode) {
     return "not a regular file";
 }
 
-std::string beyondBudget(const std::string& size, size_t maxBytes) {
-    return size + " more than any picture within the limits can take (" + std::to_string(maxBytes) +
-           " bytes)";
+ofFileReadOutcome failed(ofFileProblem problem, int error = 0) {
+    ofFileReadOutcome outcome;
+    outcome.problem = problem;
+    outcome.error = error;
+    return outcome;
+}
+
+// Opens a regular file without waiting (O_NONBLOCK only matters for what is refused; a
+// regular file reads as usual), gives its status and, when it is one, its descriptor.
+ofFileReadOutcome openRegular(const std::string& path, int& descriptor, struct stat& status) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0) return failed(ofFileProblem::cannotOpen, errno);
+    if (::fstat(file.get(), &status) != 0) return failed(ofFileProblem::cannotStat, errno);
+    if (!S_ISREG(status.st_mode)) {
+        ofFileReadOutcome outcome = failed(ofFileProblem::notRegular);
+        outcome.kind = kindOf(status.st_mode);
+        return outcome;
+    }
+    descriptor = file.release();
+    return {};
 }
 
 // Reads up to one byte past the budget, so a file that holds more than its size said (a
 // growing file, a /proc file claiming 0 bytes) is caught without reading it all.
-bool readAll(int descriptor, size_t expectedSize, size_t maxBytes,
-             std::vector<unsigned char>& bytes, std::string& problem) {
+ofFileReadOutcome readAll(int descriptor, size_t expectedSize, size_t maxBytes,
+                          std::vector<unsigned char>& bytes) {
     const size_t pastBudget = maxBytes + 1;
     bytes.resize(std::min(expectedSize, maxBytes) + 1);
     size_t filled = 0;
@@ -61,57 +78,73 @@ bool readAll(int descriptor, size_t expectedSize, size_t maxBytes,
         }
         const ssize_t got = ::read(descriptor, bytes.data() + filled, bytes.size() - filled);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            problem = systemReason(errno);
-            return false;
-        }
+        if (got < 0) return failed(ofFileProblem::cannotRead, errno);
         if (got == 0) break;
         filled += static_cast<size_t>(got);
     }
-    if (filled > maxBytes) {
-        problem = beyondBudget("it holds", maxBytes);
-        return false;
-    }
+    if (filled > maxBytes) return failed(ofFileProblem::tooLarge);
     bytes.resize(filled);
-    return true;
+    return {};
+}
+
+// The kit's one-line reason for a read of `what` that stopped.
+std::string reasonFor(const ofFileReadOutcome& outcome, const std::string& path,
+                      const std::string& what, size_t maxBytes) {
+    switch (outcome.problem) {
+        case ofFileProblem::none:
+            return "";
+        case ofFileProblem::cannotOpen:
+            return "cannot open " + path + ": " + systemReason(outcome.error);
+        case ofFileProblem::cannotStat:
+        case ofFileProblem::cannotRead:
+            return "cannot read " + path + ": " + systemReason(outcome.error);
+        case ofFileProblem::notRegular:
+            return "cannot read " + path + ": it is " + outcome.kind + ", not " + what;
+        case ofFileProblem::tooLarge: {
+            const std::string size = outcome.statedSize >= 0
+                                         ? std::to_string(outcome.statedSize) + " bytes is"
+                                         : "it holds";
+            return "cannot read " + path + ": " + size +
+                   " more than any picture within the limits can take (" +
+                   std::to_string(maxBytes) + " bytes)";
+        }
+    }
+    return "";
 }
 
 }  // namespace
 
 int ofOpenRegularFile(const std::string& path, const std::string& what, std::string& reason) {
-    // O_NONBLOCK only matters for what is refused below; a regular file reads as usual.
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.get() < 0) {
-        reason = "cannot open " + path + ": " + systemReason(errno);
-        return -1;
-    }
+    int descriptor = -1;
     struct stat status {};
-    if (::fstat(file.get(), &status) != 0) {
-        reason = "cannot read " + path + ": " + systemReason(errno);
-        return -1;
+    const ofFileReadOutcome opened = openRegular(path, descriptor, status);
+    if (opened.problem != ofFileProblem::none) reason = reasonFor(opened, path, what, 0);
+    return descriptor;
+}
+
+ofFileReadOutcome ofReadRegularFile(const std::string& path, size_t maxBytes,
+                                    std::vector<unsigned char>& bytes) {
+    bytes.clear();
+    int descriptor = -1;
+    struct stat status {};
+    ofFileReadOutcome outcome = openRegular(path, descriptor, status);
+    const FileDescriptor file(descriptor);
+    if (outcome.problem == ofFileProblem::none) {
+        if (static_cast<unsigned long long>(status.st_size) > maxBytes) {
+            outcome = failed(ofFileProblem::tooLarge);
+            outcome.statedSize = status.st_size;
+        } else {
+            outcome = readAll(file.get(), static_cast<size_t>(status.st_size), maxBytes, bytes);
+        }
     }
-    if (!S_ISREG(status.st_mode)) {
-        reason = "cannot read " + path + ": it is " + kindOf(status.st_mode) + ", not " + what;
-        return -1;
-    }
-    return file.release();
+    if (outcome.problem != ofFileProblem::none) bytes = std::vector<unsigned char>();
+    return outcome;
 }
 
 bool ofReadRegularFile(const std::string& path, size_t maxBytes, std::vector<unsigned char>& bytes,
                        std::string& reason) {
-    bytes.clear();
-    const FileDescriptor file(ofOpenRegularFile(path, "a picture file", reason));
-    if (file.get() < 0) return false;
-    struct stat status {};
-    std::string problem;
-    if (::fstat(file.get(), &status) != 0) {
-        problem = systemReason(errno);
-    } else if (static_cast<unsigned long long>(status.st_size) > maxBytes) {
-        problem = beyondBudget(std::to_string(status.st_size) + " bytes is", maxBytes);
-    } else if (readAll(file.get(), static_cast<size_t>(status.st_size), maxBytes, bytes, problem)) {
-        return true;
-    }
-    bytes = std::vector<unsigned char>();
-    reason = "cannot read " + path + ": " + problem;
+    const ofFileReadOutcome outcome = ofReadRegularFile(path, maxBytes, bytes);
+    if (outcome.problem == ofFileProblem::none) return true;
+    reason = reasonFor(outcome, path, "a picture file", maxBytes);
     return false;
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -61,6 +63,45 @@ TEST_F(ReadRegularFile, GivesTheSystemsReasonWhenItCannotOpen) {
     EXPECT_FALSE(read(path + "-missing", 100));
     EXPECT_TRUE(bytes.empty());
     EXPECT_EQ(reason, "cannot open " + path + "-missing: No such file or directory");
+}
+
+// What stopped a read, for a caller that words its own reasons (the player's program
+// files), and what the kit's own reason says for the same file.
+struct Stopped {
+    const char* label;
+    std::string path;  // "@" stands for the test's twelve-byte file
+    size_t maxBytes;
+    ofFileProblem problem;
+    int error;
+    std::string kind;
+    long long statedSize;
+};
+
+TEST_F(ReadRegularFile, SaysWhatStoppedTheReadAsTheKitsReasonDoes) {
+    const std::string fifo = path + "-fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const Stopped cases[] = {
+        {"fits", "@", 12, ofFileProblem::none, 0, "", -1},
+        {"missing", "@-missing", 100, ofFileProblem::cannotOpen, ENOENT, "", -1},
+        {"under a file", "@/x", 100, ofFileProblem::cannotOpen, ENOTDIR, "", -1},
+        {"folder", testing::TempDir(), 100, ofFileProblem::notRegular, 0, "a directory", -1},
+        {"FIFO without a writer", fifo, 100, ofFileProblem::notRegular, 0, "a FIFO", -1},
+        {"device", "/dev/zero", 100, ofFileProblem::notRegular, 0, "a character device", -1},
+        {"larger by its size", "@", 11, ofFileProblem::tooLarge, 0, "", 12},
+        {"holds more than it says", "/proc/self/status", 16, ofFileProblem::tooLarge, 0, "", -1},
+    };
+    for (const Stopped& c : cases) {
+        const std::string from = c.path[0] == '@' ? path + c.path.substr(1) : c.path;
+        bytes.assign(7, 0xAB);
+        const ofFileReadOutcome outcome = ofReadRegularFile(from, c.maxBytes, bytes);
+        EXPECT_EQ(outcome.problem, c.problem) << c.label;
+        EXPECT_EQ(outcome.error, c.error) << c.label;
+        EXPECT_EQ(outcome.kind, c.kind) << c.label;
+        EXPECT_EQ(outcome.statedSize, c.statedSize) << c.label;
+        EXPECT_EQ(bytes.size(), c.problem == ofFileProblem::none ? text.size() : 0u) << c.label;
+        EXPECT_EQ(read(from, c.maxBytes), c.problem == ofFileProblem::none) << c.label;
+    }
+    std::remove(fifo.c_str());
 }
 
 }  // namespace

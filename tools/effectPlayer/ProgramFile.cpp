@@ -1,14 +1,9 @@
 #include "ProgramFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
-#include <utility>
+#include <vector>
+
+#include "ofInputFile.h"
 
 namespace {
 
@@ -17,57 +12,41 @@ bool isTextByte(unsigned char byte) {
            byte == '\r';
 }
 
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-
-// Opened without waiting and checked before a byte is read: a FIFO without a writer would
-// block in open() and a device would never end, here or on a save the watcher reports.
-// O_NONBLOCK changes nothing for a regular file's reads.
-std::unique_ptr<FILE, FileCloser> openRegularFile(const std::string& path, std::string& reason) {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (descriptor < 0) {
-        reason = path + ": " + std::strerror(errno);
-        return nullptr;
+// The player's words for what stopped the read: the file is read without waiting and
+// checked before a byte is read, since a FIFO without a writer would block in open() and
+// a device would never end, here or on a save the watcher reports.
+std::string reasonFor(const ofFileReadOutcome& read, const std::string& path) {
+    switch (read.problem) {
+        case ofFileProblem::none:
+            return "";
+        case ofFileProblem::cannotOpen:
+        case ofFileProblem::cannotRead:
+            return path + ": " + std::strerror(read.error);
+        case ofFileProblem::cannotStat:
+        case ofFileProblem::notRegular:
+            return path + ": not a regular file";
+        case ofFileProblem::tooLarge:
+            return path + ": larger than 1 MiB, not a fragment program";
     }
-    struct stat info {};
-    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(descriptor);
-        reason = path + ": not a regular file";
-        return nullptr;
-    }
-    std::unique_ptr<FILE, FileCloser> file(fdopen(descriptor, "rb"));
-    if (!file) {
-        reason = path + ": " + std::strerror(errno);
-        ::close(descriptor);
-    }
-    return file;
+    return "";
 }
 
 }  // namespace
 
 bool readProgramText(const std::string& path, std::string& text, std::string& reason) {
-    const std::unique_ptr<FILE, FileCloser> file = openRegularFile(path, reason);
-    if (!file) return false;
-    // One byte more than allowed, so a file that grew after the stat is still caught.
-    std::string bytes(kLargestProgramBytes + 1, '\0');
-    const std::size_t count = std::fread(bytes.data(), 1, bytes.size(), file.get());
-    if (std::ferror(file.get())) {
-        reason = path + ": " + std::strerror(errno);
+    std::vector<unsigned char> bytes;
+    const ofFileReadOutcome read = ofReadRegularFile(path, kLargestProgramBytes, bytes);
+    if (read.problem != ofFileProblem::none) {
+        reason = reasonFor(read, path);
         return false;
     }
-    if (count > kLargestProgramBytes) {
-        reason = path + ": larger than 1 MiB, not a fragment program";
-        return false;
-    }
-    bytes.resize(count);
-    for (const char byte : bytes) {
-        if (!isTextByte(static_cast<unsigned char>(byte))) {
+    for (const unsigned char byte : bytes) {
+        if (!isTextByte(byte)) {
             reason = path + ": binary data, not a fragment program";
             return false;
         }
     }
-    text = std::move(bytes);
+    text.assign(bytes.begin(), bytes.end());
     reason.clear();
     return true;
 }
