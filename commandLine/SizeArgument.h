@@ -2,9 +2,10 @@
 
 #include <string>
 
-// The largest side a window or an effect may have: larger than any texture the GL makes,
-// so nothing could follow such a window.
-constexpr int kLargestWindowSide = 16384;
+#include "ofWindowLimits.h"
+
+// The largest side --size takes: the kit's for a window.
+constexpr int kLargestWindowSide = OF_LARGEST_WINDOW_SIDE;
 
 // Whether a side may be written with leading zeros ("0640").
 enum class LeadingZeros { allowed, refused };

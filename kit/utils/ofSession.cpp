@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "../app/ofWindowLimits.h"
 #include "ofInputFile.h"
 
 namespace {
@@ -284,10 +285,6 @@ bool readSettings(SessionReader& reader, ofSession& session, std::string& reason
     return reader.fail(reason, "cut short before the updates");
 }
 
-// Sides from 1 to the largest the programs' --size takes: no window or texture of the
-// kit is larger.
-constexpr int kLargestSide = 16384;
-
 bool parseUpdate(const std::vector<std::string>& parts, int version, ofSessionUpdate& update) {
     const size_t fields = version == 1 ? 4 : 5;
     if (parts.size() != fields || !parseInt(parts[0], 0, update.frame)) return false;
@@ -401,9 +398,11 @@ bool readUpdates(SessionReader& reader, ofSession& session, ofSessionCutShort cu
         if (!parseUpdate(parts, session.version, update)) {
             return reader.fail(reason, "expected " + updateForm(session.version));
         }
-        if (update.windowWidth > kLargestSide || update.windowHeight > kLargestSide) {
+        if (update.windowWidth > OF_LARGEST_WINDOW_SIDE ||
+            update.windowHeight > OF_LARGEST_WINDOW_SIDE) {
             return reader.fail(reason, "window " + parts[parts.size() - 2] +
-                                           ": sides go from 1 to " + std::to_string(kLargestSide));
+                                           ": sides go from 1 to " +
+                                           std::to_string(OF_LARGEST_WINDOW_SIDE));
         }
         if (!checkOrder(reader, session, update, reason)) return false;
         update.events = std::move(pending);

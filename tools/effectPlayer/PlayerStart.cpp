@@ -6,15 +6,14 @@
 #include <vector>
 
 #include "ProgramFile.h"
+#include "SizeArgument.h"
 #include "ofImageDecoder.h"
+#include "ofInputFile.h"
 #include "ofVideoInput.h"
-#include "utils/ofInputFile.h"
 
 namespace {
 
 constexpr int kDefaultWidth = 640, kDefaultHeight = 480;
-// What --size allows.
-constexpr int kLargestWindowSide = 16384;
 
 std::string absolutePath(const std::string& path) {
     if (!path.empty() && path[0] == '/') return path;

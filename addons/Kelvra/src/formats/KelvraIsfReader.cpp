@@ -7,6 +7,7 @@
 #include "KelvraProgramText.h"
 #include "KelvraSamplerLowering.h"
 #include "KelvraSizeExpression.h"
+#include "ofWindowLimits.h"
 
 // ISF (version 2) fragment programs: the JSON header in the first comment, INPUTS as
 // parameters and pictures, PASSES as the graph's buffers, IMPORTED pictures beside the
@@ -159,7 +160,8 @@ std::function<std::pair<int, int>(int, int)> sizeOf(
                       "ISF size \"" + expression + "\": " + reason + "; the render size is used");
                 value = whole;
             }
-            return static_cast<int>(std::lround(std::fmin(std::fmax(value, 1.0), 16384.0)));
+            return static_cast<int>(std::lround(
+                std::fmin(std::fmax(value, 1.0), static_cast<double>(OF_LARGEST_WINDOW_SIDE))));
         };
         return std::make_pair(evaluate(width, graphWidth), evaluate(height, graphHeight));
     };
