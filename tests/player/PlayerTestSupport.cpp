@@ -82,7 +82,8 @@ void PlayerRunTest::TearDown() {
 }
 
 void PlayerRunTest::run(const std::vector<std::string>& arguments, PlayerApp::Mode mode, int frames,
-                        const std::function<void(int frame, PlayerApp& app)>& afterDisplay) {
+                        const std::function<void(int frame, PlayerApp& app)>& afterDisplay,
+                        const std::function<void(PlayerApp& app)>& beforeSetup) {
     PlayerOptionsResult parsed = parsePlayerOptions(arguments);
     ASSERT_EQ(parsed.error, "");
     std::string text, reason;
@@ -90,6 +91,7 @@ void PlayerRunTest::run(const std::vector<std::string>& arguments, PlayerApp::Mo
     ofSetupOpenGL(&window(), parsed.options.width, parsed.options.height, 0);
     window().setFrameCount(frames);
     auto* app = new PlayerApp(parsed.options, text, mode);
+    if (beforeSetup) beforeSetup(*app);
     window().setAfterDisplay([app, &afterDisplay](int frame) { afterDisplay(frame, *app); });
     // The kit owns and destroys the app, as it does in the player.
     ofRunApp(app);

@@ -50,9 +50,11 @@ protected:
     void TearDown() override;
 
     // Parses the arguments as the command line, prepares as main() does (the test fails
-    // if either refuses), and runs that many frames.
+    // if either refuses), and runs that many frames; `beforeSetup` gets the app once it is
+    // made, as main() gets it.
     void run(const std::vector<std::string>& arguments, PlayerApp::Mode mode, int frames,
-             const std::function<void(int frame, PlayerApp& app)>& afterDisplay);
+             const std::function<void(int frame, PlayerApp& app)>& afterDisplay,
+             const std::function<void(PlayerApp& app)>& beforeSetup = {});
 
     ofAppHeadlessWindow& window() { return headlessWindow(); }
 

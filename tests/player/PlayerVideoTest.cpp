@@ -74,6 +74,25 @@ TEST_F(PlayerVideoTest, Tex0HoldsTheClipFrameOfEachRecordedFrameTheSameEveryRun)
     EXPECT_TRUE(runs[1] == runs[0]) << "a second run differs";
 }
 
+// r after frame 6 rewinds the clip with the clock: frames 7 on show what frames 0 on did,
+// the clip frame of (f - 7 + 1) / 60 s, as a fresh start does (the run's clock is 60 a
+// second).
+TEST_F(PlayerVideoTest, RestartRewindsTheVideoToTheFramesOfAFreshStart) {
+    std::string clip, reason;
+    ASSERT_TRUE(
+        videoclips::write(Kind::pngSequence, folder.path(""), kClipFrames, 25, clip, reason))
+        << reason;
+    const std::string program = folder.write("pass.frag", std::string(kPassThrough));
+    constexpr int kRestartAfter = 6, kRunFrames = 14;
+    run({program, folder.path(clip)}, PlayerApp::Mode::Live, kRunFrames,
+        [&](int frame, PlayerApp& app) {
+            const int sinceStart = frame > kRestartAfter ? frame - kRestartAfter - 1 : frame;
+            const int due = static_cast<int>(std::floor((sinceStart + 1) * 25.0 / 60 + 1e-9));
+            EXPECT_TRUE(readWindow() == videoclips::frame(due % kClipFrames)) << "frame " << frame;
+            if (frame == kRestartAfter) app.keyPressed('r');
+        });
+}
+
 TEST_F(PlayerVideoTest, AVideoThatDoesNotPlayIsOneLineAndStatusTwo) {
     const std::string program = folder.write("pass.frag", std::string(kPassThrough));
     const std::string clip = folder.write("clip.webm", std::string("no video here"));

@@ -1,30 +1,9 @@
 #include "InputList.h"
 
-#include <algorithm>
-#include <regex>
-#include <sstream>
-
+#include "DeclaredUniforms.h"
 #include "ofToString.h"
 
 namespace {
-
-// The uniforms each format sets itself, which are not the user's to give.
-bool isBuiltIn(KelvraProgramFormat format, const std::string& name) {
-    static const std::regex framework(R"(backbuffer|tex\d|size\d?|time|resolution|mouse|frame)");
-    static const std::regex glslViewer(
-        R"(u_(time|delta|resolution|mouse|frame|date|tex\d+(Resolution)?|buffer\d+|doubleBuffer\d+))");
-    switch (format) {
-        case KelvraProgramFormat::Framework:
-        case KelvraProgramFormat::ModernGlsl:
-            return std::regex_match(name, framework);
-        case KelvraProgramFormat::GlslViewer:
-            return std::regex_match(name, glslViewer);
-        case KelvraProgramFormat::Shadertoy:
-        case KelvraProgramFormat::Isf:
-            return false;
-    }
-    return false;
-}
 
 std::string components(const KelvraParameter::Components& values, int count) {
     std::string text;
@@ -51,29 +30,6 @@ std::string describe(const KelvraParameter& parameter) {
     return line;
 }
 
-// The user's own "uniform TYPE NAME;" lines, as the pass texts have them.
-void addDeclaredUniforms(const KelvraProgramSource& source, std::vector<std::string>& lines) {
-    static const std::regex uniform(R"(^\s*uniform\s+(\w+)\s+(\w+)\s*;)");
-    std::vector<std::string> seen;
-    for (size_t pass = 0; pass < source.passes.size(); ++pass) {
-        std::istringstream text(source.passes[pass].text);
-        int number = 0;
-        for (std::string line; std::getline(text, line);) {
-            ++number;
-            std::smatch match;
-            const std::vector<std::pair<int, int>>& map = source.lineMaps[pass].lines;
-            const bool usersLine = number <= static_cast<int>(map.size()) &&
-                                   map[static_cast<size_t>(number - 1)].first >= 0;
-            if (!usersLine || !std::regex_search(line, match, uniform)) continue;
-            const std::string type = match[1].str(), name = match[2].str();
-            if (type.rfind("sampler", 0) == 0 || isBuiltIn(source.format, name)) continue;
-            if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
-            seen.push_back(name);
-            lines.push_back(name + "  " + type + "  default: the program's own");
-        }
-    }
-}
-
 }  // namespace
 
 std::string describeInputs(const KelvraProgramSource& source) {
@@ -86,7 +42,9 @@ std::string describeInputs(const KelvraProgramSource& source) {
         lines.push_back(path.substr(path.find_last_of('/') + 1) + "  image  imported");
     }
     for (const KelvraParameter& parameter : source.parameters) lines.push_back(describe(parameter));
-    addDeclaredUniforms(source, lines);
+    for (const DeclaredUniform& uniform : findDeclaredUniforms(source)) {
+        lines.push_back(uniform.name + "  " + uniform.type + "  default: the program's own");
+    }
     std::string text = std::string("format: ") + kelvraFormatName(source.format) + "\n";
     for (const std::string& line : lines) text += line + "\n";
     return text;

@@ -10,12 +10,22 @@
 #include "ProgramFile.h"
 #include "graphics/ofImageEncoder.h"
 #include "ofFilePath.h"
+#include "ofToString.h"
 #include "ofVideoInput.h"
 
 namespace {
 
 constexpr float kTitleSeconds = 0.5f;
 constexpr int kLargestTitleLength = 256;
+// The key that shows and hides the panel.
+constexpr int kPanelKey = '\t';
+const char* const kSaveButton = "save frame";
+
+std::string numbersText(const std::vector<float>& numbers) {
+    std::string text;
+    for (const float number : numbers) text += " " + ofToString(number);
+    return text;
+}
 
 }  // namespace
 
@@ -34,6 +44,7 @@ void PlayerApp::setup() {
     loadPictures();
     effect_.passCount = options_.passes;
     effect_.allocate(options_.width, options_.height, options_.internalFormat);
+    if (options_.panel) startPanel();
     build(initialText_);
     initialText_.clear();
     if (mode_ == Mode::Live) {
@@ -160,8 +171,8 @@ void PlayerApp::build(const std::string& text) {
             format != KelvraProgramFormat::Framework && format != KelvraProgramFormat::ModernGlsl;
         fileRuns_ = true;
         watchIncludes(source.filesRead);
-        giveUniforms();
-        overlay_.clear();
+        giveUniforms(source);
+        clearMessages();
         stepWhilePaused_ = true;
     } else {
         refuse(report_.getMessages());
@@ -178,7 +189,18 @@ void PlayerApp::refuse(const std::vector<std::string>& messages) {
                                         : ": does not build")};
     lines.insert(lines.end(), messages.begin(), messages.end());
     for (const std::string& line : lines) std::fprintf(stderr, "effectPlayer: %s\n", line.c_str());
+    showMessages(lines);
+}
+
+// The overlay over the picture and the panel show the same lines.
+void PlayerApp::showMessages(const std::vector<std::string>& lines) {
     overlay_.show(lines, ofGetWidth());
+    if (panel_) panel_->setMessages(lines);
+}
+
+void PlayerApp::clearMessages() {
+    overlay_.clear();
+    if (panel_) panel_->setMessages({});
 }
 
 // The pictures go to a format's inputs in order, the program's own after them.
@@ -214,13 +236,16 @@ void PlayerApp::watchIncludes(const std::vector<std::string>& files) {
 }
 
 // The program's own uniforms make its parameter table afresh, and the command line's
-// values go into it; each one that does not fit says so, on every build.
-void PlayerApp::giveUniforms() {
-    KelvraParameters& parameters = runsFormat_ ? formatEffect_.parameters() : effect_.parameters();
+// values go into it; each one that does not fit says so, on every build. With a panel or
+// OSC the ranges of the uniforms' comments apply too, and what they set goes back in.
+void PlayerApp::giveUniforms(const KelvraProgramSource& source) {
+    KelvraParameters& parameters = parameterTable();
     if (!runsFormat_) {
         parameters.clear();
         parameters.addProgramUniforms(effect_.program);
     }
+    const bool controlled = panel_ || osc_;
+    if (controlled) controlled_.takeProgram(source, parameters);
     for (const UniformValue& value : options_.uniforms) {
         std::string reason;
         if (!parameters.set(value.name, value.components, reason)) {
@@ -228,19 +253,104 @@ void PlayerApp::giveUniforms() {
                          reason.c_str());
         }
     }
+    if (controlled) controlled_.restoreValues(parameters);
+    if (panel_) panel_->showOnly(controlled_.names());
+}
+
+KelvraParameters& PlayerApp::parameterTable() {
+    return runsFormat_ ? formatEffect_.parameters() : effect_.parameters();
+}
+
+// A value from the panel or OSC, checked as --uniform's are; one that does not fit is one
+// line and changes nothing.
+bool PlayerApp::setParameter(const std::string& name, const std::vector<float>& values,
+                             const std::string& from) {
+    std::string reason;
+    if (controlled_.set(parameterTable(), name, values, reason)) return true;
+    std::fprintf(stderr, "effectPlayer: %s%s%s is ignored: %s\n", from.c_str(), name.c_str(),
+                 numbersText(values).c_str(), reason.c_str());
+    return false;
+}
+
+void PlayerApp::listenForOsc(std::unique_ptr<KelvraOscReceiver> receiver) {
+    osc_ = std::move(receiver);
+    oscHandler_ = [this](const std::string& address, const std::vector<float>& numbers) {
+        return takeOscMessage(address, numbers);
+    };
+}
+
+bool PlayerApp::takeOscMessage(const std::string& address, const std::vector<float>& numbers) {
+    const std::string parameterPrefix = "/param/";
+    if (address.rfind(parameterPrefix, 0) == 0 && address.size() > parameterPrefix.size() &&
+        !numbers.empty()) {
+        return setParameter(address.substr(parameterPrefix.size()), numbers, "OSC /param/");
+    }
+    if (address == "/pause" && numbers.size() <= 1) {
+        setPaused(numbers.empty() ? !clock_.isPaused() : numbers[0] != 0.f);
+        return true;
+    }
+    if (address == "/restart" && numbers.empty()) {
+        restart();
+        return true;
+    }
+    return false;
+}
+
+// The panel's changes: a parameter's values, or a button's label with none.
+void PlayerApp::startPanel() {
+    panel_ = std::make_unique<KelvraPanel>();
+    if (!panel_->setup(fileName_)) {
+        std::fprintf(stderr, "effectPlayer: --panel: the panel's renderer does not start\n");
+        panel_.reset();
+        return;
+    }
+    panel_->setButtons({"pause", kSaveButton});
+    panelChange_ = [this](const std::string& name, const std::vector<float>& values) {
+        if (values.empty()) {
+            takePanelButton(name);
+        } else {
+            setParameter(name, values, "the panel's ");
+        }
+    };
+}
+
+void PlayerApp::takePanelButton(const std::string& label) {
+    if (label == "restart") {
+        restartAsked_ = true;
+    } else if (label == kSaveButton) {
+        ++savesPending_;
+    } else {
+        setPaused(!clock_.isPaused());
+    }
+}
+
+void PlayerApp::setPaused(bool paused) {
+    if (paused == clock_.isPaused()) return;
+    if (paused) {
+        clock_.pause();
+    } else {
+        clock_.resume();
+    }
+    titleShownAt_ = -1;
+    if (panel_) panel_->setButtons({paused ? "resume" : "pause", kSaveButton});
 }
 
 void PlayerApp::reload() {
     std::string text, reason;
     if (!readProgramText(options_.programPath, text, reason)) {
         std::fprintf(stderr, "effectPlayer: %s\n", reason.c_str());
-        overlay_.show({reason, "the previous program keeps running"}, ofGetWidth());
+        showMessages({reason, "the previous program keeps running"});
         return;
     }
     build(text);
 }
 
 void PlayerApp::update() {
+    if (osc_) osc_->poll(oscHandler_);
+    if (restartAsked_) {
+        restartAsked_ = false;
+        restart();
+    }
     if (mode_ == Mode::Live) {
         switch (watcher_.look()) {
             case FileWatcher::Change::Written:
@@ -250,8 +360,7 @@ void PlayerApp::update() {
                 std::fprintf(stderr,
                              "effectPlayer: %s was removed; the last program keeps running\n",
                              fileName_.c_str());
-                overlay_.show({fileName_ + " was removed; the last program keeps running"},
-                              ofGetWidth());
+                showMessages({fileName_ + " was removed; the last program keeps running"});
                 break;
             case FileWatcher::Change::None:
                 break;
@@ -287,7 +396,8 @@ KelvraFrameState PlayerApp::frameState() {
         mode_ == Mode::Recording ? static_cast<float>(options_.fps) : ofGetFrameRate();
     state.pointerX = static_cast<float>(ofGetMouseX());
     state.pointerY = static_cast<float>(ofGetMouseY());
-    state.pointerDown = pointerDown_;
+    // A press on the panel is the panel's.
+    state.pointerDown = pointerDown_ && !(panel_ && panelShown_ && panel_->wantsPointer());
     if (mode_ == Mode::Recording) {
         state.seconds = state.time;
     } else {
@@ -317,6 +427,9 @@ void PlayerApp::draw() {
     drawOutput();
     for (; savesPending_ > 0; --savesPending_) savePicture();
     overlay_.draw();
+    if (panel_ && panelShown_) {
+        panel_->draw(parameterTable(), ofGetMouseX(), ofGetMouseY(), pointerDown_, panelChange_);
+    }
 }
 
 void PlayerApp::drawOutput() const {
@@ -351,7 +464,7 @@ void PlayerApp::savePicture() {
     std::fprintf(stderr, "effectPlayer: %s\n", reason.c_str());
     std::vector<std::string> lines = overlay_.getLines();
     lines.push_back("not saved: " + reason);
-    overlay_.show(lines, ofGetWidth());
+    showMessages(lines);
 }
 
 std::string PlayerApp::storageProblem() const {
@@ -368,18 +481,32 @@ void PlayerApp::restart() {
     effect_.allocate(options_.width, options_.height);
     formatEffect_.restart();
     clock_.restart();
+    rewindVideos();
     stepWhilePaused_ = true;
+}
+
+// Each video back to its first frame, shown at once as at the start, so that a restart
+// shows the frames a fresh start does.
+void PlayerApp::rewindVideos() {
+    for (size_t n = 0; n < videos_.size(); ++n) {
+        if (!videos_[n] || !videos_[n]->isLoaded()) continue;
+        // Stopping goes back to the start; playing again counts time from now on.
+        videos_[n]->stop();
+        videos_[n]->play();
+        videos_[n]->update();
+        if (videos_[n]->isFrameNew() && !runsFormat_ && static_cast<int>(n) < effect_.inputCount) {
+            drawPictureInto(static_cast<int>(n));
+        }
+    }
 }
 
 void PlayerApp::keyPressed(int key) {
     switch (key) {
         case ' ':
-            if (clock_.isPaused()) {
-                clock_.resume();
-            } else {
-                clock_.pause();
-            }
-            titleShownAt_ = -1;
+            setPaused(!clock_.isPaused());
+            break;
+        case kPanelKey:
+            panelShown_ = !panelShown_;
             break;
         case 'r':
             restart();

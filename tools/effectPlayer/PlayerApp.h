@@ -8,9 +8,12 @@
 #include "FeedbackEffect.h"
 #include "FileWatcher.h"
 #include "KelvraFormatEffect.h"
+#include "KelvraOscReceiver.h"
+#include "KelvraPanel.h"
 #include "MessageOverlay.h"
 #include "PlayerClock.h"
 #include "PlayerOptions.h"
+#include "PlayerParameters.h"
 #include "ofMain.h"
 #include "ofVideoPlayer.h"
 
@@ -32,6 +35,12 @@ public:
     void mousePressed(int x, int y, int button) override;
     void mouseReleased(int x, int y, int button) override;
 
+    // Takes OSC messages from the receiver from here on, between frames: /param/NAME v...
+    // sets a parameter as --uniform does, /pause [0|1] pauses (toggles without a value),
+    // /restart restarts.
+    void listenForOsc(std::unique_ptr<KelvraOscReceiver> receiver);
+    const KelvraOscReceiver* getOscReceiver() const { return osc_.get(); }
+
     FeedbackEffect& getEffect() { return effect_; }
     // The effect that runs Shadertoy, ISF and glslViewer programs.
     KelvraFormatEffect& getFormatEffect() { return formatEffect_; }
@@ -50,7 +59,17 @@ private:
     void loadPictures();
     void fillInputsIfNew();
     void build(const std::string& text);
-    void giveUniforms();
+    void giveUniforms(const KelvraProgramSource& source);
+    KelvraParameters& parameterTable();
+    bool setParameter(const std::string& name, const std::vector<float>& values,
+                      const std::string& from);
+    bool takeOscMessage(const std::string& address, const std::vector<float>& numbers);
+    void startPanel();
+    void takePanelButton(const std::string& label);
+    void setPaused(bool paused);
+    void showMessages(const std::vector<std::string>& lines);
+    void clearMessages();
+    void rewindVideos();
     void refuse(const std::vector<std::string>& messages);
     void fillFormatPictures();
     void watchIncludes(const std::vector<std::string>& files);
@@ -96,4 +115,14 @@ private:
     std::vector<unsigned char> savedPixels_;
     float titleShownAt_ = -1;
     std::string title_;
+
+    // What the panel and OSC set, kept across builds; used only when one of them is on.
+    PlayerParameters controlled_;
+    std::unique_ptr<KelvraPanel> panel_;
+    KelvraPanel::Change panelChange_;
+    bool panelShown_ = true;
+    // The panel's restart button acts before the next update, outside the panel's frame.
+    bool restartAsked_ = false;
+    std::unique_ptr<KelvraOscReceiver> osc_;
+    KelvraOscReceiver::Handler oscHandler_;
 };

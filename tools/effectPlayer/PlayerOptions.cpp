@@ -1,5 +1,6 @@
 #include "PlayerOptions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -19,6 +20,7 @@ constexpr double kFastestFrameRate = 1000;
 constexpr double kSlowestFrameRate = 0.002;
 // Far more than any effect needs per frame, few enough that a frame still ends.
 constexpr int kMostPasses = 1000;
+constexpr int kLargestPort = 65535;
 
 bool parseFloat(const std::string& text, float& value) {
     if (text.empty()) return false;
@@ -63,6 +65,33 @@ void addPlayerOptions(CommandLine& commandLine, PlayerOptions& options) {
         return parseFrameRate(value, options.fps);
     });
     commandLine.addFlag("--list-inputs", [&options] { options.listInputs = true; });
+    commandLine.addFlag("--panel", [&options] { options.panel = true; });
+    commandLine.addValue("--osc", [&options](const std::string& value) {
+        const std::string why = parseWholeNumber(value, 1, options.oscPort);
+        if (why.empty() && options.oscPort <= kLargestPort) return why;
+        return "--osc " + value + ": not a port from 1 to " + std::to_string(kLargestPort);
+    });
+    commandLine.addValue("--osc-host", [&options](const std::string& value) {
+        options.oscHost = value;
+        return std::string();
+    });
+}
+
+// What only a live window takes: a recording runs on its fixed clock with nobody to move a
+// slider or send a message, so a panel or OSC there would be a mistake or make it
+// unrepeatable.
+std::string checkLiveOnlyOptions(const PlayerOptions& options,
+                                 const std::vector<std::string>& arguments) {
+    const bool hostGiven =
+        std::find(arguments.begin(), arguments.end(), "--osc-host") != arguments.end();
+    if (hostGiven && options.oscPort < 0) return "--osc-host needs --osc PORT";
+    if (!options.recording) return "";
+    if (options.panel) return "--panel is for the window; a recording has no panel";
+    if (options.oscPort >= 0) {
+        return "--osc is for the window; a recording runs on its fixed clock and takes no "
+               "messages";
+    }
+    return "";
 }
 
 // Options that only a recording uses, so that giving one without an output is a mistake
@@ -150,6 +179,8 @@ PlayerOptionsResult parsePlayerOptions(const std::vector<std::string>& arguments
         result.error = "a recording needs --out, --every with --frames-dir, or --gif";
         return result;
     }
+    result.error = checkLiveOnlyOptions(options, arguments);
+    if (!result.error.empty()) return result;
     std::vector<std::pair<std::string, std::string>> inputs{
         {"the program file", options.programPath}};
     for (const std::string& picture : options.picturePaths)
@@ -171,6 +202,12 @@ std::string playerUsage() {
         .option("--format F", {"rgba8 (default), rgba16f or rgba32f for every", "framebuffer"})
         .option("--uniform NAME=V[,V,V,V]", {"a float or vector uniform (repeatable)"})
         .option("--list-inputs", {"print the program's format, pictures and parameters", "and end"})
+        .option("--panel", {"a panel over the window: a widget per parameter, pause,",
+                            "restart, save frame, the frame rate and the build's",
+                            "messages; Tab shows and hides it"})
+        .option("--osc PORT",
+                {"take OSC messages on this UDP port: /param/NAME v...,", "/pause [0|1], /restart"})
+        .option("--osc-host HOST", {"the address --osc listens on (default 127.0.0.1)"})
         .line("Keys: Escape quits, space pauses and resumes, r restarts, s saves a PNG beside")
         .line("the file.")
         .line("With --out, --frames-dir or --gif it records headless instead, on a fixed")

@@ -33,6 +33,10 @@ struct PlayerOptions : RecordingOptions {
     bool help = false;
     // Print the program's inputs instead of running it.
     bool listInputs = false;
+    // The window's parameter panel, and the UDP port (-1: none) and address OSC is taken on.
+    bool panel = false;
+    int oscPort = -1;
+    std::string oscHost = "127.0.0.1";
 };
 
 struct PlayerOptionsResult {

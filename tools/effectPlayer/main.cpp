@@ -1,8 +1,10 @@
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "InputList.h"
+#include "KelvraOscReceiver.h"
 #include "KelvraProgramReader.h"
 #include "PlayerApp.h"
 #include "PlayerOptions.h"
@@ -47,9 +49,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.recording) return recordPlayer(options, text);
+    // A port in use is known before any window opens.
+    auto osc = std::make_unique<KelvraOscReceiver>();
+    if (options.oscPort >= 0 && !osc->open(options.oscHost, options.oscPort, reason)) {
+        std::fprintf(stderr, "effectPlayer: --osc %d: %s\n", options.oscPort, reason.c_str());
+        return 2;
+    }
     ofAppGlutWindow window;
     ofSetupOpenGL(&window, options.width, options.height, 0);
+    auto* app = new PlayerApp(options, text, PlayerApp::Mode::Live);
+    if (osc->isOpen()) app->listenForOsc(std::move(osc));
     // The kit owns the application from here on; Escape or closing the window ends it.
-    ofRunApp(new PlayerApp(options, text, PlayerApp::Mode::Live));
+    ofRunApp(app);
     return 0;
 }

@@ -3,6 +3,10 @@
 #include <imgui.h>
 #include <imgui_impl_opengl2.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
 #include "ofMain.h"
 
 namespace {
@@ -12,6 +16,18 @@ namespace {
 constexpr float kPanelX = 10, kPanelY = 30, kPanelWidth = 300;
 // ImGui animates by the time it is told; a fixed step keeps the panel the same every run.
 constexpr float kFrameSeconds = 1.f / 60.f;
+// A whole number without a range gets a slider from 0 to this.
+constexpr int kLargestUnrangedWhole = 100;
+
+// "color", "Colour", "tintColor", "bgColour": a vector named so holds a colour.
+bool namesAColour(const std::string& name) {
+    const auto has = [&name](const char* word) {
+        const std::string part(word);
+        return std::search(name.begin(), name.end(), part.begin(), part.end(),
+                           [](char a, char b) { return std::tolower(a) == b; }) != name.end();
+    };
+    return has("color") || has("colour");
+}
 
 }  // namespace
 
@@ -36,24 +52,37 @@ bool KelvraPanel::setup(const std::string& title) {
 
 void KelvraPanel::widget(const KelvraParameter& parameter, const Change& changed) {
     const char* name = parameter.name.c_str();
+    const bool whole =
+        parameter.type == KelvraParameterType::Int || parameter.type == KelvraParameterType::Long;
     const float low = parameter.hasRange ? parameter.minimum[0] : 0.f;
-    const float high = parameter.hasRange ? parameter.maximum[0] : 1.f;
+    const float high = parameter.hasRange ? parameter.maximum[0]
+                       : whole            ? static_cast<float>(kLargestUnrangedWhole)
+                                          : 1.f;
     float value[4] = {parameter.value[0], parameter.value[1], parameter.value[2],
                       parameter.value[3]};
+    const bool colour = namesAColour(parameter.name);
     bool moved = false;
     switch (parameter.type) {
-        case KelvraParameterType::Bool:
-        case KelvraParameterType::Event: {
+        case KelvraParameterType::Bool: {
             bool on = value[0] != 0.f;
             moved = ImGui::Checkbox(name, &on);
             value[0] = on ? 1.f : 0.f;
             break;
         }
-        case KelvraParameterType::Int:
-        case KelvraParameterType::Long: {
-            int whole = static_cast<int>(value[0]);
-            moved = ImGui::SliderInt(name, &whole, static_cast<int>(low), static_cast<int>(high));
-            value[0] = static_cast<float>(whole);
+        case KelvraParameterType::Event:
+            moved = ImGui::Button(name);
+            value[0] = 1.f;
+            break;
+        case KelvraParameterType::Long:
+            if (!parameter.values.empty()) {
+                moved = choice(parameter, value[0]);
+                break;
+            }
+            [[fallthrough]];
+        case KelvraParameterType::Int: {
+            int number = static_cast<int>(value[0]);
+            moved = ImGui::SliderInt(name, &number, static_cast<int>(low), static_cast<int>(high));
+            value[0] = static_cast<float>(number);
             break;
         }
         case KelvraParameterType::Float:
@@ -64,10 +93,12 @@ void KelvraPanel::widget(const KelvraParameter& parameter, const Change& changed
             moved = ImGui::SliderFloat2(name, value, low, high);
             break;
         case KelvraParameterType::Vec3:
-            moved = ImGui::SliderFloat3(name, value, low, high);
+            moved = colour ? ImGui::ColorEdit3(name, value)
+                           : ImGui::SliderFloat3(name, value, low, high);
             break;
         case KelvraParameterType::Vec4:
-            moved = ImGui::SliderFloat4(name, value, low, high);
+            moved = colour ? ImGui::ColorEdit4(name, value)
+                           : ImGui::SliderFloat4(name, value, low, high);
             break;
         case KelvraParameterType::Color:
             moved = ImGui::ColorEdit4(name, value);
@@ -80,6 +111,41 @@ void KelvraPanel::widget(const KelvraParameter& parameter, const Change& changed
     const int count = parameter.type == KelvraParameterType::Int ? 1 : parameter.componentCount;
     values_.assign(value, value + (count < 4 ? count : 4));
     changed(parameter.name, values_);
+}
+
+// A long's choices by their labels (or numbers where it has none); true when one was picked.
+bool KelvraPanel::choice(const KelvraParameter& parameter, float& value) {
+    char number[16];
+    const auto label = [&parameter, &number](size_t i) {
+        if (i < parameter.labels.size() && !parameter.labels[i].empty())
+            return parameter.labels[i].c_str();
+        std::snprintf(number, sizeof number, "%d", parameter.values[i]);
+        return static_cast<const char*>(number);
+    };
+    size_t current = 0;
+    while (current + 1 < parameter.values.size() &&
+           parameter.values[current] != static_cast<int>(value)) {
+        ++current;
+    }
+    bool picked = false;
+    if (ImGui::BeginCombo(parameter.name.c_str(), label(current))) {
+        for (size_t i = 0; i < parameter.values.size(); ++i) {
+            ImGui::PushID(static_cast<int>(i));
+            if (ImGui::Selectable(label(i), i == current)) {
+                value = static_cast<float>(parameter.values[i]);
+                picked = true;
+            }
+            ImGui::PopID();
+        }
+        ImGui::EndCombo();
+    }
+    return picked;
+}
+
+void KelvraPanel::press(const std::string& label, const Change& changed) {
+    if (!ImGui::Button(label.c_str())) return;
+    values_.clear();
+    changed(label, values_);
 }
 
 void KelvraPanel::draw(const KelvraParameters& parameters, int pointerX, int pointerY,
@@ -98,13 +164,20 @@ void KelvraPanel::draw(const KelvraParameters& parameters, int pointerX, int poi
     ImGui::Begin(title_.c_str(), nullptr,
                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                      ImGuiWindowFlags_NoSavedSettings);
-    for (const KelvraParameter& parameter : parameters.entries()) widget(parameter, changed);
-    if (ImGui::Button("restart")) {
-        values_.clear();
-        changed("restart", values_);
+    if (onlyShown_) {
+        for (const std::string& name : shownNames_) {
+            if (const KelvraParameter* parameter = parameters.find(name))
+                widget(*parameter, changed);
+        }
+    } else {
+        for (const KelvraParameter& parameter : parameters.entries()) widget(parameter, changed);
     }
+    for (const std::string& label : buttons_) press(label, changed);
+    press("restart", changed);
     ImGui::Text("%.0f frames a second", static_cast<double>(ofGetFrameRate()));
+    for (const std::string& line : messages_) ImGui::TextWrapped("%s", line.c_str());
     ImGui::End();
+    wantsPointer_ = io.WantCaptureMouse;
     ImGui::Render();
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KelvraParameters.h"
@@ -9,10 +10,13 @@
 struct ImGuiContext;
 
 // A Dear ImGui panel over the window with a widget per parameter of a table: a slider
-// for a number with a range (whole numbers for ints), a checkbox for a bool, sliders for
-// vectors, a colour editor for a colour; then a restart button and the frame rate. The
-// panel only reports what the user changed; the program decides what a change does.
-// Drawn with ImGui's OpenGL 2 renderer in the kit's GL context, fed with the kit's pointer.
+// for a number with a range (whole numbers for ints; 0 to 1, or 0 to 100 for whole
+// numbers, without one), a checkbox for a bool, a button for an event, a list for a long
+// with choices, sliders for vectors, a colour editor for a colour and for a vec3 or vec4
+// whose name says colour; then the program's buttons, a restart button, the frame rate and
+// the program's messages. The panel only reports what the user changed; the program decides
+// what a change does. Drawn with ImGui's OpenGL 2 renderer in the kit's GL context, fed
+// with the kit's pointer.
 class KelvraPanel {
 public:
     KelvraPanel() = default;
@@ -25,7 +29,22 @@ public:
     // cannot start.
     bool setup(const std::string& title);
 
-    // A parameter's new values, or "restart" with none when the button was pressed.
+    // Only these parameters of the table get widgets, in this order (every one, in the
+    // table's order, until this is called).
+    void showOnly(std::vector<std::string> names) {
+        shownNames_ = std::move(names);
+        onlyShown_ = true;
+    }
+    // Buttons shown above restart, each press reported by its label.
+    void setButtons(std::vector<std::string> labels) { buttons_ = std::move(labels); }
+    // Lines shown under the frame rate, wrapped to the panel's width.
+    void setMessages(std::vector<std::string> lines) { messages_ = std::move(lines); }
+    // Whether the pointer was over the panel, or dragging one of its widgets, in the last
+    // draw: what it does then is the panel's, not the program's.
+    bool wantsPointer() const { return wantsPointer_; }
+
+    // A parameter's new values, or "restart" (or a button's label) with none when that
+    // button was pressed.
     using Change = std::function<void(const std::string& name, const std::vector<float>& values)>;
     // One frame of the panel, drawn over what the window holds: the pointer (window
     // pixels) and whether its first button is down, as the program saw them.
@@ -34,8 +53,15 @@ public:
 
 private:
     void widget(const KelvraParameter& parameter, const Change& changed);
+    bool choice(const KelvraParameter& parameter, float& value);
+    void press(const std::string& label, const Change& changed);
 
     ImGuiContext* context_ = nullptr;
     std::string title_;
     std::vector<float> values_;
+    std::vector<std::string> shownNames_;
+    bool onlyShown_ = false;
+    std::vector<std::string> buttons_;
+    std::vector<std::string> messages_;
+    bool wantsPointer_ = false;
 };

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+#include <lo/lo.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KelvraOscReceiver.h"
+#include "PlayerTestSupport.h"
+
+namespace {
+
+// gain (ranged by its comment) and spot, each in a channel of its own.
+const char* const kProgram =
+    "uniform float gain; // 0.0 .. 10.0\n"
+    "uniform vec2 spot;\n"
+    "void main() { gl_FragColor = vec4(gain / 10.0, spot.x, spot.y, 1.0); }\n";
+// The same gain; spot is now a vec3, and blue shows that this program runs.
+const char* const kRewritten =
+    "uniform float gain; // 0.0 .. 10.0\n"
+    "uniform vec3 spot;\n"
+    "void main() { gl_FragColor = vec4(gain / 10.0, spot.x, 1.0, 1.0); }\n";
+
+void sendBytes(int port, const std::string& bytes) {
+    const int out = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sendto(out, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    close(out);
+}
+
+class PlayerOscTest : public PlayerRunTest {};
+
+// Messages sent over loopback after one frame act in the next update (a datagram to
+// 127.0.0.1 is queued before sendto returns). 8-bit channels hold value * 255 rounded, so
+// 1 level covers the rounding.
+TEST_F(PlayerOscTest, MessagesSetParametersAsCheckedAsUniformsAndSurviveAReload) {
+    const std::string program = folder.write("osc.frag", kProgram);
+    auto receiver = std::make_unique<KelvraOscReceiver>();
+    std::string reason;
+    ASSERT_TRUE(receiver->open("127.0.0.1", 0, reason)) << reason;
+    const int port = receiver->getPort();
+    lo_address to = lo_address_new("127.0.0.1", std::to_string(port).c_str());
+    testing::internal::CaptureStderr();
+    run(
+        {program, "--size", "4x4"}, PlayerApp::Mode::Live, 6,
+        [&](int frame, PlayerApp& app) {
+            const std::vector<unsigned char> pixels = readWindow();
+            switch (frame) {
+                case 0:
+                    lo_send(to, "/param/gain", "f", 5.f);
+                    lo_send(to, "/param/gain", "f", 50.f);  // outside its range
+                    lo_send(to, "/param/spot", "ff", 0.25f, 0.75f);
+                    lo_send(to, "/param/spot", "f", 0.5f);  // one number for a vec2
+                    lo_send(to, "/param/nosuch", "i", 1);
+                    lo_send(to, "/param/gain", "s", "loud");  // not a number
+                    sendBytes(port, "not OSC at all");
+                    break;
+                case 1:
+                    EXPECT_NEAR(pixels[0], 0.5 * 255, 1);
+                    EXPECT_NEAR(pixels[1], 0.25 * 255, 1);
+                    EXPECT_NEAR(pixels[2], 0.75 * 255, 1);
+                    EXPECT_EQ(app.getOscReceiver()->getMalformedCount(), 2);
+                    EXPECT_EQ(app.getOscReceiver()->getIgnoredCount(), 3);
+                    folder.write("osc.frag", kRewritten);
+                    break;
+                case 2:
+                    // gain kept; spot changed type, so it is back to the program's own 0.
+                    EXPECT_EQ(pixels[2], 255) << "the rewritten program does not run";
+                    EXPECT_NEAR(pixels[0], 0.5 * 255, 1);
+                    EXPECT_EQ(pixels[1], 0);
+                    EXPECT_FALSE(app.isPaused());
+                    lo_send(to, "/pause", "");
+                    break;
+                case 3:
+                    EXPECT_TRUE(app.isPaused());
+                    lo_send(to, "/pause", "i", 0);
+                    break;
+                case 4:
+                    EXPECT_FALSE(app.isPaused());
+                    EXPECT_EQ(app.getEffect().getFrame(), 5);
+                    lo_send(to, "/restart", "");
+                    break;
+                case 5:
+                    // Restarted before this update, which is the first after it.
+                    EXPECT_EQ(app.getEffect().getFrame(), 1);
+                    break;
+            }
+        },
+        [&](PlayerApp& app) { app.listenForOsc(std::move(receiver)); });
+    const std::string said = testing::internal::GetCapturedStderr();
+    lo_address_free(to);
+    EXPECT_NE(said.find("effectPlayer: OSC /param/gain 50 is ignored: gain is a float: 50 is "
+                        "outside its range 0 to 10\n"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("effectPlayer: OSC /param/spot 0.5 is ignored: spot is a vec2: expected "
+                        "2 numbers\n"),
+              std::string::npos)
+        << said;
+}
+
+}  // namespace
