@@ -88,7 +88,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"BadPasses", {"@good.frag", "--passes", "0"}, "--passes 0"},
         BadInput{"BadUniform", {"@good.frag", "--uniform", "a=1,2,3,4,5"}, "--uniform a=1,2,3,4,5"},
         BadInput{"UniformWithoutValue", {"@good.frag", "--uniform", "a="}, "--uniform a="},
-        BadInput{"MissingValue", {"@good.frag", "--size"}, "--size needs a value"}),
+        BadInput{"MissingValue", {"@good.frag", "--size"}, "--size needs a value"},
+        BadInput{"PanelInARecording",
+                 {"@good.frag", "--panel", "--out", "@out.png"},
+                 "--panel is for the window"},
+        BadInput{"OscInARecording",
+                 {"@good.frag", "--osc", "9000", "--gif", "@out.gif"},
+                 "--osc is for the window"},
+        BadInput{"OscHostWithoutOsc",
+                 {"@good.frag", "--osc-host", "127.0.0.1"},
+                 "--osc-host needs --osc"},
+        BadInput{"PortZero", {"@good.frag", "--osc", "0"}, "--osc 0: not a port"},
+        BadInput{"PortTooLarge", {"@good.frag", "--osc", "65536"}, "--osc 65536: not a port"},
+        BadInput{"OscHostNotThisMachines",
+                 {"@good.frag", "--osc", "9000", "--osc-host", "not-an-address"},
+                 "--osc 9000:"}),
     [](const testing::TestParamInfo<BadInput>& info) { return info.param.label; });
 
 }  // namespace

@@ -2,12 +2,14 @@
 #include <lo/lo.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ChildProgram.h"
 #include "KelvraOscReceiver.h"
 #include "PlayerTestSupport.h"
 
@@ -103,6 +105,24 @@ TEST_F(PlayerOscTest, MessagesSetParametersAsCheckedAsUniformsAndSurviveAReload)
                         "2 numbers\n"),
               std::string::npos)
         << said;
+}
+
+// The port is taken before the window would open: without a display the player still
+// says so in one line, with status 2.
+TEST(PlayerOscPortTest, APortInUseIsOneLineAndStatus2BeforeAnyWindow) {
+    ScratchFolder folder;
+    const std::string program = folder.write("osc.frag", kProgram);
+    KelvraOscReceiver holder;
+    std::string reason;
+    ASSERT_TRUE(holder.open("127.0.0.1", 0, reason)) << reason;
+    const std::string port = std::to_string(holder.getPort());
+    ChildProgram player(EFFECT_PLAYER_PATH, {"DISPLAY"}, {program, "--osc", port});
+    ASSERT_TRUE(player.waitForEnd(60));
+    ASSERT_TRUE(WIFEXITED(player.waitStatus()));
+    EXPECT_EQ(WEXITSTATUS(player.waitStatus()), 2);
+    EXPECT_EQ(player.standardError(), "effectPlayer: --osc " + port +
+                                          ": cannot listen on 127.0.0.1:" + port +
+                                          ": the port is in use\n");
 }
 
 }  // namespace
