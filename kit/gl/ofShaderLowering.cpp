@@ -41,6 +41,16 @@ int versionOf(std::string_view text) {
     return std::atoi(std::string(text.substr(at + 8, 8)).c_str());
 }
 
+// Whether the first directive asks for the compatibility profile, which keeps the framework's
+// vocabulary (varying, attribute, gl_Color, ...) beside the newer one: ISF's and glslViewer's
+// programs are written so.
+bool isCompatibilityProfile(std::string_view text) {
+    const size_t at = skipSpaces(text, 0);
+    if (text.substr(at, 8) != "#version") return false;
+    return text.substr(at, text.find('\n', at) - at).find("compatibility") !=
+           std::string_view::npos;
+}
+
 // Blanks the line that holds `at`, keeping its end, so the lines after it keep their numbers.
 void blankLine(std::string& text, size_t at) {
     const size_t start = text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
@@ -221,7 +231,7 @@ private:
 
 std::string ofLowerShaderToEs3(const std::string& text, ofShaderStageKind stage) {
     if (text.find("#version 300 es") != std::string::npos) return text;
-    const bool framework = versionOf(text) < 130;
+    const bool framework = versionOf(text) < 130 || isCompatibilityProfile(text);
     std::string desktop = text;
     blankDesktopDirectives(desktop);
     return Lowering(desktop, stage, framework).run();

@@ -6,14 +6,6 @@
 #include "FeedbackEffect.h"
 #include "KelvraProgramSource.h"
 
-namespace {
-
-bool isCompilerMessage(const std::string& line) {
-    return line.find("error") != std::string::npos || line.find("warning") != std::string::npos;
-}
-
-}  // namespace
-
 bool BuildReport::build(FeedbackEffect& effect, const std::string& text,
                         const std::string& fileName, const KelvraLineMap* lineMap) {
     messages_.clear();
@@ -24,7 +16,7 @@ bool BuildReport::build(FeedbackEffect& effect, const std::string& text,
     if (build.taken) return build.compiled;
     std::istringstream lines(build.log);
     for (std::string line; std::getline(lines, line);) {
-        if (!isCompilerMessage(line)) continue;
+        if (!kelvraIsCompilerMessage(line)) continue;
         messages_.push_back(lineMap != nullptr
                                 ? kelvraDescribeCompilerLine(line, *lineMap, fileName)
                                 : describe(line, fileName));

@@ -40,9 +40,7 @@ bool KelvraFormatEffect::load(const KelvraProgramSource& source,
             const KelvraLineMap& map = vertex ? source.vertexLineMaps[pass] : source.lineMaps[pass];
             std::istringstream lines(message);
             for (std::string line; std::getline(lines, line);) {
-                if (line.find("error") == std::string::npos &&
-                    line.find("warning") == std::string::npos)
-                    continue;
+                if (!kelvraIsCompilerMessage(line)) continue;
                 messages.push_back(kelvraDescribeCompilerLine(line, map, file));
             }
         }

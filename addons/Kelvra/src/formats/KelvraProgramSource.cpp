@@ -25,6 +25,13 @@ std::string KelvraLineMap::place(int line) const {
     return files[static_cast<size_t>(origin.first)] + ":" + std::to_string(origin.second);
 }
 
+bool kelvraIsCompilerMessage(const std::string& logLine) {
+    for (const char* word : {"error", "warning", "ERROR", "WARNING"}) {
+        if (logLine.find(word) != std::string::npos) return true;
+    }
+    return false;
+}
+
 std::string kelvraDescribeCompilerLine(const std::string& logLine, const KelvraLineMap& map,
                                        const std::string& fallbackFile) {
     static const std::regex mesa(R"(^\s*\d+:(\d+)\(\d+\):\s*(.*)$)");

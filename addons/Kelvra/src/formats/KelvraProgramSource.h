@@ -54,6 +54,10 @@ struct KelvraProgramSource {
     bool yUp = false;
 };
 
+// Whether a compiler log line tells of an error or a warning: "error:" and "warning:" as
+// Mesa writes them, "ERROR:" and "WARNING:" as WebGL's compilers do.
+bool kelvraIsCompilerMessage(const std::string& logLine);
+
 // A compiler message line ("0:LINE(COLUMN): text" as Mesa writes it, or "ERROR: 0:LINE:
 // text") as "FILE:LINE: text" through the pass's line map; any other line as it is.
 std::string kelvraDescribeCompilerLine(const std::string& logLine, const KelvraLineMap& map,

@@ -61,7 +61,7 @@ std::string kelvraSamplerHelpers(int version) {
         read +
         "(s, kelvraTexels(s, uv)); }\n"
         "ivec2 kelvraTextureSize(sampler2DRect s, int lod) { return textureSize(s); }\n"
-        "vec4 kelvraTexture(samplerCube s, vec3 d) { return texture(s, d); }\n";
+        "vec4 kelvraTexture(samplerCube cube, vec3 d) { return texture(cube, d); }\n";
     helpers += version >= 140 ? "vec4 kelvraTexelFetch(sampler2DRect s, ivec2 p, int lod) { return "
                                 "texelFetch(s, p); }\n"
                               : "vec4 kelvraTexelFetch(sampler2DRect s, ivec2 p, int lod) { return "
