@@ -7,7 +7,12 @@ come as application/wasm; Python's default table has no such entry on every syst
 import argparse
 import functools
 import http.server
+import os
 import sys
+
+# The pages a person opens, each announced with its address.
+PAGES = [("index.html", "the demo"), ("effect.html", "the effect page"),
+         ("embed-example.html", "the embedding example")]
 
 
 class PageHandler(http.server.SimpleHTTPRequestHandler):
@@ -31,6 +36,10 @@ def main():
     parser.add_argument("--port", type=int, default=0)
     options = parser.parse_args()
     server = serve(options.folder, options.port)
+    address = f"http://127.0.0.1:{server.server_address[1]}/"
+    for page, what in PAGES:
+        if os.path.exists(os.path.join(options.folder, page)):
+            print(f"  {what}: {address}{page}", flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:

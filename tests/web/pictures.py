@@ -1,5 +1,6 @@
 """Reading the pictures the tests compare: 8-bit PNG (screenshots and waterRender's
-frames) and colour PFM (waterRender's bounce maps), with the standard library only."""
+frames) and colour PFM (waterRender's bounce maps), with the standard library only; and
+writing the small PNG pictures the effect page's tests give."""
 import struct
 import zlib
 
@@ -71,3 +72,14 @@ def read_pfm(path):
     values = struct.unpack(("<" if little else ">") + f"{width * height * 3}f",
                            lines[3][:width * height * 12])
     return width, height, values
+
+
+def write_png(width, height, rgb):
+    """An 8-bit RGB PNG of the rows given top row first (width * 3 bytes each)."""
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff))
+    rows = b"".join(b"\0" + rgb[y * width * 3:(y + 1) * width * 3] for y in range(height))
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) +
+            chunk(b"IEND", b""))

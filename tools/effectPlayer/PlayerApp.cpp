@@ -181,9 +181,9 @@ void PlayerApp::build(const std::string& text) {
 }
 
 void PlayerApp::refuse(const std::vector<std::string>& messages) {
-    // A recording has no earlier program to fall back on; a live window runs the
+    // A recording has no earlier program to fall back on; a live window or page runs the
     // framework's own until the file builds.
-    const bool earlierProgramRuns = fileRuns_ || mode_ == Mode::Live;
+    const bool earlierProgramRuns = fileRuns_ || mode_ != Mode::Recording;
     std::vector<std::string> lines{
         fileName_ + (earlierProgramRuns ? ": does not build; the previous program keeps running"
                                         : ": does not build")};

@@ -23,7 +23,9 @@
 // and shows the compiler's messages over the picture until a save builds again.
 class PlayerApp : public ofBaseApp {
 public:
-    enum class Mode { Live, Recording };
+    // Page: a live run in a browser page, whose program is a copy of a file of the page's
+    // origin, so there is nothing to watch and no process to end.
+    enum class Mode { Live, Recording, Page };
 
     // `programText` is the file's text as read before the window opened.
     PlayerApp(PlayerOptions options, std::string programText, Mode mode);

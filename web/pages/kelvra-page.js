@@ -46,9 +46,11 @@ export function decodePictureFile(file) {
 }
 
 // Starts the module's main() on the canvas with the arguments, after handing it the
-// pictures ({name: pixels}). Lines the kit writes go to `onLine(text, isError)`; the
+// pictures ({name: pixels}) and, for a module built with its file system, the files
+// ({absolute path: bytes}). Lines the kit writes go to `onLine(text, isError)`; the
 // module's events ("started", "stopped", "failed") to `onEvent`.
-export async function startModule(factory, canvas, args, pictures, {onLine, onEvent} = {}) {
+export async function startModule(factory, canvas, args, pictures,
+                                  {onLine, onEvent, files = {}} = {}) {
   const module = await factory({
     canvas,
     print: (text) => onLine && onLine(text, false),
@@ -62,6 +64,10 @@ export async function startModule(factory, canvas, args, pictures, {onLine, onEv
     module.ccall('kelvraPutPicture', null, ['string', 'number', 'number', 'number'],
                  [name, picture.width, picture.height, at]);
     module._free(at);
+  }
+  for (const [path, bytes] of Object.entries(files)) {
+    module.FS.mkdirTree(path.slice(0, path.lastIndexOf('/')) || '/');
+    module.FS.writeFile(path, bytes);
   }
   module.callMain(['--canvas', '#' + canvas.id, ...args]);
   return module;

@@ -1,0 +1,261 @@
+"""The effect page in Debian's headless Chromium: each repeatable run against effectPlayer's
+recording of the same program, pictures and pointer script, and the player's messages for
+a program that does not build and for files that are missing.
+
+The page runs the player's own application (PlayerApp and the framework's readers) on
+WebGL 2 through SwiftShader; the desktop records on llvmpipe. The tolerances at each
+comparison come from where the two GLs may differ.
+"""
+import os
+import shutil
+import subprocess
+import tempfile
+import threading
+import unittest
+
+import devtools
+import pictures
+import serve
+
+PAGES = os.environ.get("KELVRA_WEB_PAGES", "")
+EFFECT_PLAYER = os.environ.get("KELVRA_EFFECT_PLAYER", "")
+FINISHED = "document.documentElement.dataset.kelvra === 'finished'"
+SETTLED = "['started', 'finished', 'failed'].includes(document.documentElement.dataset.kelvra)"
+MESSAGES = "document.getElementById('messages').textContent"
+
+# The test's own files, served in fixtures/ beside the pages.
+FIXTURES = {
+    # A framework program whose third line names nothing declared.
+    "broken.frag": """uniform vec2 resolution;
+void main() {
+    gl_FragColor = vec4(undeclaredColour, 1.0);
+}
+""",
+    # Its first input on the left half, its second on the right, texel for texel.
+    "halves.frag": """uniform sampler2DRect tex0;
+uniform sampler2DRect tex1;
+uniform vec2 resolution;
+void main() {
+    vec2 p = gl_FragCoord.xy;
+    gl_FragColor = p.x < 0.5 * resolution.x ? texture2DRect(tex0, p) : texture2DRect(tex1, p);
+}
+""",
+    # ISF: its own picture (IMPORTED) read through the vertex program beside it, turned
+    # over on the diagonal.
+    "turned.fs": """/*{
+    "ISFVSN": "2",
+    "IMPORTED": {"own": {"PATH": "gradient.png"}}
+}*/
+varying vec2 turned;
+void main() {
+    gl_FragColor = IMG_NORM_PIXEL(own, turned);
+}
+""",
+    "turned.vs": """varying vec2 turned;
+void main() {
+    isf_vertShaderInit();
+    turned = isf_FragNormCoord.yx;
+}
+""",
+}
+GRADIENT_SIZE = (320, 240)
+
+
+def gradient():
+    width, height = GRADIENT_SIZE
+    return pictures.write_png(width, height, bytes(
+        value for y in range(height) for x in range(width)
+        for value in (x * 255 // (width - 1), y * 255 // (height - 1), 128)))
+
+
+def differences(first, second):
+    return [abs(a - b) for a, b in zip(first, second)]
+
+
+class EffectPageTest(unittest.TestCase):
+    """Serves the pages with one more folder, fixtures/, holding the test's own programs
+    and picture; the pages' own files are links into the built pages."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.TemporaryDirectory(prefix="kelvra-effect-")
+        cls.served = os.path.join(cls.scratch.name, "pages")
+        os.mkdir(cls.served)
+        for name in os.listdir(PAGES):
+            os.symlink(os.path.join(PAGES, name), os.path.join(cls.served, name))
+        fixtures = os.path.join(cls.served, "fixtures")
+        os.mkdir(fixtures)
+        for name, text in FIXTURES.items():
+            with open(os.path.join(fixtures, name), "w") as fixture:
+                fixture.write(text)
+        with open(os.path.join(fixtures, "gradient.png"), "wb") as picture:
+            picture.write(gradient())
+        cls.server = serve.serve(cls.served, 0, announce=lambda *a, **k: None)
+        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
+        cls.origin = f"http://127.0.0.1:{cls.server.server_address[1]}"
+        cls.browser = devtools.Browser()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.server.shutdown()
+        cls.server.server_close()
+        cls.scratch.cleanup()
+
+    def open(self, query, until=FINISHED):
+        self.browser.navigate(f"{self.origin}/effect.html?{query}")
+        self.browser.wait_for(until)
+
+    def canvas(self, width, height, left=0, top=0):
+        return pictures.read_png(self.browser.screenshot(width, height, left, top))[2]
+
+    def effect_player(self, arguments):
+        """The desktop player run in the served folder, as the page names its files."""
+        return subprocess.run([EFFECT_PLAYER, *arguments], cwd=self.served,
+                              capture_output=True, text=True, timeout=300)
+
+    def record(self, arguments):
+        out = os.path.join(self.scratch.name, "desktop.png")
+        finished = self.effect_player([*arguments, "--out", out])
+        self.assertEqual(finished.returncode, 0, finished.stderr)
+        with open(out, "rb") as recorded:
+            return pictures.read_png(recorded.read())
+
+
+class RepeatableRunTest(EffectPageTest):
+    # (what, the page's inputs, effectPlayer's, frames (2 for a program that stands still),
+    # pointer script, the size that shows (the first picture's where none is given),
+    # tolerance: (largest difference of a channel, largest share of channels more than one
+    # level apart), None for none).
+    # A texel-for-texel copy of the pictures must agree exactly on both GLs (the browser
+    # decodes the JPEG as libjpeg-turbo does). Where the programs compute, SwiftShader and
+    # llvmpipe round sin/cos/exp, smoothstep and the conversion to 8 bits each their own
+    # way, a level either side (measured: 0.02 % of the trail's channels, 1.2 % of the
+    # plasma's, 0.003 % of the rings'; none by more than one). The ISF echoes go through a
+    # half-size float buffer magnified with linear filtering, whose weights SwiftShader
+    # keeps at 8 bits of the texel fraction: up to 5 levels on 0.005 % of the channels, at
+    # the moving window's edge. The turned picture is read between texels: a level either
+    # side on 0.4 % of the channels. The bounds leave room of one level, and of 20 times
+    # the shares measured.
+    CASES = [
+        ("the framework's dialect: a trail of the picture under the pointer",
+         "program=effects/trail.frag&picture=data/fondo.jpg&size=640x480",
+         ["effects/trail.frag", "data/fondo.jpg", "--size", "640x480"], 60,
+         "100,100@1;500,380@59", (640, 480), (2, 0.001)),
+        ("Shadertoy: a plasma on iTime and iMouse",
+         "program=effects/shadertoy/plasma.glsl&size=320x240",
+         ["effects/shadertoy/plasma.glsl", "--size", "320x240"], 30, "40,40@1;280,200@29",
+         (320, 240), (2, 0.001)),
+        ("ISF: a persistent half-size float pass over the picture",
+         "program=effects/isf/echo.fs&picture=data/fondo.jpg",
+         ["effects/isf/echo.fs", "data/fondo.jpg"], 40, "", (640, 480), (6, 0.001)),
+        ("glslViewer: rings around u_mouse, with an included file",
+         "program=effects/glslViewer/rings.frag&size=320x240",
+         ["effects/glslViewer/rings.frag", "--size", "320x240"], 30, "60,50@1;250,180@29",
+         (320, 240), (2, 0.001)),
+        ("ISF: an imported picture read through the program's .vs",
+         "program=fixtures/turned.fs&size=240x240", ["fixtures/turned.fs", "--size", "240x240"],
+         2, "", (240, 240), (2, 0.001)),
+        ("two pictures as a comma list, the first giving the size",
+         "program=fixtures/halves.frag&picture=fixtures/gradient.png,data/fondo.jpg",
+         ["fixtures/halves.frag", "fixtures/gradient.png", "data/fondo.jpg"], 2, "",
+         GRADIENT_SIZE, None),
+        ("two pictures given one by one",
+         "program=fixtures/halves.frag&picture=data/fondo.jpg&picture=fixtures/gradient.png"
+         "&size=640x480",
+         ["fixtures/halves.frag", "data/fondo.jpg", "fixtures/gradient.png", "--size",
+          "640x480"], 2, "", (640, 480), None),
+    ]
+
+    def test_the_canvas_shows_what_effect_players_recording_writes(self):
+        for what, inputs, arguments, frames, pointer, (width, height), tolerance in self.CASES:
+            with self.subTest(what):
+                script = f"&frames={frames}"
+                arguments = [*arguments, "--frames", str(frames)]
+                if pointer:
+                    script += f"&pointer={pointer}"
+                    arguments += ["--pointer", pointer]
+                self.open(inputs + script)
+                self.assertEqual(self.browser.evaluate(MESSAGES), "")
+                page = self.canvas(width, height)
+                desktop = self.record(arguments)
+                self.assertEqual(desktop[:2], (width, height))
+                if tolerance is None:
+                    self.assertTrue(page == desktop[2], "the pictures differ")
+                    continue
+                apart = differences(page, desktop[2])
+                self.assertLessEqual(max(apart), tolerance[0])
+                self.assertLessEqual(sum(1 for d in apart if d > 1) / len(apart), tolerance[1])
+                if frames == 2:
+                    continue
+                # A page that showed its first frame only would pass for a slow effect.
+                self.open(inputs + "&frames=1")
+                self.assertTrue(self.canvas(width, height) != page, "the effect did not move")
+
+
+class MessagesTest(EffectPageTest):
+    def page_lines(self):
+        return self.browser.evaluate(MESSAGES).splitlines()
+
+    def console_errors(self):
+        return [text for kind, text in self.browser.console if kind == "error"]
+
+    def test_a_program_that_does_not_build_shows_the_players_file_line_messages(self):
+        self.open("program=fixtures/broken.frag", until=SETTLED)
+        lines = self.browser.wait_for(MESSAGES).splitlines()
+        heading = "effectPlayer: broken.frag: does not build; the previous program keeps running"
+        self.assertIn(heading, lines)
+        at_line = [line for line in lines if line.startswith("effectPlayer: broken.frag:3: ")]
+        self.assertTrue(at_line and "undeclaredColour" in at_line[0], lines)
+        for line in (heading, at_line[0]):
+            self.assertIn(line, self.console_errors())
+        # The desktop player names the same file and line (its compiler words its
+        # message its own way).
+        desktop = self.effect_player(["fixtures/broken.frag", "--out",
+                                      os.path.join(self.scratch.name, "not-written.png")])
+        self.assertEqual(desktop.returncode, 1)
+        self.assertIn("effectPlayer: broken.frag:3: ", desktop.stderr)
+        self.assertRegex(self.browser.evaluate("document.title"), r"^broken\.frag - [0-9.]+ fps")
+
+    def test_a_missing_program_or_picture_is_one_line_in_the_players_words(self):
+        cases = [
+            ("a program", "program=effects/no-such.frag", ["effects/no-such.frag"]),
+            ("a picture", "program=effects/trail.frag&picture=data/no-such.jpg",
+             ["effects/trail.frag", "data/no-such.jpg"]),
+        ]
+        for what, query, arguments in cases:
+            with self.subTest(what):
+                self.open(query, until="document.documentElement.dataset.kelvra === 'failed'")
+                desktop = self.effect_player(arguments)
+                self.assertEqual(desktop.returncode, 2)
+                self.assertEqual(len(desktop.stderr.splitlines()), 1, desktop.stderr)
+                self.assertEqual(self.page_lines(), desktop.stderr.splitlines())
+                self.assertEqual(self.console_errors(), desktop.stderr.splitlines())
+                self.assertEqual(self.browser.evaluate("document.querySelectorAll('canvas')"
+                                                       ".length"), 0)
+
+
+class LiveEffectTest(EffectPageTest):
+    def test_the_picture_shows_under_a_real_pointer_and_the_title_has_the_frame_rate(self):
+        self.open("program=effects/trail.frag&picture=data/fondo.jpg", until=SETTLED)
+        left, top = self.browser.evaluate(
+            "(() => { const r = document.querySelector('canvas').getBoundingClientRect();"
+            " return [r.left, r.top]; })()")
+        for step in range(20):
+            self.browser.move_pointer(left + 100 + 10 * step, top + 100 + 5 * step)
+            self.browser.evaluate("new Promise((done) => requestAnimationFrame(done))")
+        pixels = self.canvas(640, 480, left, top)
+
+        def brightness(x0, y0, x1, y1):
+            region = b"".join(pixels[(y * 640 + x0) * 3:(y * 640 + x1) * 3]
+                              for y in range(y0, y1))
+            return sum(region) / len(region)
+
+        # The trail starts black; the picture shows along the path only.
+        self.assertGreater(brightness(180, 130, 300, 200), 40)
+        self.assertEqual(brightness(560, 400, 640, 480), 0)
+        self.assertRegex(self.browser.evaluate("document.title"), r"^trail\.frag - [0-9.]+ fps")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,162 @@
+// The effect page: effectPlayer in a page. ?program=URL names a fragment program of this
+// page's origin (effects/trail.frag over the demo's picture without one), ?picture=URL
+// (repeatable, or a comma list) the pictures its inputs take in order, ?size=WxH the
+// effect's size (else the first picture's, else 640x480). The page copies the program, the
+// files it includes (an ISF program's NAME.vs and IMPORTED pictures too) and the pictures
+// into the module's files under their paths, and hands the pictures over decoded; the
+// player reads them from there as it reads files on the desktop, so a file that could not
+// be had is missing there and told in the player's words.
+//
+// With ?frames=N it is a repeatable run, as effectPlayer records one (?pointer=x,y@f;...
+// and ?key=a-b as the player takes them): the page shows only the canvas, in its top-left
+// corner, and sets document.documentElement.dataset.kelvra to "finished" when it is done.
+import {decodePictureFile, loadModuleFactory, makeCanvas, startModule} from './kelvra-page.js';
+
+const query = new URLSearchParams(location.search);
+const scripted = query.has('frames');
+const stage = document.getElementById('stage');
+const messages = document.getElementById('messages');
+const defaultProgram = 'effects/trail.frag';
+const defaultPicture = 'data/fondo.jpg';
+// As deep as the framework's readers follow includes.
+const deepestInclude = 16;
+
+function showLine(text, isError) {
+  if (isError) {
+    console.error(text);
+    messages.textContent += text + '\n';
+  } else {
+    console.log(text);
+  }
+}
+
+function setState(state) {
+  document.documentElement.dataset.kelvra = state;
+}
+
+const pageFolder = new URL('.', document.baseURI).pathname;
+
+// The path the player is given for a URL, and the module's file it is copied to: below
+// the page's folder relative to it (the module works in "/"), anywhere else absolute.
+function playerPath(url) {
+  const path = decodeURIComponent(url.pathname);
+  return path.startsWith(pageFolder) ? path.slice(pageFolder.length) : path;
+}
+
+function modulePath(url) {
+  const path = playerPath(url);
+  return path.startsWith('/') ? path : '/' + path;
+}
+
+// A file of the page's own origin, or null (and why on the console, unless the file is
+// one a program may or may not have) when it cannot be had.
+async function fetchFile(url, optional) {
+  try {
+    if (url.origin !== location.origin) throw new Error('not on this page\'s origin');
+    const response = await fetch(url);
+    if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
+    return await response.blob();
+  } catch (reason) {
+    if (!optional) console.warn(`effect page: ${url.href}: ${reason.message || reason}`);
+    return null;
+  }
+}
+
+// What the page hands the module: files by their module path, pictures decoded by the
+// same path.
+class Handover {
+  constructor() {
+    this.files = {};
+    this.pictures = {};
+  }
+
+  async addFile(url, optional = false) {
+    const path = modulePath(url);
+    if (path in this.files) return null;
+    const blob = await fetchFile(url, optional);
+    if (!blob) return null;
+    this.files[path] = new Uint8Array(await blob.arrayBuffer());
+    return blob;
+  }
+
+  async addPicture(url) {
+    const blob = await this.addFile(url);
+    if (!blob) return;
+    try {
+      this.pictures[modulePath(url)] = await decodePictureFile(blob);
+    } catch (reason) {
+      console.warn(`effect page: ${url.href}: ${reason.message || reason}`);
+    }
+  }
+
+  // A program text and what it names: its includes (each beside the file naming it, and
+  // theirs in turn), and for ISF the vertex program beside it and the IMPORTED pictures.
+  async addProgram(url, depth = 0, optional = false) {
+    const blob = await this.addFile(url, optional);
+    if (!blob || depth > deepestInclude) return;
+    const text = await blob.text();
+    for (const [, named] of text.matchAll(/^[ \t]*#[ \t]*include[ \t]*"([^"]+)"/gm)) {
+      await this.addProgram(new URL(named, url), depth + 1);
+    }
+    if (depth > 0 || !url.pathname.endsWith('.fs')) return;
+    await this.addProgram(new URL(url.pathname.replace(/\.fs$/, '.vs'), url), depth + 1, true);
+    for (const named of isfImportedPaths(text)) await this.addPicture(new URL(named, url));
+  }
+}
+
+// The PATH of each IMPORTED picture of an ISF header; none when there is no header the
+// page can read (the player then says what is wrong with it).
+function isfImportedPaths(text) {
+  const open = text.indexOf('/*'), close = text.indexOf('*/', open + 2);
+  if (open < 0 || close < 0) return [];
+  try {
+    const imported = JSON.parse(text.slice(open + 2, close)).IMPORTED || {};
+    return Object.values(imported).map((entry) => entry.PATH).filter((path) => path);
+  } catch {
+    return [];
+  }
+}
+
+function pictureUrls() {
+  const given = query.getAll('picture').flatMap((value) => value.split(','))
+                    .filter((value) => value);
+  if (given.length === 0 && !query.has('program')) given.push(defaultPicture);
+  return given.map((value) => new URL(value, document.baseURI));
+}
+
+function playerArguments(program, pictures) {
+  const args = [playerPath(program), ...pictures.map(playerPath)];
+  if (query.has('size')) args.push('--size', query.get('size'));
+  if (scripted) {
+    args.push('--frames', query.get('frames'));
+    if (query.has('pointer')) args.push('--pointer', query.get('pointer'));
+    for (const keys of query.getAll('key')) args.push('--key', keys);
+  }
+  return args;
+}
+
+async function start() {
+  setState('starting');
+  if (scripted) document.body.classList.add('scripted');
+  const program = new URL(query.get('program') || defaultProgram, document.baseURI);
+  const pictures = pictureUrls();
+  const handover = new Handover();
+  await handover.addProgram(program);
+  for (const picture of pictures) await handover.addPicture(picture);
+  const factory = await loadModuleFactory('kelvra-effect.js', 'KelvraEffectPage');
+  const canvas = makeCanvas(stage);
+  // The player opens no window for a program it refuses; the page shows no canvas.
+  const onEvent = (event) => {
+    if (event === 'failed') canvas.remove();
+    setState(event === 'stopped' ? 'finished' : event);
+  };
+  window.kelvraModule = await startModule(
+      factory, canvas, playerArguments(program, pictures), handover.pictures,
+      {onLine: showLine, onEvent, files: handover.files});
+  canvas.focus();
+}
+
+start().catch((reason) => {
+  showLine(`effect page: ${reason.message || reason}`, true);
+  setState('failed');
+});
