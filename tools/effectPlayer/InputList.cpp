@@ -1,6 +1,7 @@
 #include "InputList.h"
 
 #include "DeclaredUniforms.h"
+#include "ofFilePath.h"
 #include "ofToString.h"
 
 namespace {
@@ -39,7 +40,7 @@ std::string describeInputs(const KelvraProgramSource& source) {
                         " on the command line");
     }
     for (const std::string& path : source.importedPictures) {
-        lines.push_back(path.substr(path.find_last_of('/') + 1) + "  image  imported");
+        lines.push_back(ofFileNameOf(path) + "  image  imported");
     }
     for (const KelvraParameter& parameter : source.parameters) lines.push_back(describe(parameter));
     for (const DeclaredUniform& uniform : findDeclaredUniforms(source)) {

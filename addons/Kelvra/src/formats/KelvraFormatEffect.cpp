@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "KelvraProgramText.h"
+#include "ofFilePath.h"
 
 namespace {
 
@@ -30,8 +31,7 @@ bool KelvraFormatEffect::load(const KelvraProgramSource& source,
         built = graph_.setPasses(source.passes, &failed);
     }
     if (!built) {
-        const std::string file =
-            kelvraFileNameOf(source.filesRead.empty() ? "" : source.filesRead[0]);
+        const std::string file = ofFileNameOf(source.filesRead.empty() ? "" : source.filesRead[0]);
         const size_t pass = static_cast<size_t>(failed);
         for (const std::string& message : logged) {
             // The kit names the stage whose compilation failed in its message's first line.

@@ -7,6 +7,7 @@
 #include "KelvraProgramText.h"
 #include "KelvraSamplerLowering.h"
 #include "KelvraSizeExpression.h"
+#include "ofFilePath.h"
 #include "ofWindowLimits.h"
 
 // ISF (version 2) fragment programs: the JSON header in the first comment, INPUTS as
@@ -176,7 +177,7 @@ std::string canonicalPath(const std::string& path) {
 
 bool kelvraReadIsf(const std::string& path, const std::string& text, KelvraProgramSource& source,
                    std::string& error) {
-    const std::string file = kelvraFileNameOf(path);
+    const std::string file = ofFileNameOf(path);
     json header;
     if (!headerOf(text, file, header, error)) return false;
     std::string declarations;
@@ -204,13 +205,13 @@ bool kelvraReadIsf(const std::string& path, const std::string& text, KelvraProgr
         source.parameters.push_back(std::move(parameter));
     }
     // Imported pictures lie beside the file, never outside its folder.
-    const std::string folder = canonicalPath(kelvraFolderOf(path));
+    const std::string folder = canonicalPath(ofFolderOf(path));
     const json imported = header.value("IMPORTED", json::object());
     for (auto entry = imported.begin(); entry != imported.end(); ++entry) {
         const json& picture = entry.value();
         const std::string name = imported.is_array() ? picture.value("NAME", "") : entry.key();
         const std::string named = picture.value("PATH", "");
-        const std::string full = canonicalPath(kelvraFolderOf(path) + "/" + named);
+        const std::string full = canonicalPath(ofFolderOf(path) + "/" + named);
         if (full.empty()) {
             error = file + ": imported picture \"" + named + "\" is not beside the file";
             return false;

@@ -5,6 +5,7 @@
 #include "KelvraFormatReaders.h"
 #include "KelvraProgramText.h"
 #include "KelvraSamplerLowering.h"
+#include "ofFilePath.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ bool kelvraReadProgram(const std::string& path, const std::string& text,
             pass.text = text;
             source.passes.push_back(std::move(pass));
             KelvraLineMap map;
-            map.files.push_back(kelvraFileNameOf(path));
+            map.files.push_back(ofFileNameOf(path));
             int lines = 1;
             for (const char c : text) lines += c == '\n';
             for (int line = 1; line <= lines; ++line) map.lines.emplace_back(0, line);

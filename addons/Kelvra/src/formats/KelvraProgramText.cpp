@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "KelvraSamplerLowering.h"
+#include "ofFilePath.h"
 
 namespace {
 
@@ -49,17 +50,6 @@ bool kelvraReadTextFile(const std::string& path, std::string& text, std::string&
     return true;
 }
 
-std::string kelvraFolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string kelvraFileNameOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 int kelvraFindVersion(const std::string& text, std::string* profile) {
     static const std::regex version(R"(^\s*#\s*version\s+(\d+)\s*(\w*))");
     std::istringstream lines(text);
@@ -74,7 +64,7 @@ int kelvraFindVersion(const std::string& text, std::string* profile) {
 }
 
 KelvraProgramText::KelvraProgramText(const std::string& programPath, bool lowerSamplers)
-    : rootFolder_(canonical(kelvraFolderOf(programPath))), lowerSamplers_(lowerSamplers) {}
+    : rootFolder_(canonical(ofFolderOf(programPath))), lowerSamplers_(lowerSamplers) {}
 
 void KelvraProgramText::addGenerated(const std::string& lines) {
     std::istringstream stream(lines);
@@ -105,7 +95,7 @@ std::string KelvraProgramText::displayName(const std::string& path) const {
     if (!rootFolder_.empty() && full.rfind(rootFolder_ + "/", 0) == 0) {
         return full.substr(rootFolder_.size() + 1);
     }
-    return kelvraFileNameOf(path);
+    return ofFileNameOf(path);
 }
 
 bool KelvraProgramText::addFile(const std::string& path, const std::string& text,
@@ -127,11 +117,11 @@ bool KelvraProgramText::addFile(const std::string& path, const std::string& text
         std::smatch match;
         if (std::regex_match(line, match, include)) {
             const std::string named = match[1].str();
-            const std::string target = named[0] == '/' ? named : kelvraFolderOf(path) + "/" + named;
+            const std::string target = named[0] == '/' ? named : ofFolderOf(path) + "/" + named;
             const std::string targetFull = canonical(target);
             if (targetFull.empty()) {
-                error = place + "#include \"" + named + "\": no such file beside " +
-                        kelvraFileNameOf(path);
+                error =
+                    place + "#include \"" + named + "\": no such file beside " + ofFileNameOf(path);
                 return false;
             }
             if (rootFolder_.empty() || targetFull.rfind(rootFolder_ + "/", 0) != 0) {

@@ -7,9 +7,6 @@
 
 // Reads a text file of at most 1 MiB; false and "PATH: why" otherwise.
 bool kelvraReadTextFile(const std::string& path, std::string& text, std::string& reason);
-// The folder a path lies in ("." for a bare name), and its name without the folder.
-std::string kelvraFolderOf(const std::string& path);
-std::string kelvraFileNameOf(const std::string& path);
 // The number of the text's first "#version N" line, 0 without one; `profile` gets what
 // follows the number ("core", "es", ...).
 int kelvraFindVersion(const std::string& text, std::string* profile = nullptr);

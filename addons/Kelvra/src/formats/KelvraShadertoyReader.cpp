@@ -5,6 +5,7 @@
 #include "KelvraFormatReaders.h"
 #include "KelvraProgramText.h"
 #include "KelvraSamplerLowering.h"
+#include "ofFilePath.h"
 
 // Shadertoy's programs: mainImage(out vec4, in vec2) with its uniforms, one pass from a
 // plain file, Buffer A to D, Common and Image from its JSON export. Buffers are float,
@@ -130,7 +131,7 @@ bool kelvraReadShadertoy(const std::string& path, const std::string& text,
 
 bool kelvraReadShadertoyExport(const std::string& path, const std::string& text,
                                KelvraProgramSource& source, std::string& error) {
-    const std::string file = kelvraFileNameOf(path);
+    const std::string file = ofFileNameOf(path);
     const json document = json::parse(text, nullptr, false);
     if (document.is_discarded()) {
         error = file + ": not JSON; a Shadertoy export is a JSON file with a renderpass list";
