@@ -1,9 +1,16 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "HeadlessGL.h"
@@ -94,6 +101,44 @@ TEST(KelvraProgramReaderTest, IncludesThatCannotBeResolvedSayWhereAndWhy) {
         EXPECT_FALSE(read(program, source, error)) << c.include;
         EXPECT_EQ(error.rfind(c.said, 0), 0u) << error;
     }
+}
+
+// A FIFO without a writer would block open() for good, so an include that names something
+// other than a regular file is refused without waiting. Should the open wait after all, a
+// writer comes five seconds later (and again to every open that waits), and the test fails
+// instead of hanging.
+TEST(KelvraProgramReaderTest, AnIncludeThatIsNoRegularFileIsRefusedWithoutWaiting) {
+    ProgramFolder folder;
+    folder.write("lib/shapes.glsl", "float shapes() { return 1.0; }\n");
+    const std::string fifo = folder.path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread writer([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (finished.wait_for(lock, std::chrono::seconds(5), [&] { return done; })) return;
+        // From then on, every open that waits finds a writer (and an empty FIFO).
+        while (!finished.wait_for(lock, std::chrono::milliseconds(20), [&] { return done; })) {
+            const int end = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (end >= 0) close(end);
+        }
+    });
+    for (const char* include : {"fifo", "lib"}) {
+        const std::string program =
+            folder.write("main.frag", std::string("uniform float u_time;\n#include \"") + include +
+                                          "\"\nvoid main() { gl_FragColor = vec4(u_time); }\n");
+        KelvraProgramSource source;
+        std::string error;
+        EXPECT_FALSE(read(program, source, error)) << include;
+        EXPECT_EQ(error, "main.frag:2: " + folder.path(include) + ": cannot be read");
+    }
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    finished.notify_one();
+    writer.join();
 }
 
 class KelvraFormatEffectTest : public testing::Test {

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <regex>
 #include <sstream>
 
 #include "KelvraSamplerLowering.h"
 #include "ofFilePath.h"
+#include "ofInputFile.h"
 
 namespace {
 
@@ -29,24 +29,14 @@ bool isVersionLine(const std::string& line) {
 }  // namespace
 
 bool kelvraReadTextFile(const std::string& path, std::string& text, std::string& reason) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        reason = path + ": cannot be read";
+    std::vector<unsigned char> bytes;
+    const ofFileReadOutcome read = ofReadRegularFile(path, kLargestTextBytes, bytes);
+    if (read.problem != ofFileProblem::none) {
+        reason = path + (read.problem == ofFileProblem::tooLarge ? ": larger than 1 MiB"
+                                                                 : ": cannot be read");
         return false;
     }
-    std::string bytes;
-    bytes.resize(kLargestTextBytes + 1);
-    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (file.bad()) {
-        reason = path + ": cannot be read";
-        return false;
-    }
-    bytes.resize(static_cast<size_t>(file.gcount()));
-    if (bytes.size() > kLargestTextBytes) {
-        reason = path + ": larger than 1 MiB";
-        return false;
-    }
-    text = std::move(bytes);
+    text.assign(bytes.begin(), bytes.end());
     return true;
 }
 

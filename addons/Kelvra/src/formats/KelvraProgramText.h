@@ -5,7 +5,8 @@
 
 #include "KelvraProgramSource.h"
 
-// Reads a text file of at most 1 MiB; false and "PATH: why" otherwise.
+// Reads a regular text file of at most 1 MiB through the kit's ofReadRegularFile, so a
+// FIFO or a device is refused without waiting; false and "PATH: why" otherwise.
 bool kelvraReadTextFile(const std::string& path, std::string& text, std::string& reason);
 // The number of the text's first "#version N" line, 0 without one; `profile` gets what
 // follows the number ("core", "es", ...).
