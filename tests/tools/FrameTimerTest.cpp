@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "BenchResults.h"
@@ -37,6 +40,20 @@ TEST(FrameTimer, OnlyTheStepsAfterTheWarmUpAreTimed) {
     EXPECT_EQ(prepared, kWarmUpFrames + 3);
     EXPECT_EQ(stepped, kWarmUpFrames + 3);
     for (const double time : times) EXPECT_GE(time, 0);
+}
+
+// The warm-up's displays are left out and each frame after it is timed, the first one
+// included: from the last warm-up display to its own.
+TEST(FrameTimer, EachDisplayAfterTheWarmUpIsTimedFromTheOneBefore) {
+    std::vector<double> times;
+    const std::function<void(int)> displayed = timeDisplayIntervals(times);
+    constexpr int kTimed = 3;
+    for (int frame = 0; frame < kWarmUpFrames + kTimed; ++frame) {
+        if (frame == kWarmUpFrames) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        displayed(frame);
+    }
+    ASSERT_EQ(times.size(), static_cast<size_t>(kTimed));
+    EXPECT_GE(times[0], 30);
 }
 
 }  // namespace

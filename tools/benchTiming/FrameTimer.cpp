@@ -23,6 +23,13 @@ std::vector<double> timeFrames(int frames, const std::function<void()>& prepare,
     return times;
 }
 
+std::function<void(int frame)> timeDisplayIntervals(std::vector<double>& times) {
+    return [&times, previous = BenchClock::now()](int frame) mutable {
+        if (frame >= kWarmUpFrames) times.push_back(millisecondsSince(previous));
+        previous = BenchClock::now();
+    };
+}
+
 double median(std::vector<double> values) {
     if (values.empty()) return 0;
     const size_t middle = values.size() / 2;

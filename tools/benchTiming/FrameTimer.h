@@ -19,5 +19,10 @@ double millisecondsSince(BenchClock::time_point start);
 std::vector<double> timeFrames(int frames, const std::function<void()>& prepare,
                                const std::function<void()>& step);
 
+// A hook for after each displayed frame of a window (its GL work finished, frames numbered
+// from 0) that adds to `times` the milliseconds since the display before, for each of the
+// frames after the warm-up: a frame as a person sees it, the loop's own work included.
+std::function<void(int frame)> timeDisplayIntervals(std::vector<double>& times);
+
 // The middle value, or for an even count the mean of the two middle values; 0 for none.
 double median(std::vector<double> values);

@@ -9,6 +9,7 @@
 // the kit's own loop included, as a person sees it.
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,13 +56,11 @@ private:
 std::vector<double> timeFrames(ofAppHeadlessWindow& window, ofBaseApp* app, int frames) {
     std::vector<double> times;
     times.reserve(static_cast<size_t>(frames));
-    BenchClock::time_point previous{};
     window.setFrameCount(frames + kWarmUpFrames);
+    const std::function<void(int)> timeInterval = timeDisplayIntervals(times);
     window.setAfterDisplay([&](int frame) {
         ofFinishGL();
-        const BenchClock::time_point now = BenchClock::now();
-        if (frame > kWarmUpFrames) times.push_back(milliseconds(now - previous));
-        previous = now;
+        timeInterval(frame);
     });
     ofRunApp(app);
     window.setAfterDisplay(nullptr);

@@ -125,11 +125,7 @@ PathMeasurement runDemo(const PathContext& context, const std::function<testApp*
 PathMeasurement timeDemoFrames(const PathContext& context,
                                const std::function<testApp*()>& makeDemo) {
     std::vector<std::vector<double>> rows(1);
-    BenchClock::time_point frameStart = BenchClock::now();
-    return runDemo(context, makeDemo, rows, [&](int frame) {
-        if (frame >= kWarmUpFrames) rows[0].push_back(millisecondsSince(frameStart));
-        frameStart = BenchClock::now();
-    });
+    return runDemo(context, makeDemo, rows, timeDisplayIntervals(rows[0]));
 }
 
 }  // namespace
