@@ -153,6 +153,10 @@ class RepeatableRunTest(EffectPageTest):
          "program=effects/glslViewer/rings.frag&size=320x240",
          ["effects/glslViewer/rings.frag", "--size", "320x240"], 30, "60,50@1;250,180@29",
          (320, 240), (2, 0.001)),
+        ("ISF: an input set as the player's --uniform sets it",
+         "program=effects/isf/invert.fs&picture=data/fondo.jpg&uniform=amount=0.25",
+         ["effects/isf/invert.fs", "data/fondo.jpg", "--uniform", "amount=0.25"], 2, "",
+         (640, 480), (2, 0.001)),
         ("ISF: an imported picture read through the program's .vs",
          "program=fixtures/turned.fs&size=240x240", ["fixtures/turned.fs", "--size", "240x240"],
          2, "", (240, 240), (2, 0.001)),
@@ -217,20 +221,23 @@ class MessagesTest(EffectPageTest):
         self.assertIn("effectPlayer: broken.frag:3: ", desktop.stderr)
         self.assertRegex(self.browser.evaluate("document.title"), r"^broken\.frag - [0-9.]+ fps")
 
-    def test_a_missing_program_or_picture_is_one_line_in_the_players_words(self):
+    def test_a_missing_file_or_a_bad_option_is_one_line_in_the_players_words(self):
+        # The desktop adds a line pointing to --help after a bad option; a page has none.
         cases = [
             ("a program", "program=effects/no-such.frag", ["effects/no-such.frag"]),
             ("a picture", "program=effects/trail.frag&picture=data/no-such.jpg",
              ["effects/trail.frag", "data/no-such.jpg"]),
+            ("a bad option", "program=effects/trail.frag&size=0x480",
+             ["effects/trail.frag", "--size", "0x480"]),
         ]
         for what, query, arguments in cases:
             with self.subTest(what):
                 self.open(query, until="document.documentElement.dataset.kelvra === 'failed'")
                 desktop = self.effect_player(arguments)
                 self.assertEqual(desktop.returncode, 2)
-                self.assertEqual(len(desktop.stderr.splitlines()), 1, desktop.stderr)
-                self.assertEqual(self.page_lines(), desktop.stderr.splitlines())
-                self.assertEqual(self.console_errors(), desktop.stderr.splitlines())
+                first = desktop.stderr.splitlines()[:1]
+                self.assertEqual(self.page_lines(), first)
+                self.assertEqual(self.console_errors(), first)
                 self.assertEqual(self.browser.evaluate("document.querySelectorAll('canvas')"
                                                        ".length"), 0)
 

@@ -1,7 +1,8 @@
 // The effect page: effectPlayer in a page. ?program=URL names a fragment program of this
 // page's origin (effects/trail.frag over the demo's picture without one), ?picture=URL
 // (repeatable, or a comma list) the pictures its inputs take in order, ?size=WxH the
-// effect's size (else the first picture's, else 640x480). The page copies the program, the
+// effect's size (else the first picture's, else 640x480); ?fit=, ?passes=, ?format= and
+// ?uniform=NAME=V (repeatable) are the player's options of those names. The page copies the program, the
 // files it includes (an ISF program's NAME.vs and IMPORTED pictures too) and the pictures
 // into the module's files under their paths, and hands the pictures over decoded; the
 // player reads them from there as it reads files on the desktop, so a file that could not
@@ -126,7 +127,10 @@ function pictureUrls() {
 
 function playerArguments(program, pictures) {
   const args = [playerPath(program), ...pictures.map(playerPath)];
-  if (query.has('size')) args.push('--size', query.get('size'));
+  // The player's own options, each as its command line takes it.
+  for (const name of ['size', 'fit', 'passes', 'format', 'uniform']) {
+    for (const value of query.getAll(name)) args.push('--' + name, value);
+  }
   if (scripted) {
     args.push('--frames', query.get('frames'));
     if (query.has('pointer')) args.push('--pointer', query.get('pointer'));
