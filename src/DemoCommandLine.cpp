@@ -1,11 +1,13 @@
 #include "DemoCommandLine.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 
 #include "CommandLine.h"
 #include "HelpText.h"
 #include "SizeArgument.h"
+#include "WholeNumber.h"
 #include "ofDataPath.h"
 #include "ofOutputFile.h"
 
@@ -25,6 +27,17 @@ std::string parseResolution(const std::string& option, const std::string& text,
                             ofxWaterResolution& resolution) {
     const std::string reason = ofxWaterResolution::parse(text, resolution);
     return reason.empty() ? "" : option + ": " + reason;
+}
+
+std::string parseRainSeed(const std::string& option, const std::string& text, uint32_t& seed) {
+    constexpr long long kLargestSeed = UINT32_MAX;
+    long long value = 0;
+    const WholeNumberReading reading = readWholeNumber(text, 0, kLargestSeed, value);
+    if (reading != WholeNumberReading::whole) {
+        return option + ": \"" + text + "\" " + wholeNumberReason(reading, 0, kLargestSeed);
+    }
+    seed = static_cast<uint32_t>(value);
+    return "";
 }
 
 std::string pictureFromCommandLine(const std::string& path) {
@@ -56,6 +69,9 @@ DemoCommandLine parseDemoCommandLine(const std::vector<std::string>& arguments) 
         return "--osc: \"" + value + "\" is not a port from 1 to 65535";
     });
     commandLine.addFlag("--panel", [&result] { result.panel = true; });
+    commandLine.addValue("--rain-seed", [&settings](const std::string& value) {
+        return parseRainSeed("--rain-seed", value, settings.rainSeed);
+    });
     commandLine.addValue("--osc-host", [&result](const std::string& value) {
         result.oscHost = value;
         return std::string();
@@ -106,6 +122,8 @@ const char* demoUsage() {
             .option("--osc-host HOST", {"the address --osc listens on (default 127.0.0.1)"})
             .option("--panel", {"a panel over the water: brush radius and grey, damping,",
                                 "rain (drops per update), pause, restart"})
+            .option("--rain-seed N", {"where the rain's random places start (default 0);",
+                                      "a recorded session keeps it for the replay"})
             .option("--help", {"this text"})
             .str();
     return usage.c_str();

@@ -7,7 +7,7 @@
 
 // The demo's command line: waterDemo [PICTURE] [--size WxH] [--fullscreen]
 // [--fit none|contain|cover] [--record-session FILE] [--resolution R] [--fps N] [--osc PORT]
-// [--osc-host HOST] [--panel]. Without arguments
+// [--osc-host HOST] [--panel] [--rain-seed N]. Without arguments
 // it is the demo as it has always run.
 struct DemoCommandLine {
     DemoSettings settings;
@@ -35,5 +35,7 @@ std::string parseWindowSize(const std::string& option, const std::string& text, 
 std::string parseFit(const std::string& option, const std::string& text, ofFitMode& fit);
 std::string parseResolution(const std::string& option, const std::string& text,
                             ofxWaterResolution& resolution);
+// A seed for the water's rain: a whole number from 0 to 4294967295.
+std::string parseRainSeed(const std::string& option, const std::string& text, uint32_t& seed);
 // A picture path as typed: relative to the working folder.
 std::string pictureFromCommandLine(const std::string& path);

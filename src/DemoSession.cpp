@@ -24,6 +24,7 @@ std::string readSetting(const std::string& name, const std::string& value, DemoS
         const std::string why = parseWholeNumber(value, 1, settings.framesPerSecond);
         return why.empty() ? "" : option + ": \"" + value + "\" " + why;
     }
+    if (name == "rain-seed") return parseRainSeed(option, value, settings.rainSeed);
     if (name == "fullscreen") {
         if (value != "yes" && value != "no") return option + ": \"" + value + "\" is not yes or no";
         settings.fullscreen = value == "yes";
@@ -47,6 +48,8 @@ ofSessionSettings demoSessionSettings(const DemoSettings& settings) {
         written.emplace_back("resolution", settings.resolution.toString());
     if (settings.framesPerSecond > 0)
         written.emplace_back("fps", std::to_string(settings.framesPerSecond));
+    if (settings.rainSeed != 0)
+        written.emplace_back("rain-seed", std::to_string(settings.rainSeed));
     return written;
 }
 

@@ -11,6 +11,7 @@ void testApp::setup() {
     ofEnableAlphaBlending();
     if (settings_.framesPerSecond > 0) ofSetFrameRate(settings_.framesPerSecond);
     water.resolution = settings_.resolution;
+    if (settings_.rainSeed != 0) water.setRain(water.getRainRate(), settings_.rainSeed);
     // A full-screen window keeps the screen's size.
     if (!settings_.fullscreen) ofSetWindowShape(settings_.width, settings_.height);
     if (ofIsVideoName(settings_.picture)) startVideo();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,6 +29,8 @@ struct DemoSettings {
     ofxWaterResolution resolution;
     // Updates a second at most; 0 (the default) runs as fast as the machine does.
     int framesPerSecond = 0;
+    // Where the rain's random places start (the water's default, 0, unless set).
+    uint32_t rainSeed = 0;
 };
 
 // The demo: ripples spread from the pointer over the picture; while any key is held the

@@ -42,6 +42,20 @@ TEST(DemoSession, AResolutionAndAFrameCapAreKeptWhenGiven) {
     EXPECT_EQ(read.framesPerSecond, 30);
 }
 
+// A rain seed is written only when it is not 0, the water's default, and read back whole.
+TEST(DemoSession, ARainSeedIsKeptWhenGiven) {
+    DemoSettings written;
+    written.rainSeed = 4294967295u;
+    ofSession session;
+    session.settings = demoSessionSettings(written);
+    ASSERT_EQ(session.settings.size(), 5u);
+    EXPECT_EQ(session.settings.back().first, "rain-seed");
+    EXPECT_EQ(session.settings.back().second, "4294967295");
+    DemoSettings read;
+    ASSERT_EQ(demoSettingsFromSession(session, "s", read), "");
+    EXPECT_EQ(read.rainSeed, 4294967295u);
+}
+
 struct ForeignCase {
     const char* name;
     const char* setting;
@@ -67,6 +81,8 @@ const ForeignCase kForeign[] = {
     {"BadResolution", "resolution", "2.5",
      "s:5: setting resolution: \"2.5\" is neither a scale in (0, 1] nor a width in pixels above 1"},
     {"BadFit", "fit", "fill", "s:5: setting fit: \"fill\" is not none, contain or cover"},
+    {"RainSeedTooLarge", "rain-seed", "4294967296",
+     "s:5: setting rain-seed: \"4294967296\" is too large (at most 4294967295)"},
     {"MissingFullscreen", "fit", "none", "s: the session has no setting fullscreen"},
 };
 

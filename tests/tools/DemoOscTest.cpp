@@ -2,6 +2,7 @@
 #include <lo/lo.h>
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -37,7 +38,7 @@ protected:
     DemoOscRun() { headlessWindow(); }
     void TearDown() override { resetKitState(); }
 
-    void runLive(const std::function<void(int frame, lo_address to)>& send) {
+    void runLive(const std::function<void(int frame, lo_address to)>& send, uint32_t rainSeed = 0) {
         ofAppHeadlessWindow& window = headlessWindow();
         resetKitState();
         window.clearRunSettings();
@@ -48,6 +49,7 @@ protected:
         settings.picture = picture;
         settings.width = 320;
         settings.height = 240;
+        settings.rainSeed = rainSeed;
         auto receiver = std::make_unique<KelvraOscReceiver>();
         std::string reason;
         ASSERT_TRUE(receiver->open("127.0.0.1", 0, reason)) << reason;
@@ -63,6 +65,31 @@ protected:
         ofRunApp(app);
         window.clearRunSettings();
         lo_address_free(to);
+    }
+
+    // waterRender --replay of the recorded session gives every live bounce map bit for bit.
+    void expectTheReplayGivesTheLiveFrames() {
+        std::filesystem::create_directories(folder + "replayed");
+        const std::string command = builtProgram("waterRender") + " --replay " + folder +
+                                    "live.session --bounce-every 1 --bounce-dir " + folder +
+                                    "replayed 2>/dev/null >/dev/null";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        for (int frame = 0; frame < kFrames; ++frame) {
+            PfmImage replayed;
+            std::string reason;
+            ASSERT_TRUE(readPfm(bouncePath(folder + "replayed", frame), replayed, reason))
+                << reason;
+            // The PFM holds red, green and blue; the live read-back holds alpha too.
+            ASSERT_EQ(replayed.rgb.size() / 3, live[frame].size() / 4) << "frame " << frame;
+            bool same = true;
+            for (size_t i = 0; i < replayed.rgb.size() / 3 && same; ++i) {
+                for (int c = 0; c < 3; ++c)
+                    same = same && replayed.rgb[i * 3 + c] == live[frame][i * 4 + c];
+            }
+            EXPECT_TRUE(same) << "frame " << frame;
+        }
     }
 
     std::string sessionText() const {
@@ -105,26 +132,22 @@ TEST_F(DemoOscRun, MessagesChangeTheWaterAndTheSessionReplaysThemBitForBit) {
     EXPECT_NE(live[4], live[2]) << "the drop spreads";
     EXPECT_EQ(live[10], live[9]) << "paused";
 
-    std::filesystem::create_directories(folder + "replayed");
-    const std::string command = builtProgram("waterRender") + " --replay " + folder +
-                                "live.session --bounce-every 1 --bounce-dir " + folder +
-                                "replayed 2>/dev/null >/dev/null";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
-    for (int frame = 0; frame < kFrames; ++frame) {
-        PfmImage replayed;
-        std::string reason;
-        ASSERT_TRUE(readPfm(bouncePath(folder + "replayed", frame), replayed, reason)) << reason;
-        // The PFM holds red, green and blue; the live read-back holds alpha too.
-        ASSERT_EQ(replayed.rgb.size() / 3, live[frame].size() / 4) << "frame " << frame;
-        bool same = true;
-        for (size_t i = 0; i < replayed.rgb.size() / 3 && same; ++i) {
-            for (int c = 0; c < 3; ++c)
-                same = same && replayed.rgb[i * 3 + c] == live[frame][i * 4 + c];
-        }
-        EXPECT_TRUE(same) << "frame " << frame;
-    }
+    expectTheReplayGivesTheLiveFrames();
+}
+
+// The demo's rain seed goes into the session and the replay rains from it: the places
+// another seed gives differ, and the replay's are the live ones.
+TEST_F(DemoOscRun, TheRainSeedIsRecordedAndTheReplayRainsFromIt) {
+    const auto rain = [](int frame, lo_address to) {
+        if (frame == 1) lo_send(to, "/water/rain", "f", 2.f);
+    };
+    runLive(rain);
+    const std::vector<float> lastOfSeedZero = live.back();
+    live.clear();
+    runLive(rain, 7);
+    EXPECT_NE(sessionText().find("setting rain-seed 7\n"), std::string::npos) << sessionText();
+    EXPECT_NE(live.back(), lastOfSeedZero) << "the seed does not change where the rain falls";
+    expectTheReplayGivesTheLiveFrames();
 }
 
 }  // namespace
