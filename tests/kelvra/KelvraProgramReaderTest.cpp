@@ -67,6 +67,22 @@ TEST(KelvraProgramReaderTest, FormatsAreRecognisedByTheirContent) {
     }
 }
 
+// An ISF input's LABEL is what a panel shows; one that is not text is no label.
+TEST(KelvraProgramReaderTest, IsfInputsKeepTheirLabels) {
+    const std::string text =
+        "/*{\"INPUTS\": [{\"NAME\": \"amount\", \"TYPE\": \"float\", \"LABEL\": \"How much\"},\n"
+        " {\"NAME\": \"gain\", \"TYPE\": \"float\", \"LABEL\": 3},\n"
+        " {\"NAME\": \"plain\", \"TYPE\": \"bool\"}]}*/\n"
+        "void main() { gl_FragColor = vec4(amount * gain, plain ? 1.0 : 0.0, 0.0, 1.0); }\n";
+    KelvraProgramSource source;
+    std::string error;
+    ASSERT_TRUE(kelvraReadProgram("/tmp/labels.fs", text, source, error)) << error;
+    ASSERT_EQ(source.parameters.size(), 3u);
+    EXPECT_EQ(source.parameters[0].label, "How much");
+    EXPECT_EQ(source.parameters[1].label, "");
+    EXPECT_EQ(source.parameters[2].label, "");
+}
+
 TEST(KelvraProgramReaderTest, IncludesThatCannotBeResolvedSayWhereAndWhy) {
     ProgramFolder folder;
     folder.write("../outside.glsl", "float outside() { return 1.0; }\n");

@@ -39,6 +39,8 @@ struct KelvraParameter {
     bool hasRange = false;
     Components minimum{};
     Components maximum{};
+    // What a panel shows for it (ISF's LABEL); empty: its name.
+    std::string label;
     // A long's choices and the labels that name them (labels may be empty).
     std::vector<int> values;
     std::vector<std::string> labels;

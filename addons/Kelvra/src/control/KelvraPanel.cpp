@@ -51,7 +51,16 @@ bool KelvraPanel::setup(const std::string& title) {
 }
 
 void KelvraPanel::widget(const KelvraParameter& parameter, const Change& changed) {
-    const char* name = parameter.name.c_str();
+    // Told apart by their names, shown by their labels where they have them.
+    ImGui::PushID(parameter.name.c_str());
+    valueWidget(parameter,
+                parameter.label.empty() ? parameter.name.c_str() : parameter.label.c_str(),
+                changed);
+    ImGui::PopID();
+}
+
+void KelvraPanel::valueWidget(const KelvraParameter& parameter, const char* name,
+                              const Change& changed) {
     const bool whole =
         parameter.type == KelvraParameterType::Int || parameter.type == KelvraParameterType::Long;
     const float low = parameter.hasRange ? parameter.minimum[0] : 0.f;
@@ -75,7 +84,7 @@ void KelvraPanel::widget(const KelvraParameter& parameter, const Change& changed
             break;
         case KelvraParameterType::Long:
             if (!parameter.values.empty()) {
-                moved = choice(parameter, value[0]);
+                moved = choice(parameter, name, value[0]);
                 break;
             }
             [[fallthrough]];
@@ -114,7 +123,7 @@ void KelvraPanel::widget(const KelvraParameter& parameter, const Change& changed
 }
 
 // A long's choices by their labels (or numbers where it has none); true when one was picked.
-bool KelvraPanel::choice(const KelvraParameter& parameter, float& value) {
+bool KelvraPanel::choice(const KelvraParameter& parameter, const char* name, float& value) {
     char number[16];
     const auto label = [&parameter, &number](size_t i) {
         if (i < parameter.labels.size() && !parameter.labels[i].empty())
@@ -128,7 +137,7 @@ bool KelvraPanel::choice(const KelvraParameter& parameter, float& value) {
         ++current;
     }
     bool picked = false;
-    if (ImGui::BeginCombo(parameter.name.c_str(), label(current))) {
+    if (ImGui::BeginCombo(name, label(current))) {
         for (size_t i = 0; i < parameter.values.size(); ++i) {
             ImGui::PushID(static_cast<int>(i));
             if (ImGui::Selectable(label(i), i == current)) {

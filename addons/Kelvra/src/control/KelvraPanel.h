@@ -53,7 +53,8 @@ public:
 
 private:
     void widget(const KelvraParameter& parameter, const Change& changed);
-    bool choice(const KelvraParameter& parameter, float& value);
+    void valueWidget(const KelvraParameter& parameter, const char* name, const Change& changed);
+    bool choice(const KelvraParameter& parameter, const char* name, float& value);
     void press(const std::string& label, const Change& changed);
 
     ImGuiContext* context_ = nullptr;

@@ -85,6 +85,8 @@ constexpr InputKind kInputKinds[] = {
 
 bool parameterOf(const json& input, const InputKind& kind, KelvraParameter& parameter) {
     parameter.name = input.value("NAME", "");
+    if (const auto label = input.find("LABEL"); label != input.end() && label->is_string())
+        parameter.label = label->get<std::string>();
     parameter.type = kind.type;
     parameter.componentCount = kind.componentCount;
     parameter.given = true;
