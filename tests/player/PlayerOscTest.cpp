@@ -107,6 +107,37 @@ TEST_F(PlayerOscTest, MessagesSetParametersAsCheckedAsUniformsAndSurviveAReload)
         << said;
 }
 
+// An event is 1 for the frame after it was set and no longer: a rewrite of the file does not
+// set it again.
+TEST_F(PlayerOscTest, AnEventIsNotSetAgainByAReload) {
+    const auto isf = [](const char* blue) {
+        return std::string(
+                   "/*{\"INPUTS\": [{\"NAME\": \"flash\", \"TYPE\": \"event\"}]}*/\n"
+                   "void main() { gl_FragColor = vec4(flash ? 1.0 : 0.0, 0.0, ") +
+               blue + ", 1.0); }\n";
+    };
+    const std::string program = folder.write("flash.fs", isf("0.0"));
+    auto receiver = std::make_unique<KelvraOscReceiver>();
+    std::string reason;
+    ASSERT_TRUE(receiver->open("127.0.0.1", 0, reason)) << reason;
+    lo_address to = lo_address_new("127.0.0.1", std::to_string(receiver->getPort()).c_str());
+    std::vector<std::vector<unsigned char>> shown;
+    run(
+        {program, "--size", "4x4"}, PlayerApp::Mode::Live, 4,
+        [&](int frame, PlayerApp&) {
+            shown.push_back(readWindow());
+            if (frame == 0) lo_send(to, "/param/flash", "i", 1);
+            if (frame == 2) folder.write("flash.fs", isf("1.0"));
+        },
+        [&](PlayerApp& app) { app.listenForOsc(std::move(receiver)); });
+    lo_address_free(to);
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[1][0], 255) << "the event does not arrive";
+    EXPECT_EQ(shown[2][0], 0);
+    EXPECT_EQ(shown[3][2], 255) << "the rewritten program does not run";
+    EXPECT_EQ(shown[3][0], 0) << "the reload set the event again";
+}
+
 // The port is taken before the window would open: without a display the player still
 // says so in one line, with status 2.
 TEST(PlayerOscPortTest, APortInUseIsOneLineAndStatus2BeforeAnyWindow) {

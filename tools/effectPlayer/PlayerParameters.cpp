@@ -39,6 +39,8 @@ bool PlayerParameters::set(KelvraParameters& table, const std::string& name,
                            const std::vector<float>& values, std::string& reason) {
     if (!table.set(name, values, reason)) return false;
     const KelvraParameter& entry = *table.find(name);
+    // An event is for the frame it was set in, not for every build after it.
+    if (entry.type == KelvraParameterType::Event) return true;
     auto kept = std::find_if(kept_.begin(), kept_.end(),
                              [&](const Kept& each) { return each.name == name; });
     if (kept == kept_.end()) kept = kept_.insert(kept_.end(), Kept{name, entry.type, 0, {}});

@@ -20,8 +20,8 @@ public:
     // that is gone, or now of another type or size, or whose value the new range refuses,
     // keeps its declared default and its value is forgotten.
     void restoreValues(KelvraParameters& table);
-    // Sets the value as the table checks it (type, count, range) and keeps it for later
-    // builds; false with the table's one-line reason.
+    // Sets the value as the table checks it (type, count, range) and keeps it, unless it is
+    // an event, for later builds; false with the table's one-line reason.
     bool set(KelvraParameters& table, const std::string& name, const std::vector<float>& values,
              std::string& reason);
 
