@@ -1,11 +1,14 @@
 #include "ofCoreDraw.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "../detail/ofContextResources.h"
 #include "../utils/ofLog.h"
+#include "ofGLHandle.h"
 #include "ofShaderLowering.h"
 
 // Inside this file the GL's own entry points are reached with their names in parentheses,
@@ -45,6 +48,82 @@ constexpr char kitFragmentStage[] =
 
 struct Vertex {
     float x, y, z, s, t;
+};
+
+// Room for a line of text, so that ordinary frames never grow the vertex lists.
+constexpr size_t kReservedVertices = 1536;
+
+// Vertex buffers that remember what they hold. A buffer overwritten while a draw queued
+// before still reads it makes the browser's GL wait for that draw (ANGLE over SwiftShader
+// or llvmpipe does, a whole pass each time), and most draws of a frame are the quads of
+// the frame before: vertices that a buffer holds already are drawn from it, uploading
+// nothing, and others go into the buffer drawn from least recently.
+class VertexBuffers {
+public:
+    VertexBuffers() {
+        for (Slot& slot : slots_) {
+            slot.vertexArray = ofCreateVertexArray();
+            slot.buffer = ofCreateBuffer();
+            glBindVertexArray(slot.vertexArray.get());
+            glBindBuffer(GL_ARRAY_BUFFER, slot.buffer.get());
+            glEnableVertexAttribArray(kOfEsAttributePosition);
+            glVertexAttribPointer(kOfEsAttributePosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                  nullptr);
+            glEnableVertexAttribArray(kOfEsAttributeTexCoord);
+            glVertexAttribPointer(kOfEsAttributeTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                  reinterpret_cast<const void*>(3 * sizeof(float)));
+            slot.held.reserve(kReservedVertices);
+        }
+        glBindVertexArray(0);
+    }
+
+    // Binds a vertex array whose buffer holds the vertices, and that buffer.
+    void bind(const std::vector<Vertex>& drawn) {
+        Slot& slot = slotFor(drawn);
+        slot.lastUse = ++uses_;
+        glBindVertexArray(slot.vertexArray.get());
+        glBindBuffer(GL_ARRAY_BUFFER, slot.buffer.get());
+        if (holds(slot, drawn)) return;
+        const size_t bytes = drawn.size() * sizeof(Vertex);
+        if (bytes > slot.capacityBytes) {
+            slot.capacityBytes = bytes;
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), drawn.data(),
+                         GL_DYNAMIC_DRAW);
+        } else {
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), drawn.data());
+        }
+        slot.held = drawn;
+    }
+
+private:
+    // As many as a frame of the demo draws different vertex lists, with room to spare.
+    static constexpr size_t kBufferCount = 8;
+
+    struct Slot {
+        ofVertexArrayHandle vertexArray;
+        ofBufferHandle buffer;
+        size_t capacityBytes = 0;
+        std::vector<Vertex> held;
+        uint64_t lastUse = 0;
+    };
+
+    // Compared byte for byte: the same values with other bits (-0 and 0) are other vertices.
+    static bool holds(const Slot& slot, const std::vector<Vertex>& drawn) {
+        return slot.held.size() == drawn.size() &&
+               std::memcmp(slot.held.data(), drawn.data(), drawn.size() * sizeof(Vertex)) == 0;
+    }
+
+    Slot& slotFor(const std::vector<Vertex>& drawn) {
+        Slot* leastRecent = &slots_[0];
+        for (Slot& slot : slots_) {
+            if (holds(slot, drawn)) return slot;
+            if (slot.lastUse < leastRecent->lastUse) leastRecent = &slot;
+        }
+        return *leastRecent;
+    }
+
+    std::array<Slot, kBufferCount> slots_;
+    uint64_t uses_ = 0;
 };
 
 // What glPushAttrib saves of the state the kit changes under it.
@@ -118,28 +197,13 @@ public:
         glUniform1i(glGetUniformLocation(program_, "ofTexture"), 0);
         (glUseProgram)(0);
 
-        glGenVertexArrays(1, &vertexArray_);
-        glGenBuffers(1, &buffer_);
-        glBindVertexArray(vertexArray_);
-        glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-        glEnableVertexAttribArray(kOfEsAttributePosition);
-        glVertexAttribPointer(kOfEsAttributePosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              nullptr);
-        glEnableVertexAttribArray(kOfEsAttributeTexCoord);
-        glVertexAttribPointer(kOfEsAttributeTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<const void*>(3 * sizeof(float)));
-        glBindVertexArray(0);
-
-        // Room for a line of text, so that ordinary frames never grow them.
-        vertices_.reserve(1024);
-        triangles_.reserve(1536);
+        vertices_.reserve(kReservedVertices);
+        triangles_.reserve(kReservedVertices);
         projectionStack_.reserve(32);
         modelViewStack_.reserve(32);
     }
 
     ~Context() {
-        glDeleteBuffers(1, &buffer_);
-        glDeleteVertexArrays(1, &vertexArray_);
         (glDeleteProgram)(program_);
         glDeleteShader(vertexStage_);
     }
@@ -223,14 +287,7 @@ private:
     }
 
     void draw(GLenum mode, const std::vector<Vertex>& drawn) {
-        glBindVertexArray(vertexArray_);
-        glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-        const size_t bytes = drawn.size() * sizeof(Vertex);
-        if (bytes > bufferBytes_) {
-            bufferBytes_ = bytes;
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_DYNAMIC_DRAW);
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), drawn.data());
+        vertexBuffers_.bind(drawn);
         const Matrix transform = multiply(projection_, modelView_);
         if (userProgram) {
             glUniformMatrix4fv(userMatrixLocation(), 1, GL_FALSE, transform.data());
@@ -247,10 +304,10 @@ private:
         glBindVertexArray(0);
     }
 
-    GLuint vertexStage_ = 0, program_ = 0, vertexArray_ = 0, buffer_ = 0;
+    GLuint vertexStage_ = 0, program_ = 0;
+    VertexBuffers vertexBuffers_;
     GLint matrixLocation_ = -1, texturingLocation_ = -1;
     GLint alphaTestLocation_ = -1, alphaReferenceLocation_ = -1;
-    size_t bufferBytes_ = 0;
     GLenum primitive_ = GL_TRIANGLES;
     float s_ = 0, t_ = 0;
     std::vector<Vertex> vertices_, triangles_;
