@@ -17,6 +17,15 @@ import time
 CHROMIUM = os.environ.get("KELVRA_CHROMIUM", "/usr/bin/chromium")
 WAIT_SECONDS = 120
 
+# How the browser draws WebGL: "swiftshader", Chromium's own software GL and the one the
+# tests' tolerances are stated for, or "llvmpipe", Mesa's (the desktop's) through ANGLE
+# over EGL, which needs the GPU blocklist ignored since it lists software GLs.
+GL_ARGUMENTS = {
+    "swiftshader": ["--disable-gpu", "--enable-unsafe-swiftshader"],
+    "llvmpipe": ["--use-gl=angle", "--use-angle=gl-egl", "--ignore-gpu-blocklist"],
+}
+DEFAULT_GL = os.environ.get("KELVRA_WEB_GL", "swiftshader")
+
 
 class DevToolsError(Exception):
     pass
@@ -25,13 +34,13 @@ class DevToolsError(Exception):
 class Browser:
     """One headless Chromium with a fresh profile, and one page attached to it."""
 
-    def __init__(self, extra_arguments=()):
+    def __init__(self, extra_arguments=(), gl=DEFAULT_GL):
         self.profile = tempfile.mkdtemp(prefix="kelvra-chromium-")
         commands_read, self.commands = os.pipe()
         self.answers, answers_write = os.pipe()
         arguments = [
-            CHROMIUM, "--headless", "--remote-debugging-pipe", "--disable-gpu",
-            "--enable-unsafe-swiftshader", "--disable-quic", "--no-first-run",
+            CHROMIUM, "--headless", "--remote-debugging-pipe", *GL_ARGUMENTS[gl],
+            "--disable-quic", "--no-first-run",
             "--disable-background-networking", "--disable-component-update", "--disable-sync",
             "--window-size=1280,1024", f"--user-data-dir={self.profile}", *extra_arguments,
         ]
