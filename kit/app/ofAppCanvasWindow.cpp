@@ -222,6 +222,7 @@ void ofAppCanvasWindow::step() {
     if (beforeUpdate_) beforeUpdate_(frame_);
     kitDetail::mainLoopIdle();
     kitDetail::mainLoopDisplay();
+    showTitle();
     if (afterDisplay_ && !kitDetail::mainLoopEndRequested()) afterDisplay_(frame_);
     ++frame_;
     if (kitDetail::mainLoopEndRequested() || (frameCount_ > 0 && frame_ >= frameCount_)) stop();
@@ -280,6 +281,15 @@ void ofAppCanvasWindow::setWindowShape(int w, int h) {
     ofNotifyWindowResized(w, h);
 }
 
+// Kept until the frame has been drawn: each new document title costs the browser
+// milliseconds (about 4 a frame in headless Chromium on llvmpipe, as much as the water's
+// passes), so the document gets the last title of a frame, and only when it is another.
 void ofAppCanvasWindow::setWindowTitle(const std::string& title) {
-    emscripten_set_window_title(title.c_str());
+    title_ = title;
+}
+
+void ofAppCanvasWindow::showTitle() {
+    if (title_ == shownTitle_) return;
+    shownTitle_ = title_;
+    emscripten_set_window_title(title_.c_str());
 }

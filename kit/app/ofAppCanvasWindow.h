@@ -13,8 +13,9 @@ class ContextResources;
 
 // A window in a browser page: an HTML canvas with a WebGL 2 context (GLES 3.0 with float
 // colour buffers). The canvas's mouse, touch and keyboard events go to the kit's input
-// entry points (the first touch acts as the left button); the title is the document's;
-// the loop runs one update and one frame per animation frame the browser gives.
+// entry points (the first touch acts as the left button); the title is the document's,
+// shown once per animation frame; the loop runs one update and one frame per animation
+// frame the browser gives.
 //
 // Without WebGL 2 or float colour buffers set-up ends the program with one line saying
 // so. Escape ends the application as on the desktop: the loop stops, the canvas keeps
@@ -77,9 +78,11 @@ public:
 
 private:
     void removeCallbacks();
+    void showTitle();
     bool scripted() const { return static_cast<bool>(beforeUpdate_); }
 
     std::string selector_;
+    std::string title_, shownTitle_;
     int context_ = 0;
     std::unique_ptr<kitDetail::ContextResources> resources_;
     int width_ = 0, height_ = 0;
