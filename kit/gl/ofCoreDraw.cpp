@@ -1,5 +1,6 @@
 #include "ofCoreDraw.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -242,6 +243,7 @@ public:
     bool rectangleTexturing = false, texturing2d = false, alphaTest = false;
     GLenum alphaFunction = GL_ALWAYS;
     float alphaReference = 0;
+    float depthClear = 1;
     GLint environmentMode = GL_MODULATE;
     GLuint userProgram = 0;
     std::vector<SavedAttributes> savedAttributes;
@@ -396,6 +398,13 @@ void alphaFunc(GLenum function, float reference) {
     }
 }
 
+// As the GL keeps it, clamped to [0, 1].
+void clearDepth(float depth) {
+    const float clamped = std::clamp(depth, 0.f, 1.f);
+    if (Context* c = current()) c->depthClear = clamped;
+    (glClearDepthf)(clamped);
+}
+
 void pushAttrib(GLbitfield) {
     Context* c = current();
     if (!c) return;
@@ -403,7 +412,7 @@ void pushAttrib(GLbitfield) {
     saved.scissorTest = (glIsEnabled)(GL_SCISSOR_TEST);
     (glGetBooleanv)(GL_DEPTH_WRITEMASK, &saved.depthMask);
     (glGetIntegerv)(GL_STENCIL_WRITEMASK, &saved.stencilMask);
-    (glGetFloatv)(GL_DEPTH_CLEAR_VALUE, &saved.depthClear);
+    saved.depthClear = c->depthClear;
     c->savedAttributes.push_back(saved);
 }
 
@@ -419,7 +428,7 @@ void popAttrib() {
     }
     glDepthMask(saved.depthMask);
     glStencilMask(static_cast<GLuint>(saved.stencilMask));
-    glClearDepthf(saved.depthClear);
+    clearDepth(saved.depthClear);
 }
 
 namespace {
@@ -477,9 +486,15 @@ void getIntegerv(GLenum name, GLint* values) {
 }
 
 void getFloatv(GLenum name, GLfloat* values) {
+    Context* c = current();
     if (name == GL_ALPHA_TEST_REF) {
-        Context* c = current();
         *values = c ? c->alphaReference : 0.f;
+        return;
+    }
+    // The kit reads it back at every clear of a framebuffer without a depth buffer, and a
+    // query the browser's GL answers waits for all the drawing asked for before it.
+    if (name == GL_DEPTH_CLEAR_VALUE && c) {
+        *values = c->depthClear;
         return;
     }
     (glGetFloatv)(name, values);

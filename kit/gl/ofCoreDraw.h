@@ -71,6 +71,8 @@ void scale(float x, float y, float z);
 void texEnv(GLint mode);
 GLint texEnvMode();
 void alphaFunc(GLenum function, float reference);
+// Kept as well as set, so that reading it back is no round trip to the browser's GL.
+void clearDepth(float depth);
 void pushAttrib(GLbitfield mask);
 void popAttrib();
 
@@ -144,7 +146,7 @@ inline void glPopAttrib() {
     ofCoreDraw::popAttrib();
 }
 inline void glClearDepth(double depth) {
-    glClearDepthf(static_cast<float>(depth));
+    ofCoreDraw::clearDepth(static_cast<float>(depth));
 }
 
 // Function-like macros, so that the drawing path itself reaches the GL's own entry
@@ -154,6 +156,7 @@ inline void glClearDepth(double depth) {
 #define glIsEnabled(capability) ofCoreDraw::isEnabled(capability)
 #define glGetIntegerv(name, values) ofCoreDraw::getIntegerv(name, values)
 #define glGetFloatv(name, values) ofCoreDraw::getFloatv(name, values)
+#define glClearDepthf(depth) ofCoreDraw::clearDepth(depth)
 #define glUseProgram(program) ofCoreDraw::useProgram(program)
 #define glLinkProgram(program) ofCoreDraw::linkProgram(program)
 #define glDeleteProgram(program) ofCoreDraw::deleteProgram(program)
