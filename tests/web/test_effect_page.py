@@ -205,21 +205,38 @@ class MessagesTest(EffectPageTest):
         return [text for kind, text in self.browser.console if kind == "error"]
 
     def test_a_program_that_does_not_build_shows_the_players_file_line_messages(self):
-        self.open("program=fixtures/broken.frag", until=SETTLED)
-        lines = self.browser.wait_for(MESSAGES).splitlines()
-        heading = "effectPlayer: broken.frag: does not build; the previous program keeps running"
-        self.assertIn(heading, lines)
-        at_line = [line for line in lines if line.startswith("effectPlayer: broken.frag:3: ")]
-        self.assertTrue(at_line and "undeclaredColour" in at_line[0], lines)
-        for line in (heading, at_line[0]):
-            self.assertIn(line, self.console_errors())
-        # The desktop player names the same file and line (its compiler words its
-        # message its own way).
-        desktop = self.effect_player(["fixtures/broken.frag", "--out",
+        # Live, the framework's own program runs on; a repeatable run is a recording, which
+        # the player refuses to make of it, ending with its line.
+        cases = [
+            ("live", "", SETTLED,
+             "effectPlayer: broken.frag: does not build; the previous program keeps running",
+             None),
+            ("repeatable", "&frames=3", "document.documentElement.dataset.kelvra === 'failed'",
+             "effectPlayer: broken.frag: does not build",
+             "effectPlayer: broken.frag does not build; nothing recorded"),
+        ]
+        desktop = self.effect_player(["fixtures/broken.frag", "--frames", "3", "--out",
                                       os.path.join(self.scratch.name, "not-written.png")])
         self.assertEqual(desktop.returncode, 1)
+        # The desktop names the same file and line (its compiler words the message its
+        # own way).
         self.assertIn("effectPlayer: broken.frag:3: ", desktop.stderr)
-        self.assertRegex(self.browser.evaluate("document.title"), r"^broken\.frag - [0-9.]+ fps")
+        for what, script, until, heading, last in cases:
+            with self.subTest(what):
+                self.open("program=fixtures/broken.frag" + script, until=until)
+                lines = self.browser.wait_for(MESSAGES).splitlines()
+                self.assertIn(heading, lines)
+                at_line = [line for line in lines
+                           if line.startswith("effectPlayer: broken.frag:3: ")]
+                self.assertTrue(at_line and "undeclaredColour" in at_line[0], lines)
+                for line in (heading, at_line[0]):
+                    self.assertIn(line, self.console_errors())
+                if last is None:
+                    self.assertRegex(self.browser.evaluate("document.title"),
+                                     r"^broken\.frag - [0-9.]+ fps")
+                else:
+                    self.assertEqual(lines[-1], last)
+                    self.assertEqual(desktop.stderr.splitlines()[-1], last)
 
     def test_a_missing_file_or_a_bad_option_is_one_line_in_the_players_words(self):
         # The desktop adds a line pointing to --help after a bad option; a page has none.

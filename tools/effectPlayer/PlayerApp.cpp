@@ -477,6 +477,13 @@ std::string PlayerApp::storageProblem() const {
            std::to_string(options_.width) + "x" + std::to_string(options_.height);
 }
 
+std::string PlayerApp::recordingProblem() const {
+    if (std::string problem = storageProblem(); !problem.empty()) {
+        return problem + "; nothing recorded";
+    }
+    return fileRuns_ ? std::string() : fileName_ + " does not build; nothing recorded";
+}
+
 void PlayerApp::restart() {
     effect_.allocate(options_.width, options_.height);
     formatEffect_.restart();

@@ -56,6 +56,9 @@ public:
     // Why the effect's framebuffers cannot hold its frames (the GL could not make one at
     // the size and format asked for), or "" when every one has storage.
     std::string storageProblem() const;
+    // Why a recording of the run would hold nothing worth keeping, or "": framebuffers
+    // without storage, or a file that does not build (the framework's own program runs).
+    std::string recordingProblem() const;
 
 private:
     void loadPictures();

@@ -14,13 +14,7 @@ int recordPlayer(const PlayerOptions& options, const std::string& programText) {
     // uses it while it is alive.
     auto* app = new PlayerApp(options, programText, PlayerApp::Mode::Recording);
     recorder.attach(window, 1.0 / options.fps, ' ');
-    recorder.setFrameHook([app](int) {
-        if (std::string problem = app->storageProblem(); !problem.empty()) {
-            return problem + "; nothing recorded";
-        }
-        return app->runsTheFile() ? std::string()
-                                  : app->getFileName() + " does not build; nothing recorded";
-    });
+    recorder.setFrameHook([app](int) { return app->recordingProblem(); });
     ofRunApp(app);
     return recorder.finish();
 }

@@ -6,7 +6,8 @@
 // its inputs in order, the pointer as `mouse` and each format's own pointer uniform. A
 // repeatable run also takes --frames, --pointer and --key, and runs as effectPlayer's
 // recording does: on a fixed 1/60 s clock and its fixed date, the pointer and the space
-// bar fed as the recording feeds them.
+// bar fed as the recording feeds them, ended with the recording's line when the program
+// does not build.
 #include <unistd.h>
 
 #include <cstdio>
@@ -27,6 +28,8 @@
 namespace {
 
 constexpr int kDefaultWidth = 640, kDefaultHeight = 480;
+
+PlayerApp* app = nullptr;
 
 // The module's working folder is "/".
 std::string absolutePath(const std::string& path) {
@@ -61,6 +64,16 @@ std::string preparePage(PlayerOptions& options, std::string& programText) {
     return "";
 }
 
+// A repeatable run is the page's recording: like effectPlayer's, it ends with the player's
+// line when it would hold nothing worth keeping.
+void endARunThatRecordsNothing(int) {
+    const std::string problem = app->recordingProblem();
+    if (problem.empty()) return;
+    std::fprintf(stderr, "effectPlayer: %s\n", problem.c_str());
+    notifyPage("failed");
+    ofExit(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,10 +96,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const bool repeatable = run.frames > 0;
-    if (repeatable) attachWebRun(window, run, nullptr);
+    if (repeatable) attachWebRun(window, run, endARunThatRecordsNothing);
     ofSetupOpenGL(&window, options.width, options.height, 0);
+    app = new PlayerApp(options, programText,
+                        repeatable ? PlayerApp::Mode::Recording : PlayerApp::Mode::Page);
     notifyPage("started");
-    ofRunApp(new PlayerApp(options, programText,
-                           repeatable ? PlayerApp::Mode::Recording : PlayerApp::Mode::Page));
+    ofRunApp(app);
     return 0;
 }

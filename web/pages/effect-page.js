@@ -149,10 +149,15 @@ async function start() {
   for (const picture of pictures) await handover.addPicture(picture);
   const factory = await loadModuleFactory('kelvra-effect.js', 'KelvraEffectPage');
   const canvas = makeCanvas(stage);
-  // The player opens no window for a program it refuses; the page shows no canvas.
+  // The player opens no window for a program it refuses, and records nothing of one that
+  // does not build; the page then shows no canvas, and a run it ends stays failed.
+  let failed = false;
   const onEvent = (event) => {
-    if (event === 'failed') canvas.remove();
-    setState(event === 'stopped' ? 'finished' : event);
+    if (event === 'failed') {
+      failed = true;
+      canvas.remove();
+    }
+    if (event !== 'stopped' || !failed) setState(event === 'stopped' ? 'finished' : event);
   };
   window.kelvraModule = await startModule(
       factory, canvas, playerArguments(program, pictures), handover.pictures,
