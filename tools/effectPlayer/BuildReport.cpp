@@ -1,6 +1,5 @@
 #include "BuildReport.h"
 
-#include <regex>
 #include <sstream>
 
 #include "FeedbackEffect.h"
@@ -26,11 +25,7 @@ bool BuildReport::build(FeedbackEffect& effect, const std::string& text,
 }
 
 std::string BuildReport::describe(const std::string& logLine, const std::string& fileName) {
-    static const std::regex mesa(R"(^\s*\d+:(\d+)\(\d+\):\s*(.*)$)");
-    static const std::regex other(R"(^\s*(?:ERROR|WARNING):\s*\d+:(\d+):\s*(.*)$)");
-    std::smatch match;
-    if (std::regex_match(logLine, match, mesa) || std::regex_match(logLine, match, other)) {
-        return fileName + ":" + match[1].str() + ": " + match[2].str();
-    }
-    return logLine;
+    std::string line, text;
+    return kelvraSplitCompilerLine(logLine, line, text) ? fileName + ":" + line + ": " + text
+                                                        : logLine;
 }

@@ -32,15 +32,23 @@ bool kelvraIsCompilerMessage(const std::string& logLine) {
     return false;
 }
 
-std::string kelvraDescribeCompilerLine(const std::string& logLine, const KelvraLineMap& map,
-                                       const std::string& fallbackFile) {
+bool kelvraSplitCompilerLine(const std::string& logLine, std::string& line, std::string& text) {
     static const std::regex mesa(R"(^\s*\d+:(\d+)\(\d+\):\s*(.*)$)");
     static const std::regex other(R"(^\s*(?:ERROR|WARNING):\s*\d+:(\d+):\s*(.*)$)");
     std::smatch match;
     if (!std::regex_match(logLine, match, mesa) && !std::regex_match(logLine, match, other)) {
-        return logLine;
+        return false;
     }
-    const std::string place = map.place(std::stoi(match[1].str()));
+    line = match[1].str();
+    text = match[2].str();
+    return true;
+}
+
+std::string kelvraDescribeCompilerLine(const std::string& logLine, const KelvraLineMap& map,
+                                       const std::string& fallbackFile) {
+    std::string line, text;
+    if (!kelvraSplitCompilerLine(logLine, line, text)) return logLine;
+    const std::string place = map.place(std::stoi(line));
     // A line the reader wrote is still the program's fault, told at its file.
-    return (place.empty() ? fallbackFile : place) + ": " + match[2].str();
+    return (place.empty() ? fallbackFile : place) + ": " + text;
 }

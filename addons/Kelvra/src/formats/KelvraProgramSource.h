@@ -58,7 +58,11 @@ struct KelvraProgramSource {
 // Mesa writes them, "ERROR:" and "WARNING:" as WebGL's compilers do.
 bool kelvraIsCompilerMessage(const std::string& logLine);
 
-// A compiler message line ("0:LINE(COLUMN): text" as Mesa writes it, or "ERROR: 0:LINE:
-// text") as "FILE:LINE: text" through the pass's line map; any other line as it is.
+// Takes a compiler message line apart: "0:LINE(COLUMN): text" as Mesa writes it, or
+// "ERROR: 0:LINE: text", gives LINE as written and the text; false for any other line.
+bool kelvraSplitCompilerLine(const std::string& logLine, std::string& line, std::string& text);
+
+// A compiler message line as "FILE:LINE: text" through the pass's line map; any other
+// line as it is.
 std::string kelvraDescribeCompilerLine(const std::string& logLine, const KelvraLineMap& map,
                                        const std::string& fallbackFile);
