@@ -131,7 +131,8 @@ class RepeatableRunTest(EffectPageTest):
     # decodes the JPEG as libjpeg-turbo does). Where the programs compute, SwiftShader and
     # llvmpipe round sin/cos/exp, smoothstep and the conversion to 8 bits each their own
     # way, a level either side (measured: 0.02 % of the trail's channels, 1.2 % of the
-    # plasma's, 0.003 % of the rings'; none by more than one). The ISF echoes go through a
+    # plasma's, 0.35 % of the Shadertoy buffers', 0.003 % of the rings'; none by more than
+    # one). The ISF echoes go through a
     # half-size float buffer magnified with linear filtering, whose weights SwiftShader
     # keeps at 8 bits of the texel fraction: up to 5 levels on 0.005 % of the channels, at
     # the moving window's edge. The turned picture is read between texels: a level either
@@ -145,6 +146,10 @@ class RepeatableRunTest(EffectPageTest):
         ("Shadertoy: a plasma on iTime and iMouse",
          "program=effects/shadertoy/plasma.glsl&size=320x240",
          ["effects/shadertoy/plasma.glsl", "--size", "320x240"], 30, "40,40@1;280,200@29",
+         (320, 240), (2, 0.001)),
+        ("Shadertoy's JSON export: two buffers under the pointer",
+         "program=effects/shadertoy/trail.json&size=320x240",
+         ["effects/shadertoy/trail.json", "--size", "320x240"], 40, "30,30@1;290,210@39",
          (320, 240), (2, 0.001)),
         ("ISF: a persistent half-size float pass over the picture",
          "program=effects/isf/echo.fs&picture=data/fondo.jpg",
