@@ -59,6 +59,8 @@ void main() {
 """,
 }
 GRADIENT_SIZE = (320, 240)
+# MessageOverlay's text colour (kTextRed, kTextGreen, kTextBlue).
+TEXT_COLOUR = (255, 200, 60)
 
 
 def gradient():
@@ -239,9 +241,18 @@ class MessagesTest(EffectPageTest):
                 if last is None:
                     self.assertRegex(self.browser.evaluate("document.title"),
                                      r"^broken\.frag - [0-9.]+ fps")
+                    self.assertTrue(self.shows_the_overlays_text(), "no lines over the picture")
                 else:
                     self.assertEqual(lines[-1], last)
                     self.assertEqual(desktop.stderr.splitlines()[-1], last)
+
+    def shows_the_overlays_text(self):
+        """Whether the canvas's top rows hold pixels of the player's overlay text colour."""
+        left, top = self.browser.evaluate(
+            "(() => { const r = document.querySelector('canvas').getBoundingClientRect();"
+            " return [r.left, r.top]; })()")
+        rows = self.canvas(640, 40, left, top)
+        return any(tuple(rows[i:i + 3]) == TEXT_COLOUR for i in range(0, len(rows), 3))
 
     def test_a_missing_file_or_a_bad_option_is_one_line_in_the_players_words(self):
         # The desktop adds a line pointing to --help after a bad option; a page has none.
