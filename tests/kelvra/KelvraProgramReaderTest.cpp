@@ -61,10 +61,49 @@ TEST(KelvraProgramReaderTest, FormatsAreRecognisedByTheirContent) {
         {"a.fs", "/*{ \"INPUTS\": [] }*/\nvoid main() {}\n", KelvraProgramFormat::Isf},
         {"a.frag", "uniform float u_time;\nvoid main() {}\n", KelvraProgramFormat::GlslViewer},
         {"a.frag", "#ifdef BUFFER_0\n#endif\nvoid main() {}\n", KelvraProgramFormat::GlslViewer},
+        // Names count as whole words only; directives may have spaces around their #.
+        {"a.frag", "float mainImageX, u_tex0Resolution, MY_BUFFER_0;\n",
+         KelvraProgramFormat::Framework},
+        {"a.frag", "  #  version 330 core\nvoid main() {}\n", KelvraProgramFormat::ModernGlsl},
+        {"a.frag", "void main() {}\n\t# include \"a.glsl\"\n", KelvraProgramFormat::ModernGlsl},
+        {"a.frag", "#versions 330\n#included\n", KelvraProgramFormat::Framework},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(kelvraRecognizeFormat(c.path, c.text), c.format) << c.text;
     }
+}
+
+// A program may hold one line as long as a whole file (1 MiB): every reader takes it in
+// constant stack, and a number too long for an int is no buffer's number.
+TEST(KelvraProgramReaderTest, ALineAsLongAsAFileIsReadAsAnyOther) {
+    const size_t length = (1 << 20) - 64;
+    const std::string spaces(length, ' ');
+    struct Case {
+        std::string text;
+        KelvraProgramFormat format;
+        bool read;
+    };
+    const std::vector<Case> cases = {
+        {spaces, KelvraProgramFormat::Framework, true},
+        {"#" + spaces + "version 330", KelvraProgramFormat::ModernGlsl, true},
+        {"#include" + spaces + "\"" + std::string(length, 'a') + "\"",
+         KelvraProgramFormat::ModernGlsl, false},
+        {"uniform vec4 u_tex" + std::string(length, '9') + ";", KelvraProgramFormat::GlslViewer,
+         true},
+        {"void mainImage(out vec4 c, in vec2 p) {}\n//" + spaces, KelvraProgramFormat::Shadertoy,
+         true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(kelvraRecognizeFormat("long.frag", c.text), c.format) << c.text.substr(0, 20);
+        KelvraProgramSource source;
+        std::string error;
+        EXPECT_EQ(kelvraReadProgram("/tmp/long.frag", c.text, source, error), c.read)
+            << c.text.substr(0, 20) << ": " << error.substr(0, 200);
+    }
+    std::string line, text;
+    EXPECT_TRUE(kelvraSplitCompilerLine("0:3(1): error:" + spaces + "x", line, text));
+    EXPECT_EQ(line, "3");
+    EXPECT_EQ(text, "error:" + spaces + "x");
 }
 
 // An ISF input's LABEL is what a panel shows; one that is not text is no label.

@@ -28,6 +28,8 @@ TEST(DeclaredUniformsTest, ARangeCommentIsMinDotDotMaxWithWordsAfterItLeftAlone)
         {"// 0 ... 1", false, 0, 0},
         {"/* 0 .. 1 */", false, 0, 0},
         {"// 0 .. 1e99", false, 0, 0},
+        {"// 0.. 1", true, 0, 1},
+        {"//0 ..1", true, 0, 1},
     };
     for (const RangeCase& c : cases) {
         float minimum = -7, maximum = -7;
@@ -64,6 +66,20 @@ TEST(DeclaredUniformsTest, TheUsersUniformsComeWithTheirCommentsRanges) {
     EXPECT_EQ(found[2].type, "int");
     EXPECT_TRUE(found[2].hasRange);
     EXPECT_EQ(found[2].maximum, 8.f);
+}
+
+TEST(DeclaredUniformsTest, AUniformOnALineAsLongAsAFileKeepsItsRange) {
+    const std::string spaces((1 << 20) - 64, ' ');
+    const std::string text = "uniform float" + spaces + "gain" + spaces + "; //" + spaces +
+                             "0 .. 4\nvoid main() { gl_FragColor = vec4(gain); }\n";
+    KelvraProgramSource source;
+    std::string error;
+    ASSERT_TRUE(kelvraReadProgram("/tmp/gain.frag", text, source, error)) << error;
+    const std::vector<DeclaredUniform> found = findDeclaredUniforms(source);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].name, "gain");
+    EXPECT_TRUE(found[0].hasRange);
+    EXPECT_EQ(found[0].maximum, 4.f);
 }
 
 }  // namespace

@@ -4,28 +4,67 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <regex>
 #include <sstream>
+
+#include "KelvraTextScan.h"
 
 namespace {
 
+bool isOneOf(const std::string& name, std::initializer_list<const char*> names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// `prefix` and one digit.
+bool isPrefixAndDigit(const std::string& name, const std::string& prefix) {
+    return name.size() == prefix.size() + 1 && kelvraIsNumberedName(name, prefix);
+}
+
+bool isFrameworkBuiltIn(const std::string& name) {
+    return isPrefixAndDigit(name, "tex") || isPrefixAndDigit(name, "size") ||
+           isOneOf(name, {"backbuffer", "size", "time", "resolution", "mouse", "frame"});
+}
+
+bool isGlslViewerBuiltIn(const std::string& name) {
+    // u_texN and its size, u_texNResolution.
+    const std::string size = "Resolution";
+    const bool isSize = name.size() > size.size() &&
+                        name.compare(name.size() - size.size(), size.size(), size) == 0;
+    const std::string picture = isSize ? name.substr(0, name.size() - size.size()) : name;
+    return kelvraIsNumberedName(picture, "u_tex") || kelvraIsNumberedName(name, "u_buffer") ||
+           kelvraIsNumberedName(name, "u_doubleBuffer") ||
+           isOneOf(name, {"u_time", "u_delta", "u_resolution", "u_mouse", "u_frame", "u_date"});
+}
+
+// A `uniform TYPE NAME;` line: its type, name and what follows the semicolon.
+bool readUniformLine(const std::string& line, DeclaredUniform& declared, std::string& after) {
+    KelvraTextScan scan(line);
+    scan.skipSpaces();
+    if (!scan.takeWord("uniform") || !scan.skipSomeSpaces()) return false;
+    declared.type = scan.takeWordCharacters();
+    if (declared.type.empty() || !scan.skipSomeSpaces()) return false;
+    declared.name = scan.takeWordCharacters();
+    scan.skipSpaces();
+    if (declared.name.empty() || !scan.take(';')) return false;
+    after = scan.rest();
+    return true;
+}
+
 // The uniforms each format sets itself, which are not the user's to give.
 bool isBuiltIn(KelvraProgramFormat format, const std::string& name) {
-    static const std::regex framework(R"(backbuffer|tex\d|size\d?|time|resolution|mouse|frame)");
-    static const std::regex glslViewer(
-        R"(u_(time|delta|resolution|mouse|frame|date|tex\d+(Resolution)?|buffer\d+|doubleBuffer\d+))");
     switch (format) {
         case KelvraProgramFormat::Framework:
         case KelvraProgramFormat::ModernGlsl:
-            return std::regex_match(name, framework);
+            return isFrameworkBuiltIn(name);
         case KelvraProgramFormat::GlslViewer:
-            return std::regex_match(name, glslViewer);
+            return isGlslViewerBuiltIn(name);
         case KelvraProgramFormat::Shadertoy:
         case KelvraProgramFormat::Isf:
             return false;
     }
     return false;
 }
+
+constexpr const char* kSpaces = " \t\n\r\v\f";
 
 bool parseNumber(const std::string& text, float& value) {
     char* end = nullptr;
@@ -37,20 +76,32 @@ bool parseNumber(const std::string& text, float& value) {
 }  // namespace
 
 bool parseRangeComment(const std::string& comment, float& minimum, float& maximum) {
-    static const std::regex range(R"(^\s*//\s*(\S+)\s*\.\.\s*(\S+)(\s[\s\S]*)?$)");
-    std::smatch match;
-    if (!std::regex_match(comment, match, range)) return false;
-    float low = 0, high = 0;
-    if (!parseNumber(match[1].str(), low) || !parseNumber(match[2].str(), high) || low >= high) {
-        return false;
+    KelvraTextScan scan(comment);
+    scan.skipSpaces();
+    if (!scan.take('/') || !scan.take('/')) return false;
+    scan.skipSpaces();
+    // "MIN..MAX" may be one word, or "MIN .. MAX" three.
+    std::string lowText = scan.takeAllBut(kSpaces), highText;
+    const size_t dots = lowText.find("..");
+    if (dots != std::string::npos) {
+        highText = lowText.substr(dots + 2);
+        lowText.resize(dots);
+    } else {
+        scan.skipSpaces();
+        if (!scan.take('.') || !scan.take('.')) return false;
     }
+    if (highText.empty()) {
+        scan.skipSpaces();
+        highText = scan.takeAllBut(kSpaces);
+    }
+    float low = 0, high = 0;
+    if (!parseNumber(lowText, low) || !parseNumber(highText, high) || low >= high) return false;
     minimum = low;
     maximum = high;
     return true;
 }
 
 std::vector<DeclaredUniform> findDeclaredUniforms(const KelvraProgramSource& source) {
-    static const std::regex uniform(R"(^\s*uniform\s+(\w+)\s+(\w+)\s*;([\s\S]*)$)");
     std::vector<DeclaredUniform> found;
     for (size_t pass = 0; pass < source.passes.size(); ++pass) {
         std::istringstream text(source.passes[pass].text);
@@ -60,19 +111,16 @@ std::vector<DeclaredUniform> findDeclaredUniforms(const KelvraProgramSource& sou
             ++number;
             const bool usersLine = number <= static_cast<int>(map.size()) &&
                                    map[static_cast<size_t>(number - 1)].first >= 0;
-            std::smatch match;
-            if (!usersLine || !std::regex_search(line, match, uniform)) continue;
             DeclaredUniform declared;
-            declared.type = match[1].str();
-            declared.name = match[2].str();
+            std::string comment;
+            if (!usersLine || !readUniformLine(line, declared, comment)) continue;
             if (declared.type.rfind("sampler", 0) == 0 || isBuiltIn(source.format, declared.name))
                 continue;
             const bool seen = std::any_of(
                 found.begin(), found.end(),
                 [&](const DeclaredUniform& other) { return other.name == declared.name; });
             if (seen) continue;
-            declared.hasRange =
-                parseRangeComment(match[3].str(), declared.minimum, declared.maximum);
+            declared.hasRange = parseRangeComment(comment, declared.minimum, declared.maximum);
             found.push_back(std::move(declared));
         }
     }

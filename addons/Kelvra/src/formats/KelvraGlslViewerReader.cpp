@@ -1,9 +1,9 @@
-#include <regex>
 #include <set>
 
 #include "KelvraFormatReaders.h"
 #include "KelvraProgramText.h"
 #include "KelvraSamplerLowering.h"
+#include "KelvraTextScan.h"
 
 // glslViewer's programs: one text, whose #if defined(BUFFER_n) and DOUBLE_BUFFER_n parts
 // are passes of their own, the rest the output. The program declares the uniforms it uses
@@ -13,13 +13,15 @@ namespace {
 
 constexpr int kGlslVersion = 330;
 
-std::set<int> numbersAfter(const std::string& text, const std::string& pattern) {
+// The numbers of the names in the text that are one of the prefixes and a number.
+std::set<int> numbersAfter(const std::string& text, std::initializer_list<const char*> prefixes) {
     std::set<int> numbers;
-    const std::regex names(pattern);
-    for (auto match = std::sregex_iterator(text.begin(), text.end(), names);
-         match != std::sregex_iterator(); ++match) {
-        numbers.insert(std::stoi((*match)[1].str()));
-    }
+    kelvraForEachWord(text, [&](const std::string& word) {
+        for (const char* prefix : prefixes) {
+            int number = -1;
+            if (kelvraIsNumberedName(word, prefix, &number) && number >= 0) numbers.insert(number);
+        }
+    });
     return numbers;
 }
 
@@ -42,10 +44,9 @@ bool kelvraReadGlslViewer(const std::string& path, const std::string& text,
     KelvraProgramText whole(path, true);
     if (!whole.addUserText(path, text, error)) return false;
     const std::string all = whole.text();
-    const std::set<int> buffers = numbersAfter(all, R"(\b(?:u_buffer|BUFFER_)(\d+)\b)");
-    const std::set<int> doubleBuffers =
-        numbersAfter(all, R"(\b(?:u_doubleBuffer|DOUBLE_BUFFER_)(\d+)\b)");
-    const std::set<int> pictures = numbersAfter(all, R"(\bu_tex(\d+)\b)");
+    const std::set<int> buffers = numbersAfter(all, {"u_buffer", "BUFFER_"});
+    const std::set<int> doubleBuffers = numbersAfter(all, {"u_doubleBuffer", "DOUBLE_BUFFER_"});
+    const std::set<int> pictures = numbersAfter(all, {"u_tex"});
     struct PassName {
         std::string name;
         std::string define;

@@ -1,10 +1,11 @@
 #include "KelvraProgramReader.h"
 
-#include <regex>
+#include <sstream>
 
 #include "KelvraFormatReaders.h"
 #include "KelvraProgramText.h"
 #include "KelvraSamplerLowering.h"
+#include "KelvraTextScan.h"
 #include "ofFilePath.h"
 
 namespace {
@@ -30,10 +31,36 @@ bool hasIsfHeader(const std::string& text) {
     return start.rfind("/*", 0) == 0 && withoutLeadingSpace(start.substr(2)).rfind("{", 0) == 0;
 }
 
+bool isGlslViewerName(const std::string& word) {
+    for (const char* name : {"u_time", "u_delta", "u_resolution", "u_mouse", "u_frame", "u_date"}) {
+        if (word == name) return true;
+    }
+    for (const char* prefix :
+         {"u_tex", "u_buffer", "u_doubleBuffer", "BUFFER_", "DOUBLE_BUFFER_"}) {
+        if (kelvraIsNumberedName(word, prefix)) return true;
+    }
+    return false;
+}
+
 bool usesGlslViewerNames(const std::string& text) {
-    static const std::regex names(
-        R"(\bu_(time|delta|resolution|mouse|frame|date|tex\d+|buffer\d+|doubleBuffer\d+)\b|\b(DOUBLE_)?BUFFER_\d+\b)");
-    return std::regex_search(text, names);
+    bool uses = false;
+    kelvraForEachWord(text,
+                      [&](const std::string& word) { uses = uses || isGlslViewerName(word); });
+    return uses;
+}
+
+bool usesWord(const std::string& text, const std::string& name) {
+    bool uses = false;
+    kelvraForEachWord(text, [&](const std::string& word) { uses = uses || word == name; });
+    return uses;
+}
+
+bool hasIncludeLine(const std::string& text) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (KelvraTextScan(line).takeDirective("include")) return true;
+    }
+    return false;
 }
 
 // The framework's inputs: the consecutive names tex0, tex1, ... anywhere in the text, as
@@ -50,15 +77,11 @@ std::vector<std::string> frameworkInputNames(const std::string& text) {
 }  // namespace
 
 KelvraProgramFormat kelvraRecognizeFormat(const std::string& path, const std::string& text) {
-    static const std::regex mainImage(R"(\bmainImage\b)");
-    static const std::regex sampler2D(R"(\bsampler2D\b)");
-    static const std::regex include(R"((^|\n)\s*#\s*include\b)");
     if (isShadertoyExport(path, text)) return KelvraProgramFormat::Shadertoy;
     if (hasIsfHeader(text)) return KelvraProgramFormat::Isf;
-    if (std::regex_search(text, mainImage)) return KelvraProgramFormat::Shadertoy;
+    if (usesWord(text, "mainImage")) return KelvraProgramFormat::Shadertoy;
     if (usesGlslViewerNames(text)) return KelvraProgramFormat::GlslViewer;
-    if (kelvraFindVersion(text) >= 130 || std::regex_search(text, sampler2D) ||
-        std::regex_search(text, include)) {
+    if (kelvraFindVersion(text) >= 130 || usesWord(text, "sampler2D") || hasIncludeLine(text)) {
         return KelvraProgramFormat::ModernGlsl;
     }
     return KelvraProgramFormat::Framework;

@@ -1,6 +1,6 @@
 #include "KelvraProgramSource.h"
 
-#include <regex>
+#include "KelvraTextScan.h"
 
 const char* kelvraFormatName(KelvraProgramFormat format) {
     switch (format) {
@@ -32,15 +32,34 @@ bool kelvraIsCompilerMessage(const std::string& logLine) {
     return false;
 }
 
-bool kelvraSplitCompilerLine(const std::string& logLine, std::string& line, std::string& text) {
-    static const std::regex mesa(R"(^\s*\d+:(\d+)\(\d+\):\s*(.*)$)");
-    static const std::regex other(R"(^\s*(?:ERROR|WARNING):\s*\d+:(\d+):\s*(.*)$)");
-    std::smatch match;
-    if (!std::regex_match(logLine, match, mesa) && !std::regex_match(logLine, match, other)) {
+namespace {
+
+// "SOURCE:LINE", with Mesa's "(COLUMN)" after it, then ":" and any spaces.
+bool takeSourceAndLine(KelvraTextScan& scan, bool withColumn, std::string& line) {
+    if (scan.takeDigits().empty() || !scan.take(':')) return false;
+    line = scan.takeDigits();
+    if (line.empty()) return false;
+    if (withColumn && (!scan.take('(') || scan.takeDigits().empty() || !scan.take(')'))) {
         return false;
     }
-    line = match[1].str();
-    text = match[2].str();
+    if (!scan.take(':')) return false;
+    scan.skipSpaces();
+    return true;
+}
+
+}  // namespace
+
+bool kelvraSplitCompilerLine(const std::string& logLine, std::string& line, std::string& text) {
+    // Mesa writes "0:LINE(COLUMN): message", other compilers "ERROR: 0:LINE: message".
+    KelvraTextScan scan(logLine);
+    scan.skipSpaces();
+    const bool other = scan.takeWord("ERROR") || scan.takeWord("WARNING");
+    if (other && !scan.take(':')) return false;
+    scan.skipSpaces();
+    std::string number;
+    if (!takeSourceAndLine(scan, !other, number)) return false;
+    line = number;
+    text = scan.rest();
     return true;
 }
 

@@ -4,10 +4,10 @@
 #include <climits>
 #include <cstdlib>
 #include <iterator>
-#include <regex>
 #include <sstream>
 
 #include "KelvraSamplerLowering.h"
+#include "KelvraTextScan.h"
 #include "ofFilePath.h"
 #include "ofInputFile.h"
 
@@ -22,8 +22,16 @@ std::string canonical(const std::string& path) {
 }
 
 bool isVersionLine(const std::string& line) {
-    static const std::regex version(R"(^\s*#\s*version\b.*)");
-    return std::regex_match(line, version);
+    return KelvraTextScan(line).takeDirective("version");
+}
+
+// The file an `#include "FILE"` (or <FILE>) line names; false for any other line.
+bool includedName(const std::string& line, std::string& named) {
+    KelvraTextScan scan(line);
+    if (!scan.takeDirective("include") || !scan.skipSomeSpaces()) return false;
+    if (!scan.take('"') && !scan.take('<')) return false;
+    named = scan.takeAllBut("\">");
+    return !named.empty() && (scan.take('"') || scan.take('>'));
 }
 
 }  // namespace
@@ -41,14 +49,15 @@ bool kelvraReadTextFile(const std::string& path, std::string& text, std::string&
 }
 
 int kelvraFindVersion(const std::string& text, std::string* profile) {
-    static const std::regex version(R"(^\s*#\s*version\s+(\d+)\s*(\w*))");
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {
-        std::smatch match;
-        if (std::regex_search(line, match, version)) {
-            if (profile != nullptr) *profile = match[2].str();
-            return std::atoi(match[1].str().c_str());
-        }
+        KelvraTextScan scan(line);
+        if (!scan.takeDirective("version") || !scan.skipSomeSpaces()) continue;
+        const std::string number = scan.takeDigits();
+        if (number.empty()) continue;
+        scan.skipSpaces();
+        if (profile != nullptr) *profile = scan.takeWordCharacters();
+        return std::atoi(number.c_str());
     }
     return 0;
 }
@@ -90,7 +99,6 @@ std::string KelvraProgramText::displayName(const std::string& path) const {
 
 bool KelvraProgramText::addFile(const std::string& path, const std::string& text,
                                 std::vector<std::string>& stack, std::string& error) {
-    static const std::regex include(R"(^\s*#\s*include\s+["<]([^">]+)[">].*)");
     const std::string full = canonical(path);
     stack.push_back(full);
     if (std::find(filesRead_.begin(), filesRead_.end(), path) == filesRead_.end()) {
@@ -104,9 +112,8 @@ bool KelvraProgramText::addFile(const std::string& path, const std::string& text
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const std::string place =
             map_.files[static_cast<size_t>(file)] + ":" + std::to_string(number) + ": ";
-        std::smatch match;
-        if (std::regex_match(line, match, include)) {
-            const std::string named = match[1].str();
+        std::string named;
+        if (includedName(line, named)) {
             const std::string target = named[0] == '/' ? named : ofFolderOf(path) + "/" + named;
             const std::string targetFull = canonical(target);
             if (targetFull.empty()) {

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
-#include <regex>
 
 #include "KelvraFormatReaders.h"
 #include "KelvraProgramText.h"
 #include "KelvraSamplerLowering.h"
+#include "KelvraTextScan.h"
 #include "ofFilePath.h"
 
 // Shadertoy's programs: mainImage(out vec4, in vec2) with its uniforms, one pass from a
@@ -103,10 +103,11 @@ const json* shaderOf(const json& document) {
 
 // Shadertoy's buffers in their order; Buffer A is also known by its older picture name.
 int bufferNumber(const std::string& name) {
-    static const std::regex buffer(R"(^Buf(?:fer)?\s*([A-D])$)");
-    std::smatch match;
-    if (!std::regex_match(name, match, buffer)) return -1;
-    return match[1].str()[0] - 'A';
+    if (name.rfind("Buf", 0) != 0) return -1;
+    size_t at = name.rfind("Buffer", 0) == 0 ? 6 : 3;
+    while (at < name.size() && kelvraIsSpace(name[at])) ++at;
+    const bool oneLetter = at + 1 == name.size() && name[at] >= 'A' && name[at] <= 'D';
+    return oneLetter ? name[at] - 'A' : -1;
 }
 
 }  // namespace
