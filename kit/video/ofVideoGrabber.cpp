@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "../utils/ofLog.h"
 #include "ofVideoInput.h"
@@ -30,14 +30,12 @@ ofVideoGrabber::~ofVideoGrabber() = default;
 
 std::vector<ofVideoDevice> ofVideoGrabber::listDevices() {
     std::vector<ofVideoDevice> devices;
-    static const std::regex numbered("video([0-9]+)");
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/dev", error)) {
-        std::smatch match;
         const std::string file = entry.path().filename().string();
-        if (!std::regex_match(file, match, numbered)) continue;
+        if (!ofIsCameraName(entry.path().string())) continue;
         ofVideoDevice device;
-        device.id = std::stoi(match[1]);
+        device.id = std::atoi(file.c_str() + 5);  // after "video"
         device.path = entry.path().string();
         device.name = deviceName(std::filesystem::path("/sys/class/video4linux") / file);
         devices.push_back(device);

@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <regex>
 
 #include "../utils/ofDataPath.h"
 #include "ofVideoDecoder.h"
@@ -12,10 +12,49 @@ namespace {
 
 const char* const containerExtensions[] = {".mp4", ".m4v", ".mkv", ".webm", ".mov", ".avi", ".gif"};
 
-// A printf number conversion such as %d or %04d, as image sequences are named.
+// Frame numbers padded wider than this are no pattern (FFmpeg's are at most 19 digits).
+constexpr int kWidestFrameNumber = 18;
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The name of an image sequence's picture `number`, or "" when the name is no sequence.
+// As FFmpeg names sequences, the name holds one frame-number conversion, %d or %Nd
+// (padded with zeros to N digits), and writes a % as %%. The name is expanded here rather
+// than given to printf, so a name cannot hand printf conversions of its own (%s, %n).
+std::string sequencePictureName(const std::string& pattern, int number) {
+    std::string name;
+    bool numbered = false;
+    for (size_t at = 0; at < pattern.size(); ++at) {
+        if (pattern[at] != '%') {
+            name += pattern[at];
+            continue;
+        }
+        int width = 0;
+        while (at + 1 < pattern.size() && isDigit(pattern[at + 1]) && width <= kWidestFrameNumber) {
+            width = width * 10 + (pattern[++at] - '0');
+        }
+        const char conversion = at + 1 < pattern.size() ? pattern[++at] : 0;
+        if (conversion == '%') {
+            name += '%';
+            continue;
+        }
+        if (conversion != 'd' || numbered || width > kWidestFrameNumber) return "";
+        const std::string digits = std::to_string(number);
+        name += std::string(std::max(0, width - static_cast<int>(digits.size())), '0') + digits;
+        numbered = true;
+    }
+    return numbered ? name : "";
+}
+
 bool hasFramePattern(const std::string& name) {
-    static const std::regex pattern("%0?[0-9]*d");
-    return std::regex_search(name, pattern);
+    return !sequencePictureName(name, 0).empty();
+}
+
+bool isDigits(const std::string& text, size_t from) {
+    return from < text.size() &&
+           std::all_of(text.begin() + static_cast<long>(from), text.end(), isDigit);
 }
 
 const char* kindOfSpecialFile(const struct stat& status) {
@@ -29,10 +68,9 @@ const char* kindOfSpecialFile(const struct stat& status) {
 // The image sequence reader starts at any number from 0 to 4, as FFmpeg's does.
 bool sequenceStartExists(const std::string& pattern) {
     for (int number = 0; number <= 4; ++number) {
-        char path[4096];
-        std::snprintf(path, sizeof path, pattern.c_str(), number);
         struct stat status {};
-        if (stat(path, &status) == 0 && S_ISREG(status.st_mode)) return true;
+        const std::string path = sequencePictureName(pattern, number);
+        if (stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) return true;
     }
     return false;
 }
@@ -40,8 +78,8 @@ bool sequenceStartExists(const std::string& pattern) {
 }  // namespace
 
 bool ofIsCameraName(const std::string& name) {
-    static const std::regex camera("/dev/video[0-9]+");
-    return std::regex_match(name, camera);
+    const std::string device = "/dev/video";
+    return name.rfind(device, 0) == 0 && isDigits(name, device.size());
 }
 
 bool ofIsVideoName(const std::string& name) {

@@ -88,6 +88,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"BadPasses", {"@good.frag", "--passes", "0"}, "--passes 0"},
         BadInput{"BadUniform", {"@good.frag", "--uniform", "a=1,2,3,4,5"}, "--uniform a=1,2,3,4,5"},
         BadInput{"UniformWithoutValue", {"@good.frag", "--uniform", "a="}, "--uniform a="},
+        BadInput{"UniformWithTrailingComma", {"@good.frag", "--uniform", "a=1,"}, "--uniform a=1,"},
+        // Read in constant stack: a command line may hold a value of 100 000 characters.
+        BadInput{"UniformWithALongValue",
+                 {"@good.frag", "--uniform", "a=" + std::string(100000, '7')},
+                 "--uniform a=777"},
         BadInput{"MissingValue", {"@good.frag", "--size"}, "--size needs a value"},
         BadInput{"PanelInARecording",
                  {"@good.frag", "--panel", "--out", "@out.png"},

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -219,6 +220,28 @@ TEST(VideoNames, ContainersSequencesAndCamerasAreVideosAndStillPicturesAreNot) {
     for (const char* name : {"fondo.jpg", "picture.png", "clip.mp4.txt", "/dev/videos"}) {
         EXPECT_FALSE(ofIsVideoName(name)) << name;
     }
+}
+
+// A sequence's name has one frame number, %d or %Nd, and writes a % as %%, as FFmpeg's
+// sequences do; any other conversion makes it a plain file's name, never printf's format.
+TEST(VideoNames, ASequenceIsOneFrameNumberAndAnyOtherPercentSignIsAPlainName) {
+    for (const char* name : {"g-%d.png", "100%%-%3d.png", "%%%05d.png"}) {
+        EXPECT_TRUE(ofIsVideoName(name)) << name;
+    }
+    for (const char* name : {"x%s%d.png", "a-%d-%d.png", "p%n.png", "q%d%.png", "h-%99d.png"}) {
+        EXPECT_FALSE(ofIsVideoName(name)) << name;
+    }
+    EXPECT_TRUE(ofIsCameraName("/dev/video" + std::string(200000, '7')));
+    EXPECT_FALSE(ofIsCameraName("/dev/video"));
+
+    const std::string folder = testing::TempDir() + "sequence-names";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/100%-002.png") << "a picture's place";
+    std::string url, reason;
+    EXPECT_TRUE(ofVideoInputUrl(folder + "/100%%-%03d.png", url, reason)) << reason;
+    EXPECT_FALSE(ofVideoInputUrl(folder + "/100%s%n%03d.png", url, reason));
+    EXPECT_EQ(reason, "no such file");
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

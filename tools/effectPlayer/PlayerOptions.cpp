@@ -1,14 +1,15 @@
 #include "PlayerOptions.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <regex>
 #include <sstream>
 
 #include "CommandLine.h"
 #include "HelpText.h"
+#include "KelvraTextScan.h"
 #include "SizeArgument.h"
 #include "WholeNumber.h"
 
@@ -107,6 +108,12 @@ bool asksForARecording(const std::vector<std::string>& arguments) {
     return false;
 }
 
+// A GLSL name: a letter or _, then letters, digits and _.
+bool isName(const std::string& text) {
+    return !text.empty() && !std::isdigit(static_cast<unsigned char>(text[0])) &&
+           std::all_of(text.begin(), text.end(), kelvraIsWordCharacter);
+}
+
 }  // namespace
 
 std::string parseSize(const std::string& text, int& width, int& height) {
@@ -129,16 +136,20 @@ std::string parseFormat(const std::string& text, int& internalFormat) {
 }
 
 std::string parseUniform(const std::string& text, UniformValue& value) {
-    static const std::regex uniform(R"(([A-Za-z_][A-Za-z0-9_]*)=([^,]+(?:,[^,]+)*))");
     // The words of this refusal predate matrices, which also take 9 or 16 values.
     const std::string refused =
         "--uniform " + text + ": not NAME=V or NAME=V,V[,V[,V]] with numbers V";
-    std::smatch match;
-    if (!std::regex_match(text, match, uniform)) return refused;
+    const size_t equals = text.find('=');
+    if (equals == std::string::npos || !isName(text.substr(0, equals))) return refused;
+    const std::string values = text.substr(equals + 1);
+    if (values.empty() || values.front() == ',' || values.back() == ',' ||
+        values.find(",,") != std::string::npos) {
+        return refused;
+    }
     value.text = text;
-    value.name = match[1].str();
+    value.name = text.substr(0, equals);
     value.components.clear();
-    std::istringstream numbers(match[2].str());
+    std::istringstream numbers(values);
     for (std::string number; std::getline(numbers, number, ',');) {
         float component = 0;
         if (!parseFloat(number, component)) return refused;
