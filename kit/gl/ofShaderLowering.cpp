@@ -142,6 +142,10 @@ private:
     std::string replacement(std::string_view name, size_t after) {
         const bool vertex = stage_ == ofShaderStageKind::Vertex;
         if (name == "sampler2DRect") return "sampler2D";
+        // Precision qualifiers mean nothing to a desktop GL but are honoured in ES, where
+        // "#ifdef GL_ES precision mediump float" (glslViewer's usual header) is now true:
+        // every desktop text keeps the desktop's full precision.
+        if (name == "mediump" || name == "lowp") return "highp";
         if (name == "texture2DRect" || (name == "texture" && callsWithRectangleSampler(after))) {
             uses_.rectRead = true;
             return "ofTexture2DRect";

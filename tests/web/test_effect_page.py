@@ -3,8 +3,9 @@ recording of the same program, pictures and pointer script, and the player's mes
 a program that does not build and for files that are missing.
 
 The page runs the player's own application (PlayerApp and the framework's readers) on
-WebGL 2 through SwiftShader; the desktop records on llvmpipe. The tolerances at each
-comparison come from where the two GLs may differ.
+WebGL 2, through SwiftShader and again through Mesa's llvmpipe (by ANGLE); the desktop
+records on llvmpipe. On SwiftShader the tolerances at each comparison come from where the
+two GLs may differ; on llvmpipe the pixels must be the same.
 """
 import os
 import shutil
@@ -77,6 +78,7 @@ def differences(first, second):
 class EffectPageTest(unittest.TestCase):
     """Serves the pages with one more folder, fixtures/, holding the test's own programs
     and picture; the pages' own files are links into the built pages."""
+    GL = devtools.DEFAULT_GL
 
     @classmethod
     def setUpClass(cls):
@@ -95,7 +97,7 @@ class EffectPageTest(unittest.TestCase):
         cls.server = serve.serve(cls.served, 0, announce=lambda *a, **k: None)
         threading.Thread(target=cls.server.serve_forever, daemon=True).start()
         cls.origin = f"http://127.0.0.1:{cls.server.server_address[1]}"
-        cls.browser = devtools.Browser()
+        cls.browser = devtools.Browser(gl=cls.GL)
 
     @classmethod
     def tearDownClass(cls):
@@ -202,6 +204,14 @@ class RepeatableRunTest(EffectPageTest):
                 # A page that showed its first frame only would pass for a slow effect.
                 self.open(inputs + "&frames=1")
                 self.assertTrue(self.canvas(width, height) != page, "the effect did not move")
+
+
+class DesktopGlRunTest(RepeatableRunTest):
+    """The same runs with the browser drawing through Mesa's llvmpipe (through ANGLE), the
+    GL effectPlayer records on: the same programs on the same rasteriser and sampler give
+    the same pixels, so any difference is the page's own."""
+    GL = "llvmpipe"
+    CASES = [case[:-1] + (None,) for case in RepeatableRunTest.CASES]
 
 
 class MessagesTest(EffectPageTest):
