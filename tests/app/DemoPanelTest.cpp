@@ -34,18 +34,8 @@ protected:
     }
 
     void xdotool(const std::string& command) { EXPECT_TRUE(server->xdotool(command)) << command; }
-    void pointerTo(int x, int y) {
-        xdotool("mousemove --window " + windowId() + " " + std::to_string(x) + " " +
-                std::to_string(y));
-        pause(0.15);
-    }
-    void click(int x, int y) {
-        pointerTo(x, y);
-        xdotool("mousedown 1");
-        pause(0.15);
-        xdotool("mouseup 1");
-        pause(0.15);
-    }
+    void pointerTo(int x, int y) { EXPECT_TRUE(server->movePointer(window, x, y)); }
+    void click(int x, int y) { EXPECT_TRUE(server->click(window, x, y)); }
     // The mean of a box's red, green and blue.
     double brightness(const Screenshot& shot, int left, int top, int right, int bottom) {
         double sum = 0;

@@ -74,12 +74,7 @@ protected:
     }
 
     bool waitUntil(const std::function<bool(const Screenshot&)>& check) const {
-        const auto deadline = deadlineIn(kWaitSeconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (check(server->screenshot(window))) return true;
-            pause(0.02);
-        }
-        return false;
+        return server->waitForScreenshot(window, check, kWaitSeconds);
     }
     // The output right of the panel, and the panel's place, as these colours.
     bool waitForOutput(int red, int green, int blue) const {
@@ -92,18 +87,8 @@ protected:
     }
 
     void xdotool(const std::string& command) { EXPECT_TRUE(server->xdotool(command)) << command; }
-    void pointerTo(int x, int y) {
-        xdotool("mousemove --window " + std::to_string(window) + " " + std::to_string(x) + " " +
-                std::to_string(y));
-        pause(0.15);
-    }
-    void click(int x, int y) {
-        pointerTo(x, y);
-        xdotool("mousedown 1");
-        pause(0.15);
-        xdotool("mouseup 1");
-        pause(0.15);
-    }
+    void pointerTo(int x, int y) { EXPECT_TRUE(server->movePointer(window, x, y)); }
+    void click(int x, int y) { EXPECT_TRUE(server->click(window, x, y)); }
     void key(const std::string& name) {
         xdotool("key --window " + std::to_string(window) + " " + name);
     }

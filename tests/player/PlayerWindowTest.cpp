@@ -44,12 +44,7 @@ protected:
 
     // Polls the window until what it shows passes the check.
     bool waitUntil(const std::function<bool(const Screenshot&)>& check) const {
-        const auto deadline = deadlineIn(kWaitSeconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (check(server->screenshot(window))) return true;
-            pause(0.02);
-        }
-        return false;
+        return server->waitForScreenshot(window, check, kWaitSeconds);
     }
 
     bool waitForTitle(const std::function<bool(const std::string&)>& check) const {

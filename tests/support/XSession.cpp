@@ -18,6 +18,9 @@
 
 namespace {
 
+// Long enough for an event to reach a program drawing a frame or more.
+constexpr double kEventArrival = 0.15;
+
 using Clock = std::chrono::steady_clock;
 
 // Xvfb writes the display number it found free to the descriptor, once it listens.
@@ -157,4 +160,30 @@ void PrivateXServer::requestClose(XWindowId window) const {
 bool PrivateXServer::xdotool(const std::string& arguments) const {
     const std::string command = "DISPLAY=" + displayName_ + " xdotool " + arguments;
     return std::system(command.c_str()) == 0;
+}
+
+bool PrivateXServer::movePointer(XWindowId window, int x, int y) const {
+    const bool moved = xdotool("mousemove --window " + std::to_string(window) + " " +
+                               std::to_string(x) + " " + std::to_string(y));
+    pause(kEventArrival);
+    return moved;
+}
+
+bool PrivateXServer::click(XWindowId window, int x, int y) const {
+    bool clicked = movePointer(window, x, y) && xdotool("mousedown 1");
+    pause(kEventArrival);
+    clicked = xdotool("mouseup 1") && clicked;
+    pause(kEventArrival);
+    return clicked;
+}
+
+bool PrivateXServer::waitForScreenshot(XWindowId window,
+                                       const std::function<bool(const Screenshot&)>& check,
+                                       double seconds) const {
+    const auto deadline = deadlineIn(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (check(screenshot(window))) return true;
+        pause(0.02);
+    }
+    return false;
 }

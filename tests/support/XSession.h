@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,6 +51,14 @@ public:
     void requestClose(XWindowId window) const;
     // Runs xdotool on this display; true when it succeeded.
     bool xdotool(const std::string& arguments) const;
+    // The pointer to a place in the window, and a click there with the first button, as a
+    // user would: each step is given time to reach the program.
+    bool movePointer(XWindowId window, int x, int y) const;
+    bool click(XWindowId window, int x, int y) const;
+    // Polls the window until what it shows passes the check; false if it never does
+    // within the time.
+    bool waitForScreenshot(XWindowId window, const std::function<bool(const Screenshot&)>& check,
+                           double seconds) const;
 
 private:
     pid_t serverPid_ = -1;
