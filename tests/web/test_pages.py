@@ -44,6 +44,7 @@ class PageTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.browser.close()
         cls.server.shutdown()
+        cls.server.server_close()
         cls.scratch.cleanup()
 
     def open(self, query, until=FINISHED, page="index.html"):
@@ -104,7 +105,8 @@ class ScriptedRunTest(PageTest):
             with self.subTest(what):
                 self.open(query)
                 page = self.canvas(width, height)
-                desktop = pictures.read_png(open(self.water_render(arguments), "rb").read())
+                with open(self.water_render(arguments), "rb") as written:
+                    desktop = pictures.read_png(written.read())
                 self.assertEqual(desktop[:2], (width, height))
                 if tolerance is None:
                     self.assertTrue(page == desktop[2], "the pictures differ")

@@ -11,29 +11,18 @@
 // With ?frames=N it is a repeatable run, as effectPlayer records one (?pointer=x,y@f;...
 // and ?key=a-b as the player takes them): the page shows only the canvas, in its top-left
 // corner, and sets document.documentElement.dataset.kelvra to "finished" when it is done.
-import {decodePictureFile, loadModuleFactory, makeCanvas, startModule} from './kelvra-page.js';
+import {
+  decodePictureFile, loadModuleFactory, makeCanvas, setState, showLine, startModule,
+} from './kelvra-page.js';
 
 const query = new URLSearchParams(location.search);
 const scripted = query.has('frames');
 const stage = document.getElementById('stage');
-const messages = document.getElementById('messages');
 const defaultProgram = 'effects/trail.frag';
 const defaultPicture = 'data/fondo.jpg';
 // As deep as the framework's readers follow includes.
 const deepestInclude = 16;
 
-function showLine(text, isError) {
-  if (isError) {
-    console.error(text);
-    messages.textContent += text + '\n';
-  } else {
-    console.log(text);
-  }
-}
-
-function setState(state) {
-  document.documentElement.dataset.kelvra = state;
-}
 
 const pageFolder = new URL('.', document.baseURI).pathname;
 

@@ -3,6 +3,22 @@
 
 const loadedScripts = new Map();
 
+// A line of the module's log: on the console, and an error also under the canvas, in the
+// page's element #messages.
+export function showLine(text, isError) {
+  if (isError) {
+    console.error(text);
+    document.getElementById('messages').textContent += text + '\n';
+  } else {
+    console.log(text);
+  }
+}
+
+// How far the page has come (loading, running, finished, failed), where a test reads it.
+export function setState(state) {
+  document.documentElement.dataset.kelvra = state;
+}
+
 // The factory a compiled module's script defines (MODULARIZE), loaded once per page.
 export function loadModuleFactory(scriptName, factoryName) {
   if (!loadedScripts.has(scriptName)) {

@@ -5,27 +5,14 @@
 // corner, and sets document.documentElement.dataset.kelvra to "finished" when it is done.
 import {
   decodePictureFile, decodePictureUrl, followElementSize, loadModuleFactory, makeCanvas,
-  startModule,
+  setState, showLine, startModule,
 } from './kelvra-page.js';
 
 const query = new URLSearchParams(location.search);
 const scripted = query.has('frames');
 const stage = document.getElementById('stage');
-const messages = document.getElementById('messages');
 const defaultPicture = {url: 'data/fondo.jpg', name: 'fondo.jpg'};
 
-function showLine(text, isError) {
-  if (isError) {
-    console.error(text);
-    messages.textContent += text + '\n';
-  } else {
-    console.log(text);
-  }
-}
-
-function setState(state) {
-  document.documentElement.dataset.kelvra = state;
-}
 
 function windowSize() {
   const size = query.get('size');
