@@ -2,8 +2,10 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -91,6 +93,51 @@ TEST_F(PlayerVideoTest, RestartRewindsTheVideoToTheFramesOfAFreshStart) {
             EXPECT_TRUE(readWindow() == videoclips::frame(due % kClipFrames)) << "frame " << frame;
             if (frame == kRestartAfter) app.keyPressed('r');
         });
+}
+
+// With --fit the formats, which read their pictures' textures themselves, get a video's
+// frame fitted as a still picture is: a Shadertoy program sampling iChannel0 across the
+// output (cover crops) and an ISF program addressing inputImage by its pixels (contain
+// scales) show the clip's first frame as they show that frame's picture file, to within
+// a level: the GL's linear filter and the kit's resampler each round to 8 bits.
+TEST_F(PlayerVideoTest, FormatsGetAVideosFramesFittedAsAStillPictureIs) {
+    std::string clip, reason;
+    ASSERT_TRUE(
+        videoclips::write(Kind::pngSequence, folder.path(""), kClipFrames, 25, clip, reason))
+        << reason;
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* fit;
+    };
+    const Case cases[] = {
+        {"whole.glsl",
+         "void mainImage(out vec4 c, in vec2 p) { c = texture(iChannel0, p / iResolution.xy); }\n",
+         "cover"},
+        {"pixels.fs",
+         "/*{\"INPUTS\": [{\"NAME\": \"inputImage\", \"TYPE\": \"image\"}]}*/\n"
+         "void main() { gl_FragColor = IMG_PIXEL(inputImage, gl_FragCoord.xy); }\n",
+         "contain"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string program = folder.write(c.file, c.text);
+        std::vector<unsigned char> shown[2];
+        const std::string inputs[2] = {folder.path(clip), folder.path("frame-0001.png")};
+        for (int k = 0; k < 2; ++k) {
+            const std::string out = folder.path("out" + std::to_string(k) + ".png");
+            ASSERT_EQ(runPlayer({program, inputs[k], "--fit", c.fit, "--size", "200x100",
+                                 "--frames", "1", "--out", out}),
+                      0);
+            shown[k] = decodedFrame(out);
+        }
+        ASSERT_EQ(shown[0].size(), shown[1].size());
+        int largest = 0;
+        for (size_t i = 0; i < shown[0].size(); ++i) {
+            largest = std::max(largest, std::abs(shown[0][i] - shown[1][i]));
+        }
+        EXPECT_LE(largest, 1);
+    }
 }
 
 TEST_F(PlayerVideoTest, AVideoThatDoesNotPlayIsOneLineAndStatusTwo) {

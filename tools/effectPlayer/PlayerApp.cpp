@@ -75,6 +75,7 @@ void PlayerApp::loadPictures() {
             layouts_.back() = ofLayoutPicture(options_.fit, static_cast<int>(video.getWidth()),
                                               static_cast<int>(video.getHeight()),
                                               own ? 0 : options_.width, own ? 0 : options_.height);
+            if (!own) allocateFittedVideo(videos_.size() - 1);
             continue;
         }
         // At its own size the picture goes in as its file has it, every channel exact, even
@@ -88,24 +89,51 @@ void PlayerApp::loadPictures() {
     }
 }
 
+// A fitted video's frames for the formats, which read their pictures' textures themselves:
+// as a fitted still picture, the part that shows at the size it takes, drawn anew for each
+// frame into a framebuffer made once.
+void PlayerApp::allocateFittedVideo(size_t n) {
+    fittedVideos_.resize(videos_.size());
+    const ofPictureLayout& layout = layouts_[n];
+    if (layout.width <= 0 || layout.height <= 0) return;
+    fittedVideos_[n] = std::make_unique<ofFbo>();
+    fittedVideos_[n]->allocate(static_cast<int>(layout.width), static_cast<int>(layout.height));
+    drawFittedVideo(n);
+}
+
+void PlayerApp::drawFittedVideo(size_t n) {
+    fittedVideos_[n]->begin();
+    ofClear(0, 0, 0, 255);
+    drawVideoFrame(n, 0, 0);
+    fittedVideos_[n]->end();
+}
+
 const ofTexture& PlayerApp::pictureTexture(size_t n) {
+    if (n < fittedVideos_.size() && fittedVideos_[n])
+        return fittedVideos_[n]->getTextureReference();
     return videos_[n] ? videos_[n]->getTexture() : pictures_[n]->getTextureReference();
 }
 
-// A video's frame is scaled as a fitted picture is, the part that shows filling its place.
+// A video's frame scaled as a fitted picture is, the part that shows placed at (x, y).
+void PlayerApp::drawVideoFrame(size_t n, double x, double y) const {
+    const ofPictureLayout& layout = layouts_[n];
+    const ofVideoPlayer& video = *videos_[n];
+    if (layout.sourceWidth <= 0 || layout.sourceHeight <= 0) return;
+    ofSetColor(255);
+    const double scaleX = layout.width / layout.sourceWidth;
+    const double scaleY = layout.height / layout.sourceHeight;
+    video.draw(static_cast<float>(x - layout.sourceX * scaleX),
+               static_cast<float>(y - layout.sourceY * scaleY),
+               static_cast<float>(video.getWidth() * scaleX),
+               static_cast<float>(video.getHeight() * scaleY));
+}
+
 void PlayerApp::drawPictureInto(int n) {
     const ofPictureLayout& layout = layouts_[static_cast<size_t>(n)];
     effect_.begin(n);
     ofSetColor(255);
-    if (const ofVideoPlayer* video = videos_[static_cast<size_t>(n)].get()) {
-        if (layout.sourceWidth > 0 && layout.sourceHeight > 0) {
-            const double scaleX = layout.width / layout.sourceWidth;
-            const double scaleY = layout.height / layout.sourceHeight;
-            video->draw(static_cast<float>(layout.x - layout.sourceX * scaleX),
-                        static_cast<float>(layout.y - layout.sourceY * scaleY),
-                        static_cast<float>(video->getWidth() * scaleX),
-                        static_cast<float>(video->getHeight() * scaleY));
-        }
+    if (videos_[static_cast<size_t>(n)]) {
+        drawVideoFrame(static_cast<size_t>(n), layout.x, layout.y);
     } else {
         pictures_[static_cast<size_t>(n)]->draw(static_cast<float>(layout.x),
                                                 static_cast<float>(layout.y));
@@ -120,9 +148,17 @@ void PlayerApp::showNewVideoFrames() {
         if (!videos_[n]) continue;
         videos_[n]->setPaused(clock_.isPaused());
         videos_[n]->update();
-        if (videos_[n]->isFrameNew() && !runsFormat_ && static_cast<int>(n) < effect_.inputCount) {
-            drawPictureInto(static_cast<int>(n));
-        }
+        takeNewVideoFrame(n);
+    }
+}
+
+// A new frame goes into the framework's input, or for a format into its fitted framebuffer.
+void PlayerApp::takeNewVideoFrame(size_t n) {
+    if (!videos_[n]->isFrameNew()) return;
+    if (!runsFormat_ && static_cast<int>(n) < effect_.inputCount) {
+        drawPictureInto(static_cast<int>(n));
+    } else if (runsFormat_ && n < fittedVideos_.size() && fittedVideos_[n]) {
+        drawFittedVideo(n);
     }
 }
 
@@ -501,9 +537,7 @@ void PlayerApp::rewindVideos() {
         videos_[n]->stop();
         videos_[n]->play();
         videos_[n]->update();
-        if (videos_[n]->isFrameNew() && !runsFormat_ && static_cast<int>(n) < effect_.inputCount) {
-            drawPictureInto(static_cast<int>(n));
-        }
+        takeNewVideoFrame(n);
     }
 }
 

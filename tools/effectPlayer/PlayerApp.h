@@ -86,7 +86,11 @@ private:
     void savePicture();
     const ofTexture& pictureTexture(size_t n);
     void drawPictureInto(int n);
+    void drawVideoFrame(size_t n, double x, double y) const;
+    void allocateFittedVideo(size_t n);
+    void drawFittedVideo(size_t n);
     void showNewVideoFrames();
+    void takeNewVideoFrame(size_t n);
 
     PlayerOptions options_;
     std::string fileName_;
@@ -108,6 +112,8 @@ private:
     // in place of its (empty) still; stills have none there.
     std::vector<std::unique_ptr<ofImage>> pictures_;
     std::vector<std::unique_ptr<ofVideoPlayer>> videos_;
+    // With --fit, each video's fitted frame for the formats (none for stills).
+    std::vector<std::unique_ptr<ofFbo>> fittedVideos_;
     std::vector<ofPictureLayout> layouts_;
     const ofFbo* filledInputs_ = nullptr;
     // A paused player still shows the first frame after a restart or a new program.
