@@ -107,6 +107,24 @@ TEST(KelvraProgramReaderTest, ALineAsLongAsAFileIsReadAsAnyOther) {
 }
 
 // An ISF input's LABEL is what a panel shows; one that is not text is no label.
+// A long without VALUES chooses among the whole numbers of its range while they are few;
+// a range of a billion stays a range (listing it took 20 s and 11 GB).
+TEST(KelvraProgramReaderTest, AnIsfLongsRangeIsItsChoicesOnlyWhileTheyAreFew) {
+    const std::string text =
+        "/*{\"INPUTS\": [{\"NAME\": \"few\", \"TYPE\": \"long\", \"MIN\": 0, \"MAX\": 3},\n"
+        " {\"NAME\": \"many\", \"TYPE\": \"long\", \"MIN\": 0, \"MAX\": 1000000000}]}*/\n"
+        "void main() { gl_FragColor = vec4(float(few + many)); }\n";
+    KelvraProgramSource source;
+    std::string error;
+    ASSERT_TRUE(kelvraReadProgram("/tmp/longs.fs", text, source, error)) << error;
+    ASSERT_EQ(source.parameters.size(), 2u);
+    EXPECT_EQ(source.parameters[0].values, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_FALSE(source.parameters[0].hasRange);
+    EXPECT_TRUE(source.parameters[1].values.empty());
+    EXPECT_TRUE(source.parameters[1].hasRange);
+    EXPECT_EQ(source.parameters[1].maximum[0], 1e9f);
+}
+
 TEST(KelvraProgramReaderTest, IsfInputsKeepTheirLabels) {
     const std::string text =
         "/*{\"INPUTS\": [{\"NAME\": \"amount\", \"TYPE\": \"float\", \"LABEL\": \"How much\"},\n"

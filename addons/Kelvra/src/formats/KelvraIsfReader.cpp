@@ -16,6 +16,9 @@
 
 namespace {
 
+// A long's range is offered as choices up to this many whole numbers.
+constexpr double kMostLongChoices = 256;
+
 using nlohmann::json;
 using Type = KelvraParameterType;
 
@@ -109,11 +112,12 @@ bool parameterOf(const json& input, const InputKind& kind, KelvraParameter& para
     for (const json& label : input.value("LABELS", json::array())) {
         if (label.is_string()) parameter.labels.push_back(label.get<std::string>());
     }
-    // A long without choices in range takes the whole numbers of its range.
-    if (kind.type == Type::Long && parameter.values.empty() && parameter.hasRange) {
-        for (int v = static_cast<int>(parameter.minimum[0]); v <= parameter.maximum[0]; ++v) {
-            parameter.values.push_back(v);
-        }
+    // A long without choices takes the whole numbers of its range as its choices, when
+    // they are few enough to choose from; a wider range stays a range of whole numbers.
+    const double low = std::trunc(parameter.minimum[0]), high = std::floor(parameter.maximum[0]);
+    if (kind.type == Type::Long && parameter.values.empty() && parameter.hasRange &&
+        high - low < kMostLongChoices) {
+        for (double v = low; v <= high; ++v) parameter.values.push_back(static_cast<int>(v));
         parameter.hasRange = false;
     }
     return !parameter.name.empty();
