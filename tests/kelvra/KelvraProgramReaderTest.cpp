@@ -107,6 +107,25 @@ TEST(KelvraProgramReaderTest, ALineAsLongAsAFileIsReadAsAnyOther) {
 }
 
 // An ISF input's LABEL is what a panel shows; one that is not text is no label.
+// JSON nested as deep as a file's brackets allow is refused in one line: copying or walking
+// such a value recursed once a level and overflowed the stack.
+TEST(KelvraProgramReaderTest, JsonNestedDeeperThanAnyHeaderIsRefusedInOneLine) {
+    const size_t depth = 400000;
+    const std::string deep = std::string(depth, '[') + std::string(depth, ']');
+    const std::string texts[] = {
+        "/*{\"INPUTS\": " + deep + "}*/\nvoid main() { gl_FragColor = vec4(1.0); }\n",
+        "{\"Shader\": {\"renderpass\": " + deep + "}}",
+    };
+    for (const std::string& text : texts) {
+        KelvraProgramSource source;
+        std::string error;
+        EXPECT_FALSE(kelvraReadProgram("/tmp/deep.json", text, source, error))
+            << text.substr(0, 12);
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        EXPECT_FALSE(error.empty());
+    }
+}
+
 // A long without VALUES chooses among the whole numbers of its range while they are few;
 // a range of a billion stays a range (listing it took 20 s and 11 GB).
 TEST(KelvraProgramReaderTest, AnIsfLongsRangeIsItsChoicesOnlyWhileTheyAreFew) {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "KelvraFormatReaders.h"
+#include "KelvraJson.h"
 #include "KelvraProgramText.h"
 #include "KelvraSamplerLowering.h"
 #include "KelvraSizeExpression.h"
@@ -131,7 +132,7 @@ bool headerOf(const std::string& text, const std::string& file, json& header, st
         error = file + ":1: the header comment is not closed";
         return false;
     }
-    header = json::parse(text.substr(open + 2, close - open - 2), nullptr, false);
+    header = kelvraParseJson(text.substr(open + 2, close - open - 2));
     if (header.is_discarded() || !header.is_object()) {
         error = file + ":1: the header comment is not a JSON object";
         return false;

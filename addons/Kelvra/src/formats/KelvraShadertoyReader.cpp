@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "KelvraFormatReaders.h"
+#include "KelvraJson.h"
 #include "KelvraProgramText.h"
 #include "KelvraSamplerLowering.h"
 #include "KelvraTextScan.h"
@@ -133,7 +134,7 @@ bool kelvraReadShadertoy(const std::string& path, const std::string& text,
 bool kelvraReadShadertoyExport(const std::string& path, const std::string& text,
                                KelvraProgramSource& source, std::string& error) {
     const std::string file = ofFileNameOf(path);
-    const json document = json::parse(text, nullptr, false);
+    const json document = kelvraParseJson(text);
     if (document.is_discarded()) {
         error = file + ": not JSON; a Shadertoy export is a JSON file with a renderpass list";
         return false;
