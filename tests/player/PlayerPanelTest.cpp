@@ -140,7 +140,7 @@ TEST_F(PlayerPanelTest, WidgetsSetTheProgramsParametersWithinTheirRangesAcrossAR
     server->xdotool("key --window " + std::to_string(window) + " Escape");
     ASSERT_TRUE(player->waitForEnd(kWaitSeconds));
     ASSERT_TRUE(WIFEXITED(player->waitStatus()));
-    EXPECT_EQ(WEXITSTATUS(player->waitStatus()), 0);
+    EXPECT_EQ(WEXITSTATUS(player->waitStatus()), 0) << player->standardError();
     EXPECT_EQ(player->standardError().find("ignored"), std::string::npos)
         << player->standardError();
 }

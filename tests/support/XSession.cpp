@@ -74,6 +74,10 @@ PrivateXServer::PrivateXServer() {
     if (number.empty()) return;
     displayName_ = ":" + number;
     connection_ = XOpenDisplay(displayName_.c_str());
+    // A window the program closed is an error reply; Xlib's own handler would end the test
+    // there, before it can say what the program wrote. Its title, size and pixels are then
+    // empty instead, and the test's checks say the rest.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
 }
 
 PrivateXServer::~PrivateXServer() {
@@ -182,7 +186,8 @@ bool PrivateXServer::waitForScreenshot(XWindowId window,
                                        double seconds) const {
     const auto deadline = deadlineIn(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (check(screenshot(window))) return true;
+        const Screenshot shot = screenshot(window);
+        if (!shot.rgb.empty() && check(shot)) return true;
         pause(0.02);
     }
     return false;

@@ -50,17 +50,15 @@ bool KelvraPanel::setup(const std::string& title) {
     return ImGui_ImplOpenGL2_Init();
 }
 
-void KelvraPanel::widget(const KelvraParameter& parameter, const Change& changed) {
+void KelvraPanel::widget(const KelvraParameter& parameter) {
     // Told apart by their names, shown by their labels where they have them.
     ImGui::PushID(parameter.name.c_str());
     valueWidget(parameter,
-                parameter.label.empty() ? parameter.name.c_str() : parameter.label.c_str(),
-                changed);
+                parameter.label.empty() ? parameter.name.c_str() : parameter.label.c_str());
     ImGui::PopID();
 }
 
-void KelvraPanel::valueWidget(const KelvraParameter& parameter, const char* name,
-                              const Change& changed) {
+void KelvraPanel::valueWidget(const KelvraParameter& parameter, const char* name) {
     const bool whole =
         parameter.type == KelvraParameterType::Int || parameter.type == KelvraParameterType::Long;
     const float low = parameter.hasRange ? parameter.minimum[0] : 0.f;
@@ -119,7 +117,7 @@ void KelvraPanel::valueWidget(const KelvraParameter& parameter, const char* name
     if (!moved) return;
     const int count = parameter.type == KelvraParameterType::Int ? 1 : parameter.componentCount;
     values_.assign(value, value + (count < 4 ? count : 4));
-    changed(parameter.name, values_);
+    changedName_ = parameter.name;
 }
 
 // A long's choices by their labels (or numbers where it has none); true when one was picked.
@@ -151,10 +149,10 @@ bool KelvraPanel::choice(const KelvraParameter& parameter, const char* name, flo
     return picked;
 }
 
-void KelvraPanel::press(const std::string& label, const Change& changed) {
+void KelvraPanel::press(const std::string& label) {
     if (!ImGui::Button(label.c_str())) return;
     values_.clear();
-    changed(label, values_);
+    changedName_ = label;
 }
 
 void KelvraPanel::draw(const KelvraParameters& parameters, int pointerX, int pointerY,
@@ -175,18 +173,22 @@ void KelvraPanel::draw(const KelvraParameters& parameters, int pointerX, int poi
                      ImGuiWindowFlags_NoSavedSettings);
     if (onlyShown_) {
         for (const std::string& name : shownNames_) {
-            if (const KelvraParameter* parameter = parameters.find(name))
-                widget(*parameter, changed);
+            if (const KelvraParameter* parameter = parameters.find(name)) widget(*parameter);
         }
     } else {
-        for (const KelvraParameter& parameter : parameters.entries()) widget(parameter, changed);
+        for (const KelvraParameter& parameter : parameters.entries()) widget(parameter);
     }
-    for (const std::string& label : buttons_) press(label, changed);
-    press("restart", changed);
+    for (const std::string& label : buttons_) press(label);
+    press("restart");
     ImGui::Text("%.0f frames a second", static_cast<double>(ofGetFrameRate()));
     for (const std::string& line : messages_) ImGui::TextWrapped("%s", line.c_str());
     ImGui::End();
     wantsPointer_ = io.WantCaptureMouse;
     ImGui::Render();
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+    // Told once the frame is drawn, since the answer may change what the panel shows (a
+    // button's label, the parameters, the messages) while it was being walked.
+    if (changedName_.empty()) return;
+    changed(changedName_, values_);
+    changedName_.clear();
 }

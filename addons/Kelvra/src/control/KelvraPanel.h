@@ -44,7 +44,8 @@ public:
     bool wantsPointer() const { return wantsPointer_; }
 
     // A parameter's new values, or "restart" (or a button's label) with none when that
-    // button was pressed.
+    // button was pressed; told once the frame is drawn, so the answer may change what the
+    // panel shows.
     using Change = std::function<void(const std::string& name, const std::vector<float>& values)>;
     // One frame of the panel, drawn over what the window holds: the pointer (window
     // pixels) and whether its first button is down, as the program saw them.
@@ -52,13 +53,15 @@ public:
               const Change& changed);
 
 private:
-    void widget(const KelvraParameter& parameter, const Change& changed);
-    void valueWidget(const KelvraParameter& parameter, const char* name, const Change& changed);
+    void widget(const KelvraParameter& parameter);
+    void valueWidget(const KelvraParameter& parameter, const char* name);
     bool choice(const KelvraParameter& parameter, const char* name, float& value);
-    void press(const std::string& label, const Change& changed);
+    void press(const std::string& label);
 
     ImGuiContext* context_ = nullptr;
     std::string title_;
+    // The change of this frame (ImGui moves one widget at a time): its name and values.
+    std::string changedName_;
     std::vector<float> values_;
     std::vector<std::string> shownNames_;
     bool onlyShown_ = false;
