@@ -126,6 +126,97 @@ TEST(KelvraProgramReaderTest, JsonNestedDeeperThanAnyHeaderIsRefusedInOneLine) {
     }
 }
 
+// A value of the wrong type anywhere in a Shadertoy export or an ISF header is refused in
+// one line naming its place: reading it threw and ended the program.
+TEST(KelvraProgramReaderTest, AValueOfTheWrongTypeIsRefusedWithItsPlace) {
+    const std::string image = "{\"type\": \"image\", \"code\": \"\"";
+    const auto shadertoy = [&](const std::string& passes) {
+        return "{\"Shader\": {\"renderpass\": [" + passes + "]}}";
+    };
+    const auto isf = [](const std::string& header) {
+        return "/*" + header + "*/\nvoid main() { gl_FragColor = vec4(1.0); }\n";
+    };
+    const struct {
+        const char* path;
+        std::string text;
+        const char* said;
+    } cases[] = {
+        {"/tmp/a.json", shadertoy(image + "}, " + image + ", \"inputs\": [{\"channel\": \"0\"}]}"),
+         "a.json: renderpass[1].inputs[0].channel must be a number"},
+        {"/tmp/a.json", shadertoy(image + ", \"inputs\": [{\"channel\": 0.5}]}"),
+         "a.json: renderpass[0].inputs[0].channel must be a whole number"},
+        {"/tmp/a.json", shadertoy(image + ", \"inputs\": {\"channel\": 0}}"),
+         "a.json: renderpass[0].inputs must be a list"},
+        {"/tmp/a.json", shadertoy(image + ", \"inputs\": [7]}"),
+         "a.json: renderpass[0].inputs[0] must be an object"},
+        {"/tmp/a.json", shadertoy(image + ", \"inputs\": [{\"channel\": 0, \"sampler\": 3}]}"),
+         "a.json: renderpass[0].inputs[0].sampler must be an object"},
+        {"/tmp/a.json", shadertoy(image + ", \"inputs\": [{\"channel\": 0, \"id\": [1]}]}"),
+         "a.json: renderpass[0].inputs[0].id must be a string or a number"},
+        {"/tmp/a.json", shadertoy("{\"type\": \"image\", \"code\": 12}"),
+         "a.json: renderpass[0].code must be a string"},
+        {"/tmp/a.json", shadertoy("{\"type\": [\"image\"]}"),
+         "a.json: renderpass[0].type must be a string"},
+        {"/tmp/a.json", shadertoy("\"image\""), "a.json: renderpass[0] must be an object"},
+        {"/tmp/a.fs", isf("{\"INPUTS\": [{\"NAME\": 1, \"TYPE\": \"float\"}]}"),
+         "a.fs: INPUTS[0].NAME must be a string"},
+        {"/tmp/a.fs", isf("{\"INPUTS\": {\"NAME\": \"a\"}}"), "a.fs: INPUTS must be a list"},
+        {"/tmp/a.fs",
+         isf("{\"INPUTS\": [{\"NAME\": \"a\", \"TYPE\": \"float\", \"DEFAULT\": \"1\"}]}"),
+         "a.fs: INPUTS[0].DEFAULT must be a number or a list of numbers"},
+        {"/tmp/a.fs",
+         isf("{\"INPUTS\": [{\"NAME\": \"a\", \"TYPE\": \"color\", \"MAX\": [1, \"x\"]}]}"),
+         "a.fs: INPUTS[0].MAX must be a number or a list of numbers"},
+        {"/tmp/a.fs", isf("{\"INPUTS\": [{\"NAME\": \"a\", \"TYPE\": \"long\", \"LABELS\": [1]}]}"),
+         "a.fs: INPUTS[0].LABELS must be a list of strings"},
+        {"/tmp/a.fs", isf("{\"PASSES\": [{\"TARGET\": 5}]}"),
+         "a.fs: PASSES[0].TARGET must be a string"},
+        {"/tmp/a.fs", isf("{\"PASSES\": [{\"PERSISTENT\": {}}]}"),
+         "a.fs: PASSES[0].PERSISTENT must be true or false"},
+        {"/tmp/a.fs", isf("{\"PASSES\": [{\"WIDTH\": [1]}]}"),
+         "a.fs: PASSES[0].WIDTH must be a string or a number"},
+        {"/tmp/a.fs", isf("{\"IMPORTED\": {\"p\": {\"PATH\": 1}}}"),
+         "a.fs: IMPORTED.p.PATH must be a string"},
+        {"/tmp/a.fs", isf("{\"IMPORTED\": [{\"NAME\": 1, \"PATH\": \"a.png\"}]}"),
+         "a.fs: IMPORTED[0].NAME must be a string"},
+        {"/tmp/a.fs", isf("{\"IMPORTED\": \"a.png\"}"), "a.fs: IMPORTED must be an object"},
+        // A range upside down is no range either.
+        {"/tmp/a.fs",
+         isf("{\"INPUTS\": [{\"NAME\": \"a\", \"TYPE\": \"float\", \"MIN\": 2, \"MAX\": 1}]}"),
+         "a.fs: INPUTS[0].MIN must be at most MAX"},
+        {"/tmp/a.fs",
+         isf("{\"INPUTS\": [{\"NAME\": \"a\", \"TYPE\": \"point2D\", \"MIN\": [0, 2], \"MAX\": [1, "
+             "1]}]}"),
+         "a.fs: INPUTS[0].MIN must be at most MAX"},
+    };
+    for (const auto& c : cases) {
+        KelvraProgramSource source;
+        std::string error;
+        EXPECT_FALSE(kelvraReadProgram(c.path, c.text, source, error)) << c.text;
+        EXPECT_EQ(error, c.said) << c.text;
+    }
+}
+
+// Ids are strings in some exports and numbers in others; both name a buffer.
+TEST(KelvraProgramReaderTest, ShadertoyIdsMayBeNumbersOrStrings) {
+    const std::string text =
+        "{\"Shader\": {\"renderpass\": ["
+        "{\"type\": \"buffer\", \"name\": \"Buffer A\", \"code\": \"\", \"outputs\": [{\"id\": "
+        "257}]},"
+        "{\"type\": \"buffer\", \"name\": \"Buffer B\", \"code\": \"\", \"outputs\": [{\"id\": "
+        "\"XdfGR8\"}]},"
+        "{\"type\": \"image\", \"code\": \"\", \"inputs\": ["
+        "{\"channel\": 0, \"type\": \"buffer\", \"id\": 257},"
+        "{\"channel\": 1, \"type\": \"buffer\", \"id\": \"XdfGR8\"}]}]}}";
+    KelvraProgramSource source;
+    std::string error;
+    ASSERT_TRUE(kelvraReadProgram("/tmp/ids.json", text, source, error)) << error;
+    ASSERT_EQ(source.passes.size(), 3u);
+    ASSERT_EQ(source.passes[2].inputs.size(), 2u);
+    EXPECT_EQ(source.passes[2].inputs[0].buffer, "Buffer A");
+    EXPECT_EQ(source.passes[2].inputs[1].buffer, "Buffer B");
+}
+
 // A long without VALUES chooses among the whole numbers of its range while they are few;
 // a range of a billion stays a range (listing it took 20 s and 11 GB).
 TEST(KelvraProgramReaderTest, AnIsfLongsRangeIsItsChoicesOnlyWhileTheyAreFew) {

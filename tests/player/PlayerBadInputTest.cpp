@@ -10,6 +10,7 @@
 
 #include "ChildProgram.h"
 #include "PlayerTestSupport.h"
+#include "TestPictures.h"
 
 namespace {
 
@@ -49,6 +50,24 @@ TEST_P(PlayerBadInputTest, EndsWithStatus2AndOneLineBeforeAnyWindow) {
     ASSERT_EQ(mkfifo(folder.path("fifo").c_str(), 0600), 0);
     ASSERT_EQ(symlink("/dev/zero", folder.path("zero.png").c_str()), 0);
     ASSERT_EQ(mkdir(folder.path("folder.png").c_str(), 0700), 0);
+    // Programs of the formats whose JSON holds a value of the wrong type, and one that
+    // reads files of its own: a picture it imports, an include and a vertex program.
+    folder.write("channel.json",
+                 "{\"Shader\": {\"renderpass\": [{\"type\": \"image\", \"code\": \"\", "
+                 "\"inputs\": [{\"channel\": \"0\"}]}]}}");
+    folder.write("name.fs", "/*{\"INPUTS\": [{\"NAME\": 1, \"TYPE\": \"float\"}]}*/\n");
+    folder.write("imported.png", testPictures::makePng(testPictures::PngLayout::Rgba, 4, 4).file);
+    folder.write("shared.png", "float shared() { return 1.0; }\n");
+    folder.write("reads.fs",
+                 "/*{\"IMPORTED\": {\"picture\": {\"PATH\": \"imported.png\"}}}*/\n"
+                 "#include \"shared.png\"\n"
+                 "void main() { gl_FragColor = vec4(shared()); }\n");
+    folder.write("reads.vs", "void main() { isf_vertShaderInit(); }\n");
+    ASSERT_EQ(symlink(folder.path("reads.vs").c_str(), folder.path("vertex.png").c_str()), 0);
+    folder.write("importsItself.fs",
+                 "/*{\"IMPORTED\": {\"picture\": {\"PATH\": \"importsItself.fs\"}}}*/\n"
+                 "void main() { gl_FragColor = vec4(1.0); }\n");
+    const std::vector<std::string> before = folder.fileNames();
     ChildProgram player(EFFECT_PLAYER_PATH, {"DISPLAY"}, inFolder(GetParam().arguments, folder));
     ASSERT_TRUE(player.waitForEnd(60));
     ASSERT_TRUE(WIFEXITED(player.waitStatus()));
@@ -59,6 +78,8 @@ TEST_P(PlayerBadInputTest, EndsWithStatus2AndOneLineBeforeAnyWindow) {
     // An option's line comes with a pointer to --help; nothing else is said.
     const auto lines = std::count(said.begin(), said.end(), '\n');
     EXPECT_LE(lines, said.find("--help") != std::string::npos ? 2 : 1) << said;
+    // Nothing is written, not even a temporary beside an output.
+    EXPECT_EQ(folder.fileNames(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,6 +99,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"GifOverAPicture",
                  {"@good.frag", "@broken.png", "--gif", "@broken.png"},
                  "is a picture"},
+        BadInput{"ShadertoyChannelOfAnotherType",
+                 {"@channel.json", "--out", "@out.png"},
+                 "channel.json: renderpass[0].inputs[0].channel must be a number"},
+        BadInput{"IsfNameOfAnotherType",
+                 {"@name.fs", "--out", "@out.png"},
+                 "name.fs: INPUTS[0].NAME must be a string"},
+        BadInput{"OutOverAnImportedPicture",
+                 {"@reads.fs", "--out", "@imported.png"},
+                 "a picture the program imports"},
+        BadInput{
+            "OutOverAnInclude", {"@reads.fs", "--out", "@shared.png"}, "a file the program reads"},
+        // The link gives the vertex program a name an output may have.
+        BadInput{"OutOverAVertexProgram",
+                 {"@reads.fs", "--out", "@vertex.png"},
+                 "a file the program reads"},
+        BadInput{"ImportedPictureThatDoesNotLoad",
+                 {"@importsItself.fs", "--out", "@out.png"},
+                 "the imported picture"},
         BadInput{"FifoPicture", {"@good.frag", "@fifo"}, "it is a FIFO"},
         BadInput{"FolderPicture", {"@good.frag", "@folder.png"}, "it is a directory"},
         BadInput{"DevicePicture", {"@good.frag", "@zero.png"}, "it is a character device"},

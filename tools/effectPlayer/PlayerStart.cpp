@@ -5,6 +5,7 @@
 #include <climits>
 #include <vector>
 
+#include "KelvraProgramReader.h"
 #include "ProgramFile.h"
 #include "SizeArgument.h"
 #include "ofImageDecoder.h"
@@ -43,6 +44,33 @@ bool checkPicture(const std::string& path, ofFitMode fit, ofDecodedImage& decode
     return true;
 }
 
+// The files the program itself reads, as the effect will read them: a recording has no
+// earlier program to fall back on, so a program the reader refuses ends it here; every
+// imported picture must decode, as a picture on the command line must; and no output may
+// name an included file, a vertex program or an imported picture.
+bool checkProgramFiles(const PlayerOptions& options, const std::string& programText,
+                       std::string& reason) {
+    KelvraProgramSource source;
+    if (!kelvraReadProgram(options.programPath, programText, source, reason)) {
+        if (options.recording) return false;
+        reason.clear();
+        return true;
+    }
+    std::vector<std::pair<std::string, std::string>> inputs;
+    for (const std::string& file : source.filesRead)
+        inputs.emplace_back("a file the program reads", file);
+    for (const std::string& picture : source.importedPictures) {
+        ofDecodedImage decoded;
+        if (!checkPicture(picture, ofFitMode::None, decoded, reason)) {
+            reason = "the imported picture " + reason;
+            return false;
+        }
+        inputs.emplace_back("a picture the program imports", picture);
+    }
+    if (options.recording) reason = checkRecordingOptions(options, {}, inputs);
+    return reason.empty();
+}
+
 }  // namespace
 
 bool preparePlayer(PlayerOptions& options, std::string& programText, std::string& reason) {
@@ -67,6 +95,7 @@ bool preparePlayer(PlayerOptions& options, std::string& programText, std::string
         }
         path = absolutePath(path);
     }
+    if (!checkProgramFiles(options, programText, reason)) return false;
     if (options.width == 0) {
         options.width = kDefaultWidth;
         options.height = kDefaultHeight;

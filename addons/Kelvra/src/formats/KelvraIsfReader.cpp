@@ -53,27 +53,6 @@ const char* const vertexInit =
     "    isf_FragNormCoord = gl_MultiTexCoord0.xy / RENDERSIZE;\n"
     "}\n";
 
-bool truthy(const json& value) {
-    if (value.is_boolean()) return value.get<bool>();
-    if (value.is_number()) return value.get<double>() != 0;
-    if (value.is_string())
-        return value.get<std::string>() == "true" || value.get<std::string>() == "1";
-    return false;
-}
-
-// The numbers of a value: one number, a bool, or a list of numbers.
-std::vector<float> numbersOf(const json& value) {
-    std::vector<float> numbers;
-    if (value.is_number()) numbers.push_back(value.get<float>());
-    if (value.is_boolean()) numbers.push_back(value.get<bool>() ? 1.0f : 0.0f);
-    if (value.is_array()) {
-        for (const json& element : value) {
-            if (element.is_number()) numbers.push_back(element.get<float>());
-        }
-    }
-    return numbers;
-}
-
 struct InputKind {
     const char* isfType;
     Type type;
@@ -87,32 +66,33 @@ constexpr InputKind kInputKinds[] = {
     {"color", Type::Color, 4, "vec4"},  {"point2D", Type::Point2D, 2, "vec2"},
 };
 
-bool parameterOf(const json& input, const InputKind& kind, KelvraParameter& parameter) {
-    parameter.name = input.value("NAME", "");
-    if (const auto label = input.find("LABEL"); label != input.end() && label->is_string())
-        parameter.label = label->get<std::string>();
+// False with `error` set when the input's description does not make a parameter.
+bool parameterOf(const KelvraJsonField& input, const InputKind& kind, KelvraParameter& parameter) {
+    parameter.name = input.text("NAME");
+    parameter.label = input.textIfAny("LABEL");
     parameter.type = kind.type;
     parameter.componentCount = kind.componentCount;
     parameter.given = true;
-    const std::vector<float> defaults = numbersOf(input.value("DEFAULT", json()));
+    const std::vector<float> defaults = input.numbers("DEFAULT");
     for (size_t i = 0; i < defaults.size() && i < parameter.defaultValue.size(); ++i) {
         parameter.defaultValue[i] = defaults[i];
     }
     if (kind.type == Type::Color && defaults.size() < 4) parameter.defaultValue[3] = 1;
-    const std::vector<float> minimum = numbersOf(input.value("MIN", json()));
-    const std::vector<float> maximum = numbersOf(input.value("MAX", json()));
+    const std::vector<float> minimum = input.numbers("MIN");
+    const std::vector<float> maximum = input.numbers("MAX");
     if (minimum.size() == static_cast<size_t>(kind.componentCount) &&
         minimum.size() == maximum.size()) {
         parameter.hasRange = true;
         std::copy(minimum.begin(), minimum.end(), parameter.minimum.begin());
         std::copy(maximum.begin(), maximum.end(), parameter.maximum.begin());
+        for (size_t i = 0; i < minimum.size(); ++i) {
+            if (minimum[i] > maximum[i]) input.refuse("MIN", "at most MAX");
+        }
     }
-    for (const float value : numbersOf(input.value("VALUES", json()))) {
+    for (const float value : input.numbers("VALUES")) {
         parameter.values.push_back(static_cast<int>(value));
     }
-    for (const json& label : input.value("LABELS", json::array())) {
-        if (label.is_string()) parameter.labels.push_back(label.get<std::string>());
-    }
+    parameter.labels = input.texts("LABELS");
     // A long without choices takes the whole numbers of its range as its choices, when
     // they are few enough to choose from; a wider range stays a range of whole numbers.
     const double low = std::trunc(parameter.minimum[0]), high = std::floor(parameter.maximum[0]);
@@ -121,7 +101,7 @@ bool parameterOf(const json& input, const InputKind& kind, KelvraParameter& para
         for (double v = low; v <= high; ++v) parameter.values.push_back(static_cast<int>(v));
         parameter.hasRange = false;
     }
-    return !parameter.name.empty();
+    return true;
 }
 
 // The header: the JSON between "/*" and the "*/" of the file's first comment.
@@ -143,12 +123,8 @@ bool headerOf(const std::string& text, const std::string& file, json& header, st
 // A pass's size expression, evaluated when the graph is sized: $WIDTH and $HEIGHT are the
 // graph's, other $NAMEs the parameters' defaults.
 std::function<std::pair<int, int>(int, int)> sizeOf(
-    const json& pass, const std::vector<KelvraParameter>& parameters) {
-    const auto textOf = [&](const char* key) {
-        if (!pass.contains(key)) return std::string();
-        return pass[key].is_string() ? pass[key].get<std::string>() : pass[key].dump();
-    };
-    const std::string width = textOf("WIDTH"), height = textOf("HEIGHT");
+    const KelvraJsonField& pass, const std::vector<KelvraParameter>& parameters) {
+    const std::string width = pass.textOrNumber("WIDTH"), height = pass.textOrNumber("HEIGHT");
     if (width.empty() && height.empty()) return {};
     return [width, height, parameters](int graphWidth, int graphHeight) {
         const auto variable = [&](const std::string& name, double& value) {
@@ -187,11 +163,19 @@ bool kelvraReadIsf(const std::string& path, const std::string& text, KelvraProgr
     const std::string file = ofFileNameOf(path);
     json header;
     if (!headerOf(text, file, header, error)) return false;
+    std::string problem;
+    const KelvraJsonField described(header, "", problem);
+    const auto refused = [&] {
+        if (problem.empty()) return false;
+        error = file + ": " + problem;
+        return true;
+    };
     std::string declarations;
     std::vector<std::string> samplers;
-    for (const json& input : header.value("INPUTS", json::array())) {
-        const std::string name = input.value("NAME", "");
-        const std::string type = input.value("TYPE", "");
+    for (const KelvraJsonField& input : described.objects("INPUTS")) {
+        const std::string name = input.text("NAME");
+        const std::string type = input.text("TYPE");
+        if (refused()) return false;
         if (type == "image") {
             declarations += "uniform sampler2DRect " + name + ";\n";
             ++source.callerPictures;
@@ -204,20 +188,29 @@ bool kelvraReadIsf(const std::string& path, const std::string& text, KelvraProgr
             if (type == candidate.isfType) kind = &candidate;
         }
         KelvraParameter parameter;
-        if (kind == nullptr || !parameterOf(input, *kind, parameter)) {
+        if (kind != nullptr) parameterOf(input, *kind, parameter);
+        if (refused()) return false;
+        if (kind == nullptr || name.empty()) {
             error = file + ": input \"" + name + "\" of type \"" + type + "\" is not supported";
             return false;
         }
         declarations += std::string("uniform ") + kind->glslType + " " + name + ";\n";
         source.parameters.push_back(std::move(parameter));
     }
-    // Imported pictures lie beside the file, never outside its folder.
+    if (refused()) return false;
+    // Imported pictures lie beside the file, never outside its folder; ISF lists them by
+    // name in an object or as a list of objects with NAMEs.
+    std::vector<std::pair<std::string, KelvraJsonField>> imported;
+    if (described.has("IMPORTED") && described.value()["IMPORTED"].is_array()) {
+        for (const KelvraJsonField& picture : described.objects("IMPORTED"))
+            imported.emplace_back(picture.text("NAME"), picture);
+    } else {
+        imported = described.namedObjects("IMPORTED");
+    }
     const std::string folder = canonicalPath(ofFolderOf(path));
-    const json imported = header.value("IMPORTED", json::object());
-    for (auto entry = imported.begin(); entry != imported.end(); ++entry) {
-        const json& picture = entry.value();
-        const std::string name = imported.is_array() ? picture.value("NAME", "") : entry.key();
-        const std::string named = picture.value("PATH", "");
+    for (const auto& [name, picture] : imported) {
+        const std::string named = picture.text("PATH");
+        if (refused()) return false;
         const std::string full = canonicalPath(ofFolderOf(path) + "/" + named);
         if (full.empty()) {
             error = file + ": imported picture \"" + named + "\" is not beside the file";
@@ -232,11 +225,13 @@ bool kelvraReadIsf(const std::string& path, const std::string& text, KelvraProgr
         samplers.push_back(name);
         source.importedPictures.push_back(full);
     }
-    json passes = header.value("PASSES", json::array());
-    if (passes.empty()) passes.push_back(json::object());
+    std::vector<KelvraJsonField> passes = described.objects("PASSES");
+    if (refused()) return false;
+    const json onePass = json::object();
+    if (passes.empty()) passes.emplace_back(onePass, "PASSES[0]", problem);
     std::vector<std::string> targets;
-    for (const json& pass : passes) {
-        const std::string target = pass.value("TARGET", "");
+    for (const KelvraJsonField& pass : passes) {
+        const std::string target = pass.text("TARGET");
         if (!target.empty()) {
             declarations += "uniform sampler2DRect " + target + ";\n";
             targets.push_back(target);
@@ -261,9 +256,9 @@ bool kelvraReadIsf(const std::string& path, const std::string& text, KelvraProgr
         if (!vertex.addUserText(vertexPath, vertexSource, error)) return false;
     }
     for (size_t index = 0; index < passes.size(); ++index) {
-        const json& description = passes[index];
+        const KelvraJsonField& description = passes[index];
         KelvraPass pass;
-        pass.name = description.value("TARGET", "");
+        pass.name = description.text("TARGET");
         if (pass.name.empty())
             pass.name = index + 1 == passes.size() ? "output" : "pass " + std::to_string(index);
         pass.text = program.text();
@@ -271,9 +266,8 @@ bool kelvraReadIsf(const std::string& path, const std::string& text, KelvraProgr
             pass.vertexText = vertex.text();
             source.vertexLineMaps.push_back(vertex.lineMap());
         }
-        pass.persistent = truthy(description.value("PERSISTENT", json(false)));
-        pass.internalFormat =
-            truthy(description.value("FLOAT", json(false))) ? GL_RGBA32F : GL_RGBA8;
+        pass.persistent = description.truth("PERSISTENT", false);
+        pass.internalFormat = description.truth("FLOAT", false) ? GL_RGBA32F : GL_RGBA8;
         pass.size = sizeOf(description, source.parameters);
         for (size_t k = 0; k < samplers.size(); ++k) {
             KelvraPassInput input;
@@ -292,6 +286,7 @@ bool kelvraReadIsf(const std::string& path, const std::string& text, KelvraProgr
         source.passes.push_back(std::move(pass));
         source.lineMaps.push_back(program.lineMap());
     }
+    if (refused()) return false;
     source.filesRead = program.filesRead();
     for (const std::string& file : vertex.filesRead()) source.filesRead.push_back(file);
     source.yUp = true;

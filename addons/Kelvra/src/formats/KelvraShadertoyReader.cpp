@@ -82,14 +82,6 @@ void addChannelInput(KelvraPass& pass, int channel, KelvraPassInput input) {
 
 using nlohmann::json;
 
-std::string stringOf(const json& value, const char* key) {
-    const auto found = value.find(key);
-    if (found == value.end()) return "";
-    if (found->is_string()) return found->get<std::string>();
-    if (found->is_number()) return found->dump();
-    return "";
-}
-
 // The export's shader: {"Shader": {...}}, the shader itself, or a list of shaders.
 const json* shaderOf(const json& document) {
     const json* shader = &document;
@@ -145,13 +137,18 @@ bool kelvraReadShadertoyExport(const std::string& path, const std::string& text,
         return false;
     }
     // The passes to run, buffers by letter then the image, and the common code.
+    std::string problem;
+    const KelvraJsonField exported(*shader, "", problem);
     std::string common;
-    const json* ordered[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
-    for (const json& renderpass : (*shader)["renderpass"]) {
-        const std::string type = stringOf(renderpass, "type");
-        const std::string name = stringOf(renderpass, "name");
+    const std::vector<KelvraJsonField> renderpasses = exported.objects("renderpass");
+    std::vector<const KelvraJsonField*> ordered(5, nullptr);
+    for (const KelvraJsonField& renderpass : renderpasses) {
+        const std::string type = renderpass.text("type");
+        const std::string name = renderpass.text("name");
+        const std::string code = renderpass.text("code");
+        if (!problem.empty()) break;
         if (type == "common") {
-            common = stringOf(renderpass, "code");
+            common = code;
         } else if (type == "image") {
             ordered[4] = &renderpass;
         } else if (type == "buffer") {
@@ -167,7 +164,7 @@ bool kelvraReadShadertoyExport(const std::string& path, const std::string& text,
             return false;
         }
     }
-    if (ordered[4] == nullptr) {
+    if (problem.empty() && ordered[4] == nullptr) {
         error = file + ": no image pass";
         return false;
     }
@@ -175,42 +172,42 @@ bool kelvraReadShadertoyExport(const std::string& path, const std::string& text,
     std::vector<std::pair<std::string, std::string>> bufferIds;
     for (int number = 0; number < 4; ++number) {
         if (ordered[number] == nullptr) continue;
-        const json& outputs = ordered[number]->value("outputs", json::array());
-        for (const json& output : outputs) {
-            bufferIds.emplace_back(stringOf(output, "id"), stringOf(*ordered[number], "name"));
+        for (const KelvraJsonField& output : ordered[number]->objects("outputs")) {
+            bufferIds.emplace_back(output.textOrNumber("id"), ordered[number]->text("name"));
         }
     }
     std::vector<std::string> textures;  // picture sources, in the order first read
-    for (int number = 0; number < 5; ++number) {
+    for (int number = 0; number < 5 && problem.empty(); ++number) {
         if (ordered[number] == nullptr) continue;
-        const json& renderpass = *ordered[number];
+        const KelvraJsonField& renderpass = *ordered[number];
         const bool image = number == 4;
         KelvraPass pass;
-        pass.name = image ? "Image" : stringOf(renderpass, "name");
+        pass.name = image ? "Image" : renderpass.text("name");
         pass.internalFormat = image ? GL_RGBA8 : GL_RGBA32F;
         pass.persistent = !image;
         std::vector<std::pair<std::string, std::string>> parts;
         if (!common.empty()) parts.emplace_back(path + " [Common]", common);
-        parts.emplace_back(path + " [" + pass.name + "]", stringOf(renderpass, "code"));
+        parts.emplace_back(path + " [" + pass.name + "]", renderpass.text("code"));
         if (!passText(path, parts, image, source, pass, error)) return false;
-        for (const json& input : renderpass.value("inputs", json::array())) {
-            const int channel = input.value("channel", -1);
+        for (const KelvraJsonField& input : renderpass.objects("inputs")) {
+            const int channel = input.wholeNumber("channel", -1);
+            const std::string type = input.text("type");
+            const std::string id = input.textOrNumber("id");
+            const std::string src = input.text("src") + input.text("filepath");
+            const std::string filter = input.object("sampler").text("filter");
+            if (!problem.empty()) break;
             if (channel < 0 || channel >= kChannelCount) continue;
-            const std::string type = stringOf(input, "type");
-            const std::string id = stringOf(input, "id");
             KelvraPassInput binding;
-            const json sampler = input.value("sampler", json::object());
-            if (stringOf(sampler, "filter") == "nearest") binding.filter = GL_NEAREST;
+            if (filter == "nearest") binding.filter = GL_NEAREST;
             if (type == "buffer") {
                 binding.source = KelvraPassInput::Source::Buffer;
                 for (const auto& [knownId, name] : bufferIds) {
                     if (knownId == id) binding.buffer = name;
                 }
-                const std::string src = stringOf(input, "src") + stringOf(input, "filepath");
                 for (int b = 0; binding.buffer.empty() && b < 4; ++b) {
                     if (src.find("buffer0" + std::to_string(b)) != std::string::npos &&
                         ordered[b] != nullptr) {
-                        binding.buffer = stringOf(*ordered[b], "name");
+                        binding.buffer = ordered[b]->text("name");
                     }
                 }
                 if (binding.buffer.empty()) {
@@ -219,7 +216,7 @@ bool kelvraReadShadertoyExport(const std::string& path, const std::string& text,
                     return false;
                 }
             } else {
-                const std::string key = type + ":" + id + stringOf(input, "src");
+                const std::string key = type + ":" + id + input.text("src");
                 auto found = std::find(textures.begin(), textures.end(), key);
                 if (found == textures.end()) found = textures.insert(textures.end(), key);
                 binding.source = KelvraPassInput::Source::Picture;
@@ -228,6 +225,10 @@ bool kelvraReadShadertoyExport(const std::string& path, const std::string& text,
             addChannelInput(pass, channel, binding);
         }
         source.passes.push_back(std::move(pass));
+    }
+    if (!problem.empty()) {
+        error = file + ": " + problem;
+        return false;
     }
     source.callerPictures = static_cast<int>(textures.size());
     for (size_t k = 0; k < textures.size(); ++k) {
