@@ -1,0 +1,127 @@
+#include "PlayerControls.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "ofToString.h"
+
+namespace {
+
+const char* const kSaveButton = "save frame";
+
+std::string numbersText(const std::vector<float>& numbers) {
+    std::string text;
+    for (const float number : numbers) text += " " + ofToString(number);
+    return text;
+}
+
+}  // namespace
+
+PlayerControls::PlayerControls(const PlayerOptions& options, const std::string& fileName,
+                               PlayerProgram& program, PlayerActions& actions)
+    : options_(options), fileName_(fileName), program_(program), actions_(actions) {}
+
+void PlayerControls::giveUniforms(const KelvraProgramSource& source) {
+    KelvraParameters& parameters = program_.parameterTable();
+    if (!program_.runsFormat()) {
+        parameters.clear();
+        parameters.addProgramUniforms(program_.effect().program);
+    }
+    const bool controlled = panel_ || osc_;
+    if (controlled) controlled_.takeProgram(source, parameters);
+    for (const UniformValue& value : options_.uniforms) {
+        std::string reason;
+        if (!parameters.set(value.name, value.components, reason)) {
+            std::fprintf(stderr, "effectPlayer: --uniform %s is ignored: %s\n", value.text.c_str(),
+                         reason.c_str());
+        }
+    }
+    if (controlled) controlled_.restoreValues(parameters);
+    if (panel_) panel_->showOnly(controlled_.names());
+}
+
+// A value from the panel or OSC, checked as --uniform's are; one that does not fit is one
+// line and changes nothing.
+bool PlayerControls::setParameter(const std::string& name, const std::vector<float>& values,
+                                  const std::string& from) {
+    std::string reason;
+    if (controlled_.set(program_.parameterTable(), name, values, reason)) return true;
+    std::fprintf(stderr, "effectPlayer: %s%s%s is ignored: %s\n", from.c_str(), name.c_str(),
+                 numbersText(values).c_str(), reason.c_str());
+    return false;
+}
+
+void PlayerControls::listenForOsc(std::unique_ptr<KelvraOscReceiver> receiver) {
+    osc_ = std::move(receiver);
+    oscHandler_ = [this](const std::string& address, const std::vector<float>& numbers) {
+        return takeOscMessage(address, numbers);
+    };
+}
+
+bool PlayerControls::takeOscMessage(const std::string& address, const std::vector<float>& numbers) {
+    const std::string parameterPrefix = "/param/";
+    if (address.rfind(parameterPrefix, 0) == 0 && address.size() > parameterPrefix.size() &&
+        !numbers.empty()) {
+        return setParameter(address.substr(parameterPrefix.size()), numbers, "OSC /param/");
+    }
+    if (address == "/pause" && numbers.size() <= 1) {
+        actions_.setPaused(numbers.empty() ? !actions_.isPaused() : numbers[0] != 0.f);
+        return true;
+    }
+    if (address == "/restart" && numbers.empty()) {
+        actions_.restart();
+        return true;
+    }
+    return false;
+}
+
+void PlayerControls::takeMessages() {
+    if (osc_) osc_->poll(oscHandler_);
+    if (restartAsked_) {
+        restartAsked_ = false;
+        actions_.restart();
+    }
+}
+
+// The panel's changes: a parameter's values, or a button's label with none.
+void PlayerControls::startPanel() {
+    panel_ = std::make_unique<KelvraPanel>();
+    if (!panel_->setup(fileName_)) {
+        std::fprintf(stderr, "effectPlayer: --panel: the panel's renderer does not start\n");
+        panel_.reset();
+        return;
+    }
+    panel_->setButtons({"pause", kSaveButton});
+    panelChange_ = [this](const std::string& name, const std::vector<float>& values) {
+        if (values.empty()) {
+            takePanelButton(name);
+        } else {
+            setParameter(name, values, "the panel's ");
+        }
+    };
+}
+
+void PlayerControls::takePanelButton(const std::string& label) {
+    if (label == "restart") {
+        restartAsked_ = true;
+    } else if (label == kSaveButton) {
+        actions_.askToSave();
+    } else {
+        actions_.setPaused(!actions_.isPaused());
+    }
+}
+
+void PlayerControls::showPaused(bool paused) {
+    if (panel_) panel_->setButtons({paused ? "resume" : "pause", kSaveButton});
+}
+
+bool PlayerControls::holdsPointer() const {
+    return panel_ && panelShown_ && panel_->wantsPointer();
+}
+
+void PlayerControls::draw(bool pointerDown) {
+    if (panel_ && panelShown_) {
+        panel_->draw(program_.parameterTable(), ofGetMouseX(), ofGetMouseY(), pointerDown,
+                     panelChange_);
+    }
+}

@@ -1,0 +1,152 @@
+#include "PlayerInputs.h"
+
+#include <cstdio>
+
+#include "ofVideoInput.h"
+
+void PlayerInputs::load() {
+    for (const std::string& path : options_.picturePaths) {
+        pictures_.push_back(std::make_unique<ofImage>());
+        layouts_.emplace_back();
+        videos_.emplace_back();
+        if (ofIsVideoName(path)) {
+            // The first frame is in its texture before any input is filled.
+            videos_.back() = std::make_unique<ofVideoPlayer>();
+            ofVideoPlayer& video = *videos_.back();
+            if (!video.load(path)) continue;
+            video.play();
+            video.update();
+            const bool own = options_.fit == ofFitMode::None;
+            layouts_.back() = ofLayoutPicture(options_.fit, static_cast<int>(video.getWidth()),
+                                              static_cast<int>(video.getHeight()),
+                                              own ? 0 : options_.width, own ? 0 : options_.height);
+            if (!own) allocateFittedVideo(videos_.size() - 1);
+            continue;
+        }
+        // At its own size the picture goes in as its file has it, every channel exact, even
+        // where it is transparent; the input cuts off what overhangs.
+        if (options_.fit == ofFitMode::None) {
+            pictures_.back()->loadImage(path);
+        } else {
+            ofLoadFittedImage(path, options_.fit, options_.width, options_.height,
+                              *pictures_.back(), layouts_.back());
+        }
+    }
+}
+
+// A fitted video's frames for the formats, which read their pictures' textures themselves:
+// as a fitted still picture, the part that shows at the size it takes, drawn anew for each
+// frame into a framebuffer made once.
+void PlayerInputs::allocateFittedVideo(size_t n) {
+    fittedVideos_.resize(videos_.size());
+    const ofPictureLayout& layout = layouts_[n];
+    if (layout.width <= 0 || layout.height <= 0) return;
+    fittedVideos_[n] = std::make_unique<ofFbo>();
+    fittedVideos_[n]->allocate(static_cast<int>(layout.width), static_cast<int>(layout.height));
+    drawFittedVideo(n);
+}
+
+void PlayerInputs::drawFittedVideo(size_t n) {
+    fittedVideos_[n]->begin();
+    ofClear(0, 0, 0, 255);
+    drawVideoFrame(n, 0, 0);
+    fittedVideos_[n]->end();
+}
+
+const ofTexture& PlayerInputs::pictureTexture(size_t n) {
+    if (n < fittedVideos_.size() && fittedVideos_[n])
+        return fittedVideos_[n]->getTextureReference();
+    return videos_[n] ? videos_[n]->getTexture() : pictures_[n]->getTextureReference();
+}
+
+// A video's frame scaled as a fitted picture is, the part that shows placed at (x, y).
+void PlayerInputs::drawVideoFrame(size_t n, double x, double y) const {
+    const ofPictureLayout& layout = layouts_[n];
+    const ofVideoPlayer& video = *videos_[n];
+    if (layout.sourceWidth <= 0 || layout.sourceHeight <= 0) return;
+    ofSetColor(255);
+    const double scaleX = layout.width / layout.sourceWidth;
+    const double scaleY = layout.height / layout.sourceHeight;
+    video.draw(static_cast<float>(x - layout.sourceX * scaleX),
+               static_cast<float>(y - layout.sourceY * scaleY),
+               static_cast<float>(video.getWidth() * scaleX),
+               static_cast<float>(video.getHeight() * scaleY));
+}
+
+void PlayerInputs::drawPictureInto(FeedbackEffect& effect, int n) {
+    const ofPictureLayout& layout = layouts_[static_cast<size_t>(n)];
+    effect.begin(n);
+    ofSetColor(255);
+    if (videos_[static_cast<size_t>(n)]) {
+        drawVideoFrame(static_cast<size_t>(n), layout.x, layout.y);
+    } else {
+        pictures_[static_cast<size_t>(n)]->draw(static_cast<float>(layout.x),
+                                                static_cast<float>(layout.y));
+    }
+    effect.end(n);
+}
+
+// The format effects read the videos' textures themselves; the framework's own inputs
+// take each new frame.
+void PlayerInputs::showNewFrames(bool paused, FeedbackEffect& effect, bool runsFormat) {
+    for (size_t n = 0; n < videos_.size(); ++n) {
+        if (!videos_[n]) continue;
+        videos_[n]->setPaused(paused);
+        videos_[n]->update();
+        takeNewVideoFrame(n, effect, runsFormat);
+    }
+}
+
+// A new frame goes into the framework's input, or for a format into its fitted framebuffer.
+void PlayerInputs::takeNewVideoFrame(size_t n, FeedbackEffect& effect, bool runsFormat) {
+    if (!videos_[n]->isFrameNew()) return;
+    if (!runsFormat && static_cast<int>(n) < effect.inputCount) {
+        drawPictureInto(effect, static_cast<int>(n));
+    } else if (runsFormat && n < fittedVideos_.size() && fittedVideos_[n]) {
+        drawFittedVideo(n);
+    }
+}
+
+void PlayerInputs::fillIfNew(FeedbackEffect& effect, const std::string& fileName) {
+    const ofFbo* inputs = effect.inputBuffers.get();
+    if (inputs == filledInputs_) return;
+    filledInputs_ = inputs;
+    const int pictureCount = static_cast<int>(pictures_.size());
+    for (int n = 0; n < effect.inputCount && n < pictureCount; ++n) drawPictureInto(effect, n);
+    if (effect.inputCount > pictureCount) {
+        std::fprintf(stderr,
+                     "effectPlayer: %s reads %d inputs and %d pictures were given; "
+                     "the others are opaque black\n",
+                     fileName.c_str(), effect.inputCount, pictureCount);
+    }
+}
+
+void PlayerInputs::fillFormat(KelvraFormatEffect& effect) {
+    const KelvraProgramSource& source = effect.source();
+    for (int k = 0; k < source.callerPictures && k < static_cast<int>(pictures_.size()); ++k) {
+        effect.setPicture(k, pictureTexture(static_cast<size_t>(k)));
+    }
+    importedPictures_.clear();
+    for (size_t j = 0; j < source.importedPictures.size(); ++j) {
+        importedPictures_.push_back(std::make_unique<ofImage>());
+        if (!importedPictures_.back()->loadImage(source.importedPictures[j])) {
+            std::fprintf(stderr, "effectPlayer: %s: the imported picture does not load\n",
+                         source.importedPictures[j].c_str());
+            continue;
+        }
+        effect.setPicture(source.callerPictures + static_cast<int>(j),
+                          importedPictures_.back()->getTextureReference());
+    }
+}
+
+// Stopping goes back to the start; playing again counts time from now on. The first frame
+// is shown at once, so that a restart shows the frames a fresh start does.
+void PlayerInputs::rewind(FeedbackEffect& effect, bool runsFormat) {
+    for (size_t n = 0; n < videos_.size(); ++n) {
+        if (!videos_[n] || !videos_[n]->isLoaded()) continue;
+        videos_[n]->stop();
+        videos_[n]->play();
+        videos_[n]->update();
+        takeNewVideoFrame(n, effect, runsFormat);
+    }
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BuildReport.h"
+#include "FeedbackEffect.h"
+#include "FileWatcher.h"
+#include "KelvraFormatEffect.h"
+#include "KelvraPanel.h"
+#include "MessageOverlay.h"
+#include "PlayerInputs.h"
+#include "PlayerMode.h"
+#include "PlayerOptions.h"
+
+// The program file and what it builds into: read by its format's reader, built into the
+// effect that runs it, watched with every file it reads in a live run, and the messages
+// about it, shown over the picture and in the panel. A save that does not build keeps the
+// running program.
+class PlayerProgram {
+public:
+    // How a build went: the file's text runs now, it was refused by the effect, or it was
+    // refused before it reached the framework's inputs.
+    enum class Outcome { Built, Refused, RefusedUnread };
+
+    PlayerProgram(const PlayerOptions& options, const std::string& fileName, PlayerMode mode);
+
+    // The overlay ready.
+    void setup();
+    // The effect at the player's size and format, before any build.
+    void allocate();
+    // In a live run, watches the program file; a file that cannot be watched says so.
+    void watch();
+    // `source` is what the file's reader made of it.
+    Outcome build(const std::string& text, PlayerInputs& inputs, KelvraProgramSource& source);
+    // The program file's text as it is now, or false when it cannot be read (and says why).
+    bool readFile(std::string& text);
+    // Calls `reload` for each file the program read that was written since the last look;
+    // a removed program file says so and keeps the last program running.
+    void lookAtFiles(const std::function<void()>& reload);
+
+    void refuse(const std::vector<std::string>& messages);
+    // The overlay over the picture and the panel show the same lines.
+    void showMessages(const std::vector<std::string>& lines);
+    void clearMessages();
+    // The panel that shows the messages too, or null.
+    void showMessagesIn(KelvraPanel* panel) { panel_ = panel; }
+    const MessageOverlay& overlay() const { return overlay_; }
+    void drawMessages() const { overlay_.draw(); }
+
+    // The effect's buffers blank and its frame count back to the start.
+    void restart();
+    void drawOutput() const;
+
+    FeedbackEffect& effect() { return effect_; }
+    // The effect that runs Shadertoy, ISF and glslViewer programs.
+    KelvraFormatEffect& formatEffect() { return formatEffect_; }
+    bool runsFormat() const { return runsFormat_; }
+    bool runsTheFile() const { return fileRuns_; }
+    KelvraParameters& parameterTable();
+    std::string storageProblem() const;
+
+private:
+    void watchIncludes(const std::vector<std::string>& files);
+
+    const PlayerOptions& options_;
+    const std::string& fileName_;
+    PlayerMode mode_;
+    FeedbackEffect effect_;
+    KelvraFormatEffect formatEffect_;
+    bool runsFormat_ = false;
+    bool fileRuns_ = false;
+    BuildReport report_;
+    FileWatcher watcher_;
+    std::vector<std::unique_ptr<FileWatcher>> includeWatchers_;
+    MessageOverlay overlay_;
+    KelvraPanel* panel_ = nullptr;
+};
