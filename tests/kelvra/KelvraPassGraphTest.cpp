@@ -114,6 +114,37 @@ TEST_F(KelvraPassGraphTest, PassesReadTheirOwnPreviousFrameAndEachOthersNewestOu
     EXPECT_EQ(texelAt(readTexels(graph.getOutputTexture()), kWidth, 0, 0).r, 2.0f);
 }
 
+// A pass run three times an update advances three steps, each run reading the one before;
+// an opaque start gives alpha 1 from the first frame on, after clear() too.
+TEST_F(KelvraPassGraphTest, RunsOfAPersistentPassEachReadTheRunBeforeFromAnOpaqueStart) {
+    std::vector<KelvraPass> passes = counterAndReport();
+    passes.pop_back();
+    passes[0].runs = 3;
+    passes[0].opaqueStart = true;
+    KelvraPassGraph graph;
+    ASSERT_TRUE(graph.setPasses(passes));
+    EXPECT_FALSE(graph.isReady()) << "no storage before allocate";
+    graph.allocate(kWidth, kHeight);
+    EXPECT_TRUE(graph.isReady());
+    EXPECT_EQ(graph.framebufferCount(), 2);
+    EXPECT_EQ(graph.missingFramebuffers(), 0);
+    for (int frame = 1; frame <= 2; ++frame) {
+        graph.update();
+        const std::vector<float> texels = readTexels(graph.getOutputTexture());
+        for (int x = 0; x < kWidth; ++x) {
+            const Texel t = texelAt(texels, kWidth, x, 1);
+            EXPECT_EQ(t.r, 3.0f * frame);
+            EXPECT_EQ(t.g, 3.0f * frame * x);
+            EXPECT_EQ(t.a, 1.0f);
+        }
+    }
+    graph.clear();
+    graph.update();
+    const Texel restarted = texelAt(readTexels(graph.getOutputTexture()), kWidth, 2, 0);
+    EXPECT_EQ(restarted.r, 3.0f);
+    EXPECT_EQ(restarted.a, 1.0f);
+}
+
 TEST_F(KelvraPassGraphTest, APassThatDoesNotBuildKeepsTheGraphAsItWasAndIsNamed) {
     KelvraPassGraph graph;
     ASSERT_TRUE(graph.setPasses(counterAndReport()));

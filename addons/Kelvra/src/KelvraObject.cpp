@@ -48,7 +48,18 @@ KelvraBuild buildInto(ofShader& trial, const std::string& text) {
 
 }  // namespace
 
-KelvraObject::KelvraObject() : fragmentCode(kelvraDefaultProgram) {}
+KelvraObject::KelvraObject() : fragmentCode(kelvraDefaultProgram) {
+    KelvraPass pass;
+    pass.name = "output";
+    passes_.setLentPass(std::move(pass), bufferPair, program, KelvraPairStep::counted);
+    passes_.setStyle(KelvraPassStyle::application);
+    passes_.setPassUniforms([this](const ofShader&, int, float, float) {
+        setPassUniforms(ofGetElapsedTimef());
+        setOutput(*bufferPair.destination);
+    });
+    // Through its slot, so a derived effect's quad is the one every pass draws.
+    passes_.setPassDraw([this](int, float, float) { renderFrame(-1, -1); });
+}
 
 // Members go in reverse declaration order by themselves (text, program, then the pair
 // with its second framebuffer before its first). Only the inputs must go first, ahead
@@ -163,19 +174,8 @@ void KelvraObject::update() {
         reportUpdateWithoutSize();
         return;
     }
-    for (int pass = 0; pass < passCount; ++pass) {
-        ofFbo& target = *bufferPair.destination;
-        target.begin();
-        ofClear(0, 0);
-        program.begin();
-        setPassUniforms(ofGetElapsedTimef());
-        renderFrame(-1, -1);
-        program.end();
-        target.end();
-        setOutput(target);
-        bufferPair.swap();
-    }
-    bufferPair.swap();
+    passes_.setRuns(0, passCount);
+    passes_.update();
 }
 
 // Once per effect: an app that updates every frame before it sizes the effect would

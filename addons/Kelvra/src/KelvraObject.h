@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "KelvraPassGraph.h"
 #include "ofMain.h"
 #include "ofxSwapBuffer.h"
 
@@ -42,8 +43,10 @@ public:
     virtual void setTexture(ofTexture& texture, int n);
     virtual void begin(int n);
     virtual void end(int n);
-    // Runs the passes; before the first allocate there is nothing to run them on, and it
-    // only logs a warning (once per effect).
+    // Runs `passCount` passes of the program from the pair's source into its destination,
+    // swapping the pair after each and once more at the end, under the application's
+    // blending; before the first allocate there is nothing to run them on, and it only logs
+    // a warning (once per effect).
     virtual void update();
     virtual void initFbo(ofFbo& fbo, int width, int height, int internalFormat);
     virtual void renderFrame(float width, float height);
@@ -86,6 +89,8 @@ private:
     void reportUpdateWithoutSize();
     const ofFbo* outputFramebuffer() const;
 
+    // The generic update: one pass on the effect's own pair and program.
+    KelvraPassGraph passes_;
     bool updateWithoutSizeReported_ = false;
     // The program buildCode built for `fragmentCode`, until compileCode takes it instead of
     // building the same text again.

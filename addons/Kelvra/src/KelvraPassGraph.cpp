@@ -49,6 +49,27 @@ bool KelvraPassGraph::setPasses(std::vector<KelvraPass> passes, int* failedPass)
     return true;
 }
 
+void KelvraPassGraph::setLentPass(KelvraPass pass, ofxSwapBuffer& pair, const ofShader& program,
+                                  KelvraPairStep step) {
+    pass.persistent = true;
+    passes_.assign(1, std::move(pass));
+    buffers_ = std::vector<Buffer>(1);
+    Buffer& buffer = buffers_.front();
+    buffer.persistent = true;
+    buffer.lentPair = &pair;
+    buffer.lentProgram = &program;
+    buffer.step = step;
+    for (const KelvraPassInput& input : passes_.front().inputs) {
+        buffer.inputBuffers.push_back(bufferIndex(input.buffer));
+    }
+}
+
+void KelvraPassGraph::setRuns(int passIndex, int runs) {
+    if (passIndex >= 0 && passIndex < static_cast<int>(passes_.size())) {
+        passes_[static_cast<size_t>(passIndex)].runs = runs;
+    }
+}
+
 int KelvraPassGraph::bufferIndex(const std::string& name) const {
     for (size_t i = 0; i < passes_.size(); ++i) {
         if (passes_[i].name == name) return static_cast<int>(i);
@@ -65,6 +86,7 @@ void KelvraPassGraph::allocate(int width, int height) {
         const std::pair<int, int> size =
             pass.size ? pass.size(width, height) : std::make_pair(width, height);
         const int w = std::max(1, size.first), h = std::max(1, size.second);
+        if (buffers_[i].lentPair != nullptr) continue;
         if (buffers_[i].persistent) {
             buffers_[i].pair.allocate(w, h, pass.internalFormat, 1.0f);
         } else {
@@ -75,47 +97,79 @@ void KelvraPassGraph::allocate(int width, int height) {
 }
 
 void KelvraPassGraph::clear() {
-    for (Buffer& buffer : buffers_) {
-        if (buffer.persistent && buffer.pair.buffers[0].isAllocated()) {
-            buffer.pair.clear(0);
-        } else if (buffer.single.isAllocated()) {
-            buffer.single.begin();
-            ofClear(0, 0);
-            buffer.single.end();
-        }
+    for (size_t i = 0; i < buffers_.size(); ++i) {
+        if (buffers_[i].lentPair == nullptr) blank(buffers_[i], passes_[i]);
+    }
+}
+
+void KelvraPassGraph::blank(Buffer& buffer, const KelvraPass& pass) {
+    const int alpha = pass.opaqueStart ? 255 : 0;
+    if (buffer.persistent && buffer.pair.buffers[0].isAllocated()) {
+        buffer.pair.clear(alpha);
+    } else if (buffer.single.isAllocated()) {
+        buffer.single.begin();
+        ofClear(0, alpha);
+        buffer.single.end();
     }
 }
 
 void KelvraPassGraph::update() {
-    if (width_ == 0 || buffers_.empty()) return;
+    if (buffers_.empty()) return;
+    // Only a graph of lent passes runs without allocate: its owner sized them.
+    const bool lentOnly = std::all_of(buffers_.begin(), buffers_.end(),
+                                      [](const Buffer& buffer) { return buffer.lentPair; });
+    if (width_ == 0 && !lentOnly) return;
     for (Buffer& buffer : buffers_) buffer.ranThisFrame = false;
-    ofPushStyle();
-    // A pass's alpha is data (Shadertoy's buffers keep anything there), never a blend.
-    ofDisableAlphaBlending();
-    for (size_t i = 0; i < buffers_.size(); ++i) runPass(static_cast<int>(i));
-    ofPopStyle();
+    if (style_ == KelvraPassStyle::application) {
+        runPasses();
+    } else {
+        ofPushStyle();
+        // A pass's alpha is data (Shadertoy's buffers keep anything there), never a blend.
+        ofDisableAlphaBlending();
+        runPasses();
+        ofPopStyle();
+    }
     parameters_.endFrame();
+}
+
+void KelvraPassGraph::runPasses() {
+    for (size_t i = 0; i < buffers_.size(); ++i) {
+        for (int run = 0; run < passes_[i].runs; ++run) runPass(static_cast<int>(i));
+        if (buffers_[i].step == KelvraPairStep::counted) buffers_[i].runPair().swap();
+    }
 }
 
 void KelvraPassGraph::runPass(int index) {
     Buffer& buffer = buffers_[static_cast<size_t>(index)];
     const KelvraPass& pass = passes_[static_cast<size_t>(index)];
-    ofFbo& target = buffer.persistent ? *buffer.pair.destination : buffer.single;
+    ofxSwapBuffer& pair = buffer.runPair();
+    ofFbo& target = buffer.persistent ? *pair.destination : buffer.single;
+    const ofShader& program = buffer.runProgram();
     target.begin();
     ofClear(0, 0);
-    buffer.program.begin();
+    program.begin();
     bindInputs(buffer, pass);
     const float w = target.getWidth(), h = target.getHeight();
-    if (passUniforms_) passUniforms_(buffer.program, index, w, h);
-    parameters_.setUniforms(buffer.program);
-    ofSetColor(255);
-    ofDrawTexturedQuad(0, 0, w, h, 0, 0, w, h);
-    buffer.program.end();
+    if (passUniforms_) passUniforms_(program, index, w, h);
+    parameters_.setUniforms(program);
+    if (passDraw_) {
+        passDraw_(index, w, h);
+    } else {
+        ofSetColor(255);
+        ofDrawTexturedQuad(0, 0, w, h, 0, 0, w, h);
+    }
+    program.end();
     target.end();
     for (size_t unit = 0; unit < pass.inputs.size(); ++unit) {
         ofSampler::unbind(static_cast<int>(unit) + 1);
     }
-    if (buffer.persistent) advance(buffer.pair);
+    if (buffer.persistent) {
+        if (buffer.step == KelvraPairStep::counted) {
+            pair.swap();
+        } else {
+            advance(pair);
+        }
+    }
     buffer.ranThisFrame = true;
 }
 
@@ -152,15 +206,15 @@ void KelvraPassGraph::bindInputs(const Buffer& buffer, const KelvraPass& pass) c
         const KelvraPassInput& input = pass.inputs[k];
         const ofTexture& texture = inputTexture(buffer, k);
         const int unit = static_cast<int>(k) + 1;
-        buffer.program.setUniformTexture(input.uniform.c_str(), texture, unit);
+        buffer.runProgram().setUniformTexture(input.uniform.c_str(), texture, unit);
         if (input.filter == GL_NEAREST) nearest_.bind(unit);
         if (input.sizeUniform.empty()) continue;
         if (input.sizeComponents == 3) {
-            buffer.program.setUniform3f(input.sizeUniform.c_str(), texture.getWidth(),
-                                        texture.getHeight(), 1.0f);
+            buffer.runProgram().setUniform3f(input.sizeUniform.c_str(), texture.getWidth(),
+                                             texture.getHeight(), 1.0f);
         } else {
-            buffer.program.setUniform2f(input.sizeUniform.c_str(), texture.getWidth(),
-                                        texture.getHeight());
+            buffer.runProgram().setUniform2f(input.sizeUniform.c_str(), texture.getWidth(),
+                                             texture.getHeight());
         }
     }
 }
@@ -168,7 +222,7 @@ void KelvraPassGraph::bindInputs(const Buffer& buffer, const KelvraPass& pass) c
 const ofShader& KelvraPassGraph::getProgram(int index) const {
     static const ofShader none;
     if (index < 0 || index >= static_cast<int>(buffers_.size())) return none;
-    return buffers_[static_cast<size_t>(index)].program;
+    return buffers_[static_cast<size_t>(index)].runProgram();
 }
 
 const ofTexture& KelvraPassGraph::getOutputTexture() const {
@@ -180,6 +234,28 @@ const ofTexture* KelvraPassGraph::getBufferTexture(const std::string& name) cons
     const int index = bufferIndex(name);
     if (index < 0 || width_ == 0) return nullptr;
     return &buffers_[static_cast<size_t>(index)].newest().getTextureReference();
+}
+
+int KelvraPassGraph::framebufferCount() const {
+    int count = 0;
+    for (const Buffer& buffer : buffers_) count += buffer.persistent ? 2 : 1;
+    return count;
+}
+
+int KelvraPassGraph::missingFramebuffers() const {
+    int missing = 0;
+    for (const Buffer& buffer : buffers_) {
+        if (buffer.persistent) {
+            for (const ofFbo& fbo : buffer.runPair().buffers) missing += !fbo.isAllocated();
+        } else {
+            missing += !buffer.single.isAllocated();
+        }
+    }
+    return missing;
+}
+
+bool KelvraPassGraph::isReady() const {
+    return !buffers_.empty() && missingFramebuffers() == 0;
 }
 
 void KelvraPassGraph::draw(float x, float y, float w, float h) const {

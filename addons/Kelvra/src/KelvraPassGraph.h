@@ -50,6 +50,27 @@ struct KelvraPass {
     // that reads its own buffer is persistent whatever this says.
     bool persistent = false;
     std::vector<KelvraPassInput> inputs;
+    // Runs of the pass per update; each run of a persistent pass reads the one before.
+    int runs = 1;
+    // Its buffer starts (and clear() blanks it to) opaque black rather than transparent.
+    bool opaqueStart = false;
+};
+
+// How a pass's pair moves on after each run.
+enum class KelvraPairStep {
+    // The roles are exchanged, so the next run reads this run's output.
+    exchange,
+    // The pair's own swap after each run and once more after the update's last run: the
+    // role table of KelvraObject's generic update.
+    counted,
+};
+
+// What a graph does to the kit's style while it runs.
+enum class KelvraPassStyle {
+    // Blending off (a pass's alpha is data), the style restored afterwards.
+    own,
+    // The application's blending, and the draw colour the last pass set left in place.
+    application,
 };
 
 // An effect of several passes: named buffers, each with its program, size, format and
@@ -70,11 +91,21 @@ public:
     // in the kit's log) it gives false, names that pass in `failedPass` when given, and
     // the graph keeps what it ran before.
     bool setPasses(std::vector<KelvraPass> passes, int* failedPass = nullptr);
+    // One pass on its owner's pair and program rather than the graph's: the graph neither
+    // builds, sizes nor blanks them, and runs the pass whether or not it was allocated.
+    // Both must outlive the graph's use of them.
+    void setLentPass(KelvraPass pass, ofxSwapBuffer& pair, const ofShader& program,
+                     KelvraPairStep step);
     // Sizes every buffer from the graph's size, blanked.
     void allocate(int width, int height);
     // The pictures Picture inputs read, by reference: they must outlive their use here.
     void setPictures(std::vector<const ofTexture*> pictures) { pictures_ = std::move(pictures); }
     void setPassUniforms(PassUniforms setter) { passUniforms_ = std::move(setter); }
+    // Draws pass `passIndex`'s quad itself, in place of a white quad over its buffer.
+    using PassDraw = std::function<void(int passIndex, float width, float height)>;
+    void setPassDraw(PassDraw drawer) { passDraw_ = std::move(drawer); }
+    void setStyle(KelvraPassStyle style) { style_ = style; }
+    void setRuns(int passIndex, int runs);
     // Given values reach every pass.
     KelvraParameters& parameters() { return parameters_; }
 
@@ -87,6 +118,13 @@ public:
     const ofShader& getProgram(int index) const;
     int getWidth() const { return width_; }
     int getHeight() const { return height_; }
+    // Whether every buffer of the graph has its storage: false before allocate, or when the
+    // GL could not make one at the size and format asked for.
+    bool isReady() const;
+    // How many framebuffers the graph's buffers take (two for a persistent one), and how
+    // many of them have no storage.
+    int framebufferCount() const;
+    int missingFramebuffers() const;
     // The last pass's newest output; an empty texture before allocate.
     const ofTexture& getOutputTexture() const;
     // A buffer's newest output, or null for a name the graph does not have.
@@ -106,19 +144,32 @@ private:
         bool persistent = false;
         bool ranThisFrame = false;
         std::vector<int> inputBuffers;  // per input, the buffer it names, or -1
-        const ofFbo& newest() const { return persistent ? *pair.source : single; }
-        const ofFbo& older() const { return persistent ? *pair.destination : single; }
+        // A lent pass's pair and program, its owner's.
+        ofxSwapBuffer* lentPair = nullptr;
+        const ofShader* lentProgram = nullptr;
+        KelvraPairStep step = KelvraPairStep::exchange;
+        ofxSwapBuffer& runPair() { return lentPair != nullptr ? *lentPair : pair; }
+        const ofxSwapBuffer& runPair() const { return lentPair != nullptr ? *lentPair : pair; }
+        const ofShader& runProgram() const {
+            return lentProgram != nullptr ? *lentProgram : program;
+        }
+        const ofFbo& newest() const { return persistent ? *runPair().source : single; }
+        const ofFbo& older() const { return persistent ? *runPair().destination : single; }
     };
 
     int bufferIndex(const std::string& name) const;
     const ofTexture& inputTexture(const Buffer& buffer, size_t input) const;
     void bindInputs(const Buffer& buffer, const KelvraPass& pass) const;
     void runPass(int index);
+    void runPasses();
+    void blank(Buffer& buffer, const KelvraPass& pass);
 
     std::vector<KelvraPass> passes_;
     std::vector<Buffer> buffers_;
     std::vector<const ofTexture*> pictures_;
     PassUniforms passUniforms_;
+    PassDraw passDraw_;
+    KelvraPassStyle style_ = KelvraPassStyle::own;
     KelvraParameters parameters_;
     ofSampler nearest_;
     int width_ = 0, height_ = 0;
