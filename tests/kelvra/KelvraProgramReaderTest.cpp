@@ -8,6 +8,8 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -44,6 +46,28 @@ bool read(const std::string& path, KelvraProgramSource& source, std::string& err
     std::string text;
     if (!kelvraReadTextFile(path, text, error)) return false;
     return kelvraReadProgram(path, text, source, error);
+}
+
+struct ReadOutcome {
+    bool ended = false;  // within the time allowed
+    bool read = false;
+    std::string error;
+};
+
+// Reads the program text in a thread of its own, so that a read that takes minutes fails
+// the test after `seconds` instead of holding it up; the thread is left to end by itself.
+ReadOutcome readWithin(int seconds, const std::string& path, const std::string& text) {
+    auto outcome = std::make_shared<ReadOutcome>();
+    auto finished = std::make_shared<std::promise<void>>();
+    std::future<void> done = finished->get_future();
+    std::thread([outcome, finished, path, text] {
+        KelvraProgramSource source;
+        outcome->read = kelvraReadProgram(path, text, source, outcome->error);
+        finished->set_value();
+    }).detach();
+    if (done.wait_for(std::chrono::seconds(seconds)) != std::future_status::ready) return {};
+    outcome->ended = true;
+    return *outcome;
 }
 
 TEST(KelvraProgramReaderTest, FormatsAreRecognisedByTheirContent) {
@@ -215,6 +239,81 @@ TEST(KelvraProgramReaderTest, ShadertoyIdsMayBeNumbersOrStrings) {
     ASSERT_EQ(source.passes[2].inputs.size(), 2u);
     EXPECT_EQ(source.passes[2].inputs[0].buffer, "Buffer A");
     EXPECT_EQ(source.passes[2].inputs[1].buffer, "Buffer B");
+}
+
+// Files that include the next one four times, twelve deep, make no cycle and stay within
+// the depth, yet would make a text of 4^12 copies (listing it took 100 s): the text the
+// includes make, counted each time a file is included, is bounded.
+TEST(KelvraProgramReaderTest, IncludesThatMultiplyTheTextAreRefusedPastABound) {
+    ProgramFolder folder;
+    const int levels = 12;
+    for (int level = 1; level < levels; ++level) {
+        const std::string next = "#include \"level" + std::to_string(level + 1) + ".glsl\"\n";
+        folder.write("level" + std::to_string(level) + ".glsl",
+                     "// level " + std::to_string(level) + "\n" + next + next + next + next);
+    }
+    folder.write("level12.glsl", "float deepest() { return 1.0; }\n");
+    const std::string program = "#include \"level1.glsl\"\nvoid main() {}\n";
+    const ReadOutcome outcome = readWithin(30, folder.path("main.frag"), program);
+    ASSERT_TRUE(outcome.ended);
+    EXPECT_FALSE(outcome.read);
+    EXPECT_NE(outcome.error.find("more than 2 MiB of text"), std::string::npos) << outcome.error;
+    EXPECT_EQ(outcome.error.find('\n'), std::string::npos) << outcome.error;
+    // A file included a few times over is read as before.
+    folder.write("level3.glsl", "// level 3\n");
+    KelvraProgramSource source;
+    std::string error;
+    ASSERT_TRUE(kelvraReadProgram(folder.path("main.frag"), program, source, error)) << error;
+    const std::string& text = source.passes[0].text;
+    size_t copies = 0;
+    for (size_t at = text.find("// level 3"); at != std::string::npos;
+         at = text.find("// level 3", at + 1)) {
+        ++copies;
+    }
+    EXPECT_EQ(copies, 16u);
+}
+
+// Thousands of passes, or a picture numbered in the millions, took minutes to build (every
+// pass reads every buffer): a program is refused in one line past the bound, and the
+// bound itself is read.
+TEST(KelvraProgramReaderTest, PassAndPictureCountsAreBounded) {
+    const auto isfPasses = [](size_t count) {
+        std::string passes;
+        for (size_t k = 0; k + 1 < count; ++k)
+            passes += "{\"TARGET\": \"p" + std::to_string(k) + "\"}, ";
+        return "/*{\"PASSES\": [" + passes + "{}]}*/\nvoid main() { gl_FragColor = vec4(1.0); }\n";
+    };
+    const auto glslViewerBuffers = [](size_t count) {
+        std::string text = "uniform vec2 u_resolution;\n";
+        for (size_t k = 0; k + 1 < count; ++k)
+            text += "uniform sampler2D u_buffer" + std::to_string(k) + ";\n";
+        return text + "void main() { gl_FragColor = vec4(1.0); }\n";
+    };
+    const std::string farPicture =
+        "uniform sampler2D u_tex9999999;\nuniform vec2 u_resolution;\n"
+        "void main() { gl_FragColor = texture2D(u_tex9999999, vec2(0.0)); }\n";
+    const struct {
+        const char* path;
+        std::string text;
+        bool read;
+        const char* said;
+    } cases[] = {
+        {"/tmp/many.fs", isfPasses(3000), false,
+         "many.fs: 3000 passes and 0 pictures; a program has at most 64 passes and 64 pictures"},
+        {"/tmp/many.frag", glslViewerBuffers(1000), false,
+         "many.frag: 1000 passes and 0 pictures; a program has at most 64 passes and 64 pictures"},
+        {"/tmp/far.frag", farPicture, false,
+         "far.frag: 1 passes and 10000000 pictures; a program has at most 64 passes and 64 "
+         "pictures"},
+        {"/tmp/most.fs", isfPasses(kMostProgramPasses), true, ""},
+        {"/tmp/most.frag", glslViewerBuffers(kMostProgramPasses), true, ""},
+    };
+    for (const auto& c : cases) {
+        const ReadOutcome outcome = readWithin(30, c.path, c.text);
+        ASSERT_TRUE(outcome.ended) << c.path;
+        EXPECT_EQ(outcome.read, c.read) << c.path;
+        EXPECT_EQ(outcome.error, c.said);
+    }
 }
 
 // A long without VALUES chooses among the whole numbers of its range while they are few;

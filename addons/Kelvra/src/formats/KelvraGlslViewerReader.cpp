@@ -4,6 +4,7 @@
 #include "KelvraProgramText.h"
 #include "KelvraSamplerLowering.h"
 #include "KelvraTextScan.h"
+#include "ofFilePath.h"
 
 // glslViewer's programs: one text, whose #if defined(BUFFER_n) and DOUBLE_BUFFER_n parts
 // are passes of their own, the rest the output. The program declares the uniforms it uses
@@ -47,6 +48,15 @@ bool kelvraReadGlslViewer(const std::string& path, const std::string& text,
     const std::set<int> buffers = numbersAfter(all, {"u_buffer", "BUFFER_"});
     const std::set<int> doubleBuffers = numbersAfter(all, {"u_doubleBuffer", "DOUBLE_BUFFER_"});
     const std::set<int> pictures = numbersAfter(all, {"u_tex"});
+    const size_t pictureCount = pictures.empty() ? 0 : static_cast<size_t>(*pictures.rbegin()) + 1;
+    const size_t passCount = buffers.size() + doubleBuffers.size() + 1;
+    if (passCount > kMostProgramPasses || pictureCount > kMostPassPictures) {
+        error = ofFileNameOf(path) + ": " + std::to_string(passCount) + " passes and " +
+                std::to_string(pictureCount) + " pictures; a program has at most " +
+                std::to_string(kMostProgramPasses) + " passes and " +
+                std::to_string(kMostPassPictures) + " pictures";
+        return false;
+    }
     struct PassName {
         std::string name;
         std::string define;
@@ -59,10 +69,9 @@ bool kelvraReadGlslViewer(const std::string& path, const std::string& text,
             {"u_doubleBuffer" + std::to_string(n), "DOUBLE_BUFFER_" + std::to_string(n)});
     }
     order.push_back({"main", ""});
-    const int pictureCount = pictures.empty() ? 0 : *pictures.rbegin() + 1;
-    for (int k = 0; k < pictureCount; ++k)
+    for (size_t k = 0; k < pictureCount; ++k)
         source.pictureNames.push_back("u_tex" + std::to_string(k));
-    source.callerPictures = pictureCount;
+    source.callerPictures = static_cast<int>(pictureCount);
     for (const PassName& name : order) {
         KelvraProgramText program(path, true);
         program.addGenerated(versionLine +
@@ -75,7 +84,7 @@ bool kelvraReadGlslViewer(const std::string& path, const std::string& text,
         const bool isBuffer = !name.define.empty();
         pass.internalFormat = isBuffer ? GL_RGBA32F : GL_RGBA8;
         pass.persistent = name.define.rfind("DOUBLE_", 0) == 0;
-        for (int k = 0; k < pictureCount; ++k) {
+        for (int k = 0; k < source.callerPictures; ++k) {
             KelvraPassInput input;
             input.uniform = "u_tex" + std::to_string(k);
             input.sizeUniform = input.uniform + "Resolution";

@@ -229,6 +229,13 @@ bool kelvraReadIsf(const std::string& path, const std::string& text, KelvraProgr
     if (refused()) return false;
     const json onePass = json::object();
     if (passes.empty()) passes.emplace_back(onePass, "PASSES[0]", problem);
+    if (passes.size() > kMostProgramPasses || samplers.size() > kMostPassPictures) {
+        error = file + ": " + std::to_string(passes.size()) + " passes and " +
+                std::to_string(samplers.size()) + " pictures; a program has at most " +
+                std::to_string(kMostProgramPasses) + " passes and " +
+                std::to_string(kMostPassPictures) + " pictures";
+        return false;
+    }
     std::vector<std::string> targets;
     for (const KelvraJsonField& pass : passes) {
         const std::string target = pass.text("TARGET");
@@ -268,6 +275,12 @@ bool kelvraReadIsf(const std::string& path, const std::string& text, KelvraProgr
         }
         pass.persistent = description.truth("PERSISTENT", false);
         pass.internalFormat = description.truth("FLOAT", false) ? GL_RGBA32F : GL_RGBA8;
+        for (const char* side : {"WIDTH", "HEIGHT"}) {
+            if (kelvraSizeExpressionIsTooDeep(description.textOrNumber(side))) {
+                description.refuse(
+                    side, "nested at most " + std::to_string(kDeepestSizeExpression) + " deep");
+            }
+        }
         pass.size = sizeOf(description, source.parameters);
         for (size_t k = 0; k < samplers.size(); ++k) {
             KelvraPassInput input;

@@ -18,6 +18,12 @@ enum class KelvraProgramFormat {
 
 const char* kelvraFormatName(KelvraProgramFormat format);
 
+// The most passes a program may have, and the most pictures, and buffers, a pass may read:
+// far more than programs use or a GL binds at once, few enough that a program of the most
+// is built in moments (every pass reads every buffer, so the work grows with the square).
+constexpr size_t kMostProgramPasses = 64;
+constexpr size_t kMostPassPictures = 64;
+
 // Where each line of a generated text came from: a file and a line in it, or nowhere
 // (a line the reader wrote).
 struct KelvraLineMap {

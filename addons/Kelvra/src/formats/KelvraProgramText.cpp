@@ -15,6 +15,10 @@ namespace {
 
 constexpr size_t kLargestTextBytes = 1 << 20;
 constexpr size_t kDeepestInclude = 16;
+// A file may be included many times, so the depth and cycle rules alone let a few small
+// files that include each other several times make a text of billions of lines: the text
+// of the program and its includes, counted each time it is read, is bounded.
+constexpr size_t kLargestTotalBytes = 2 << 20;
 
 std::string canonical(const std::string& path) {
     char resolved[PATH_MAX];
@@ -101,6 +105,7 @@ bool KelvraProgramText::addFile(const std::string& path, const std::string& text
                                 std::vector<std::string>& stack, std::string& error) {
     const std::string full = canonical(path);
     stack.push_back(full);
+    bytesRead_ += text.size();
     if (std::find(filesRead_.begin(), filesRead_.end(), path) == filesRead_.end()) {
         filesRead_.push_back(path);
     }
@@ -140,6 +145,12 @@ bool KelvraProgramText::addFile(const std::string& path, const std::string& text
             std::string included, reason;
             if (!kelvraReadTextFile(target, included, reason)) {
                 error = place + reason;
+                return false;
+            }
+            if (included.size() > kLargestTotalBytes - std::min(bytesRead_, kLargestTotalBytes)) {
+                error = place + "#include \"" + named +
+                        "\" makes the program and its includes, counted each time they are "
+                        "included, more than 2 MiB of text";
                 return false;
             }
             if (!addFile(target, included, stack, error)) return false;

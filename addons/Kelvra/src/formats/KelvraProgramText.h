@@ -16,7 +16,8 @@ int kelvraFindVersion(const std::string& text, std::string* profile = nullptr);
 // to the user's file and line it came from. The user's files have their "#version" line
 // taken out (the reader writes its own first) and their `#include "FILE"` lines replaced
 // by the file, found beside the including file: never outside the program's folder,
-// at most 16 deep, cycles refused. With lowering on, the user's lines read sampler2D
+// at most 16 deep, cycles refused, and at most 2 MiB of text in all, counting a file
+// each time it is included. With lowering on, the user's lines read sampler2D
 // inputs from the framework's rectangle textures (see KelvraSamplerLowering.h).
 class KelvraProgramText {
 public:
@@ -44,4 +45,5 @@ private:
     std::string text_;
     KelvraLineMap map_;
     std::vector<std::string> filesRead_;
+    size_t bytesRead_ = 0;
 };

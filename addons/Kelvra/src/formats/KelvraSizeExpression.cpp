@@ -22,6 +22,7 @@ public:
         reason = error_;
         return error_.empty();
     }
+    bool tooDeep() const { return tooDeep_; }
 
 private:
     void skipSpace() {
@@ -59,9 +60,21 @@ private:
             }
         }
     }
+    // Each bracket, call and sign reads what it holds one level deeper.
+    bool deeper() {
+        if (++depth_ <= kDeepestSizeExpression) return true;
+        tooDeep_ = true;
+        fail("nested more than " + std::to_string(kDeepestSizeExpression) + " deep");
+        return false;
+    }
+    double nested(double (Evaluator::*read)()) {
+        const double value = deeper() ? (this->*read)() : 0;
+        --depth_;
+        return value;
+    }
     double unary() {
-        if (take('-')) return -unary();
-        if (take('+')) return unary();
+        if (take('-')) return -nested(&Evaluator::unary);
+        if (take('+')) return nested(&Evaluator::unary);
         return primary();
     }
     std::string word() {
@@ -76,7 +89,7 @@ private:
         skipSpace();
         if (!error_.empty() || at_ >= text_.size()) return fail("the expression ends early");
         if (take('(')) {
-            const double value = sum();
+            const double value = nested(&Evaluator::sum);
             if (!take(')')) return fail("a \"(\" is not closed");
             return value;
         }
@@ -101,7 +114,7 @@ private:
         if (!take('(')) return fail("unknown name " + name);
         if (!take(')')) {
             do {
-                arguments.push_back(sum());
+                arguments.push_back(nested(&Evaluator::sum));
             } while (take(','));
             if (!take(')')) return fail("a \"(\" is not closed");
         }
@@ -131,6 +144,8 @@ private:
     const std::string& text_;
     const std::function<bool(const std::string&, double&)>& variable_;
     size_t at_ = 0;
+    int depth_ = 0;
+    bool tooDeep_ = false;
     std::string error_;
 };
 
@@ -141,4 +156,14 @@ bool kelvraEvaluateSizeExpression(const std::string& expression,
                                   double& value, std::string& reason) {
     Evaluator evaluator(expression, variable);
     return evaluator.run(value, reason);
+}
+
+bool kelvraSizeExpressionIsTooDeep(const std::string& expression) {
+    const std::function<bool(const std::string&, double&)> anyVariable =
+        [](const std::string&, double& value) { return value = 1, true; };
+    Evaluator evaluator(expression, anyVariable);
+    double value = 0;
+    std::string reason;
+    evaluator.run(value, reason);
+    return evaluator.tooDeep();
 }

@@ -10,3 +10,11 @@
 bool kelvraEvaluateSizeExpression(const std::string& expression,
                                   const std::function<bool(const std::string&, double&)>& variable,
                                   double& value, std::string& reason);
+
+// How deep an expression's brackets, function calls and signs may nest: far beyond any
+// size a program writes, and shallow enough that reading it never runs out of stack.
+constexpr int kDeepestSizeExpression = 64;
+
+// Whether the expression nests deeper than kDeepestSizeExpression, which
+// kelvraEvaluateSizeExpression refuses whatever its variables are.
+bool kelvraSizeExpressionIsTooDeep(const std::string& expression);
