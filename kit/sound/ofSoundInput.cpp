@@ -44,33 +44,52 @@ bool ofSoundInput::isDeviceName(const std::string& name) {
     return deviceKindOf(name) != nullptr;
 }
 
+namespace {
+
+// Opens the decoder on a file's data path or a device's own name.
+bool openDecoder(ofSoundDecoder& decoder, const std::string& name, std::string& reason) {
+    const DeviceKind* device = deviceKindOf(name);
+    if (device != nullptr) {
+        return decoder.open(name.substr(std::string(device->prefix).size()), device->inputFormat,
+                            OF_SOUND_SAMPLE_RATE, reason);
+    }
+    const std::string path = ofToDataPath(name);
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        reason = "no such file";
+        return false;
+    }
+    return decoder.open(path, nullptr, OF_SOUND_SAMPLE_RATE, reason);
+}
+
+}  // namespace
+
+bool ofSoundInput::probe(const std::string& name, std::string& reason) {
+    ofSoundDecoder decoder;
+    return openDecoder(decoder, name, reason);
+}
+
 bool ofSoundInput::open(const std::string& name) {
     close();
     name_ = name;
     error_.clear();
-    const DeviceKind* device = deviceKindOf(name);
-    live_ = device != nullptr;
-    std::string url = live_ ? name.substr(std::string(device->prefix).size()) : ofToDataPath(name);
+    live_ = isDeviceName(name);
     std::string reason;
-    struct stat status {};
-    if (!live_ && (stat(url.c_str(), &status) != 0 || !S_ISREG(status.st_mode))) {
-        reason = "no such file";
-    } else if (decoder_->open(url, live_ ? device->inputFormat : nullptr, OF_SOUND_SAMPLE_RATE,
-                              reason)) {
-        channels_ = decoder_->getChannelCount();
-        const size_t frames = OF_SOUND_HISTORY_FRAMES + kBlockFrames;
-        historyFrames_ = static_cast<long long>(frames);
-        history_.assign(frames * static_cast<size_t>(channels_), 0.f);
-        block_.assign(static_cast<size_t>(kBlockFrames) * static_cast<size_t>(channels_), 0.f);
-        blocks_.allocate(kQueueBlocks, kBlockFrames, channels_);
-        keptEnd_ = position_ = 0;
-        ended_ = stopping_ = restartRequested_ = breakUnreported_ = false;
-        thread_ = std::thread(&ofSoundInput::run, this);
-        return true;
+    if (!openDecoder(*decoder_, name, reason)) {
+        error_ = "ofSoundInput: " + name + ": " + reason;
+        ofLog(OF_LOG_ERROR, error_);
+        return false;
     }
-    error_ = "ofSoundInput: " + name + ": " + reason;
-    ofLog(OF_LOG_ERROR, error_);
-    return false;
+    channels_ = decoder_->getChannelCount();
+    const size_t frames = OF_SOUND_HISTORY_FRAMES + kBlockFrames;
+    historyFrames_ = static_cast<long long>(frames);
+    history_.assign(frames * static_cast<size_t>(channels_), 0.f);
+    block_.assign(static_cast<size_t>(kBlockFrames) * static_cast<size_t>(channels_), 0.f);
+    blocks_.allocate(kQueueBlocks, kBlockFrames, channels_);
+    keptEnd_ = position_ = 0;
+    ended_ = stopping_ = restartRequested_ = breakUnreported_ = false;
+    thread_ = std::thread(&ofSoundInput::run, this);
+    return true;
 }
 
 void ofSoundInput::close() {

@@ -32,6 +32,10 @@ public:
     // Whether a name is a capture device rather than a file.
     static bool isDeviceName(const std::string& name);
 
+    // Opens the sound as open() does and closes it again, logging nothing: false with a
+    // one-line reason when it cannot be read.
+    static bool probe(const std::string& name, std::string& reason);
+
     // Opens the sound and starts decoding. False, with the reason logged as one line and
     // kept in getError(), when it cannot be read.
     bool open(const std::string& name);

@@ -212,6 +212,11 @@ TEST(KelvraProgramReaderTest, AValueOfTheWrongTypeIsRefusedWithItsPlace) {
          isf("{\"INPUTS\": [{\"NAME\": \"a\", \"TYPE\": \"point2D\", \"MIN\": [0, 2], \"MAX\": [1, "
              "1]}]}"),
          "a.fs: INPUTS[0].MIN must be at most MAX"},
+        {"/tmp/a.fs", isf("{\"INPUTS\": [{\"NAME\": \"a\", \"TYPE\": \"audio\", \"MAX\": 0}]}"),
+         "a.fs: INPUTS[0].MAX must be from 1 to 2048"},
+        {"/tmp/a.fs",
+         isf("{\"INPUTS\": [{\"NAME\": \"a\", \"TYPE\": \"audioFFT\", \"MAX\": \"x\"}]}"),
+         "a.fs: INPUTS[0].MAX must be a number"},
     };
     for (const auto& c : cases) {
         KelvraProgramSource source;
@@ -219,6 +224,52 @@ TEST(KelvraProgramReaderTest, AValueOfTheWrongTypeIsRefusedWithItsPlace) {
         EXPECT_FALSE(kelvraReadProgram(c.path, c.text, source, error)) << c.text;
         EXPECT_EQ(error, c.said) << c.text;
     }
+}
+
+// Sound inputs read pictures of their own, numbered after the caller's and the imported
+// ones: ISF's audio and audioFFT each one, MAX wide (512 without), and every music,
+// musicstream and mic input of a Shadertoy export the one 512 x 2 image.
+TEST(KelvraProgramReaderTest, SoundInputsAreSoundImagesAfterThePictures) {
+    using Kind = KelvraSoundImage::Kind;
+    KelvraProgramSource isf;
+    std::string error;
+    ASSERT_TRUE(kelvraReadProgram(
+        "/tmp/sound.fs",
+        "/*{\"INPUTS\": [{\"NAME\": \"wave\", \"TYPE\": \"audio\", \"MAX\": 256},\n"
+        " {\"NAME\": \"inputImage\", \"TYPE\": \"image\"},\n"
+        " {\"NAME\": \"fft\", \"TYPE\": \"audioFFT\"}]}*/\n"
+        "void main() { gl_FragColor = IMG_NORM_PIXEL(wave, vec2(0.0)) + IMG_NORM_PIXEL(fft, "
+        "vec2(0.0)); }\n",
+        isf, error))
+        << error;
+    ASSERT_EQ(isf.soundImages.size(), 2u);
+    EXPECT_EQ(isf.soundImages[0].kind, Kind::IsfWaveform);
+    EXPECT_EQ(isf.soundImages[0].width, 256);
+    EXPECT_EQ(isf.soundImages[1].kind, Kind::IsfSpectrum);
+    EXPECT_EQ(isf.soundImages[1].width, 512);
+    EXPECT_EQ(isf.callerPictures, 1);
+    ASSERT_EQ(isf.passes.size(), 1u);
+    std::vector<std::pair<std::string, int>> pictures;
+    for (const KelvraPassInput& input : isf.passes[0].inputs) {
+        pictures.emplace_back(input.uniform, input.picture);
+    }
+    EXPECT_EQ(pictures, (std::vector<std::pair<std::string, int>>{
+                            {"inputImage", 0}, {"wave", 1}, {"fft", 2}}));
+
+    const std::string shadertoy =
+        "{\"Shader\": {\"renderpass\": [{\"type\": \"image\", \"code\": \"\", \"inputs\": ["
+        "{\"channel\": 0, \"type\": \"music\", \"id\": 1},"
+        "{\"channel\": 1, \"type\": \"texture\", \"id\": 2, \"src\": \"a.png\"},"
+        "{\"channel\": 2, \"type\": \"mic\", \"id\": 3},"
+        "{\"channel\": 3, \"type\": \"musicstream\", \"id\": 4}]}]}}";
+    KelvraProgramSource toy;
+    ASSERT_TRUE(kelvraReadProgram("/tmp/music.json", shadertoy, toy, error)) << error;
+    ASSERT_EQ(toy.soundImages.size(), 1u);
+    EXPECT_EQ(toy.soundImages[0].kind, Kind::ShadertoyMusic);
+    EXPECT_EQ(toy.callerPictures, 1);
+    std::vector<int> channels;
+    for (const KelvraPassInput& input : toy.passes[0].inputs) channels.push_back(input.picture);
+    EXPECT_EQ(channels, (std::vector<int>{1, 0, 1, 1}));
 }
 
 // Ids are strings in some exports and numbers in others; both name a buffer.

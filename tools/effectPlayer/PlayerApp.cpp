@@ -85,8 +85,11 @@ void PlayerApp::runEffect() {
     if (program_.runsFormat()) {
         KelvraFormatEffect& effect = program_.formatEffect();
         // A press on the panel is the panel's.
-        effect.update(frame_.state(clock_.now(), effect.getFrame() > 0,
-                                   pointerDown_ && !controls_.holdsPointer()));
+        KelvraFrameState state = frame_.state(clock_.now(), effect.getFrame() > 0,
+                                              pointerDown_ && !controls_.holdsPointer());
+        state.sound = sound_.forFrame(options_.audio, options_.picturePaths,
+                                      !effect.source().soundImages.empty(), state.time);
+        effect.update(state);
     } else {
         program_.effect().setTime(clock_.now());
         program_.effect().update();

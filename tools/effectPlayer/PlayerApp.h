@@ -12,6 +12,7 @@
 #include "PlayerMode.h"
 #include "PlayerOptions.h"
 #include "PlayerProgram.h"
+#include "PlayerSound.h"
 #include "ofMain.h"
 
 // The player: one feedback effect running the program file, its newest output drawn to
@@ -70,6 +71,7 @@ private:
     Mode mode_;
 
     PlayerClock clock_;
+    PlayerSound sound_;
     PlayerInputs inputs_;
     PlayerProgram program_;
     PlayerControls controls_;

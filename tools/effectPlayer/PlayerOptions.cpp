@@ -66,6 +66,10 @@ void addPlayerOptions(CommandLine& commandLine, PlayerOptions& options) {
         return parseFrameRate(value, options.fps);
     });
     commandLine.addFlag("--list-inputs", [&options] { options.listInputs = true; });
+    commandLine.addValue("--audio", [&options](const std::string& value) {
+        options.audio = value;
+        return value.empty() ? "--audio needs a sound file or a device" : "";
+    });
     commandLine.addFlag("--panel", [&options] { options.panel = true; });
     commandLine.addValue("--osc", [&options](const std::string& value) {
         const std::string why = parseWholeNumber(value, 1, options.oscPort);
@@ -213,6 +217,8 @@ std::string playerUsage() {
         .option("--format F", {"rgba8 (default), rgba16f or rgba32f for every", "framebuffer"})
         .option("--uniform NAME=V[,V,V,V]", {"a float or vector uniform (repeatable)"})
         .option("--list-inputs", {"print the program's format, pictures and parameters", "and end"})
+        .option("--audio FILE|DEVICE", {"what sound inputs hear: a sound or video file, or",
+                                        "alsa:DEV, pulse:DEV or jack:NAME"})
         .option("--panel", {"a panel over the window: a widget per parameter, pause,",
                             "restart, save frame, the frame rate and the build's",
                             "messages; Tab shows and hides it"})

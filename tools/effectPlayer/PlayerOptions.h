@@ -37,6 +37,9 @@ struct PlayerOptions : RecordingOptions {
     bool panel = false;
     int oscPort = -1;
     std::string oscHost = "127.0.0.1";
+    // What the program's sound inputs hear: a sound file, a video or a capture device
+    // (alsa:DEVICE, pulse:DEVICE, jack:CLIENT); empty: a video picture's own sound track.
+    std::string audio;
 };
 
 struct PlayerOptionsResult {

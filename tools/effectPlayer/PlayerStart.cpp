@@ -10,6 +10,7 @@
 #include "SizeArgument.h"
 #include "ofImageDecoder.h"
 #include "ofInputFile.h"
+#include "ofSoundInput.h"
 #include "ofVideoInput.h"
 
 namespace {
@@ -96,6 +97,13 @@ bool preparePlayer(PlayerOptions& options, std::string& programText, std::string
         path = absolutePath(path);
     }
     if (!checkProgramFiles(options, programText, reason)) return false;
+    if (!options.audio.empty() && !ofSoundInput::isDeviceName(options.audio)) {
+        options.audio = absolutePath(options.audio);
+    }
+    if (!options.audio.empty() && !ofSoundInput::probe(options.audio, reason)) {
+        reason = "--audio " + options.audio + ": " + reason;
+        return false;
+    }
     if (options.width == 0) {
         options.width = kDefaultWidth;
         options.height = kDefaultHeight;

@@ -61,12 +61,11 @@ bool KelvraFormatEffect::load(const KelvraProgramSource& source,
     const size_t pictureCount =
         static_cast<size_t>(source_.callerPictures) + source_.importedPictures.size();
     pictures_.resize(pictureCount);
-    std::vector<const ofTexture*> textures;
     for (std::unique_ptr<ofFbo>& picture : pictures_) {
         if (!picture) picture = std::make_unique<ofFbo>();
-        textures.push_back(picture->isAllocated() ? &picture->getTextureReference() : nullptr);
     }
-    graph_.setPictures(textures);
+    soundImages_.allocate(source_.soundImages);
+    givePictures();
     restart();
     return true;
 }
@@ -98,10 +97,19 @@ void KelvraFormatEffect::setPicture(int k, const ofTexture& picture) {
     }
     input->end();
     ofPopStyle();
+    givePictures();
+}
+
+// The pictures by number: the caller's and the imported ones, then the sound images.
+void KelvraFormatEffect::givePictures() {
     std::vector<const ofTexture*> textures;
-    for (const std::unique_ptr<ofFbo>& each : pictures_) {
-        textures.push_back(each && each->isAllocated() ? &each->getTextureReference() : nullptr);
+    const size_t ownPictures =
+        static_cast<size_t>(source_.callerPictures) + source_.importedPictures.size();
+    for (size_t k = 0; k < ownPictures; ++k) {
+        const bool given = k < pictures_.size() && pictures_[k] && pictures_[k]->isAllocated();
+        textures.push_back(given ? &pictures_[k]->getTextureReference() : nullptr);
     }
+    for (size_t k = 0; k < soundImages_.size(); ++k) textures.push_back(&soundImages_.texture(k));
     graph_.setPictures(textures);
 }
 
@@ -115,6 +123,7 @@ void KelvraFormatEffect::restart() {
 void KelvraFormatEffect::update(const KelvraFrameState& state) {
     state_ = state;
     followPointer();
+    if (soundImages_.size() > 0) soundImages_.update(state.sound);
     graph_.update();
     if (frame_ < std::numeric_limits<int>::max()) ++frame_;
 }

@@ -6,6 +6,9 @@
 
 #include "KelvraPassGraph.h"
 #include "KelvraProgramSource.h"
+#include "KelvraSoundImages.h"
+
+class KelvraSoundSource;
 
 // What a format's built-in uniforms are made from, once per update.
 struct KelvraFrameState {
@@ -17,6 +20,8 @@ struct KelvraFrameState {
     bool pointerDown = false;
     // Year, month (1 to 12), day, and seconds since midnight.
     float year = 2000, month = 1, day = 1, seconds = 0;
+    // What the program's sound images show; none: silence.
+    KelvraSoundSource* sound = nullptr;
 };
 
 // Runs a program read by a format's reader on a pass graph: the source's pictures in
@@ -51,10 +56,12 @@ private:
     void setIsfUniforms(const ofShader& program, int passIndex, float width, float height) const;
     void setGlslViewerUniforms(const ofShader& program, float width, float height) const;
     void followPointer();
+    void givePictures();
 
     KelvraProgramSource source_;
     KelvraPassGraph graph_;
     std::vector<std::unique_ptr<ofFbo>> pictures_;
+    KelvraSoundImages soundImages_;
     KelvraFrameState state_;
     int frame_ = 0;
     int width_ = 0, height_ = 0;

@@ -151,6 +151,26 @@ std::function<std::pair<int, int>(int, int)> sizeOf(
     };
 }
 
+// ISF's sound inputs: audio gives MAX samples per channel, audioFFT MAX bins (lowest
+// first); without MAX the host chooses, here 512 of either.
+constexpr int kDefaultSoundWidth = 512;
+constexpr int kWidestSound = 2048;
+
+// Refuses a MAX out of range in `problem`.
+void addSoundImage(const KelvraJsonField& input, const std::string& type,
+                   std::vector<KelvraSoundImage>& images, const std::string& problem) {
+    KelvraSoundImage image;
+    image.kind =
+        type == "audio" ? KelvraSoundImage::Kind::IsfWaveform : KelvraSoundImage::Kind::IsfSpectrum;
+    image.width = input.wholeNumber("MAX", kDefaultSoundWidth);
+    if (!problem.empty()) return;
+    if (image.width < 1 || image.width > kWidestSound) {
+        input.refuse("MAX", "from 1 to " + std::to_string(kWidestSound));
+        return;
+    }
+    images.push_back(image);
+}
+
 std::string canonicalPath(const std::string& path) {
     char resolved[PATH_MAX];
     return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : std::string();
@@ -172,10 +192,18 @@ bool kelvraReadIsf(const std::string& path, const std::string& text, KelvraProgr
     };
     std::string declarations;
     std::vector<std::string> samplers;
+    std::vector<std::string> soundSamplers;
     for (const KelvraJsonField& input : described.objects("INPUTS")) {
         const std::string name = input.text("NAME");
         const std::string type = input.text("TYPE");
         if (refused()) return false;
+        if (type == "audio" || type == "audioFFT") {
+            addSoundImage(input, type, source.soundImages, problem);
+            if (refused()) return false;
+            declarations += "uniform sampler2DRect " + name + ";\n";
+            soundSamplers.push_back(name);
+            continue;
+        }
         if (type == "image") {
             declarations += "uniform sampler2DRect " + name + ";\n";
             ++source.callerPictures;
@@ -225,6 +253,8 @@ bool kelvraReadIsf(const std::string& path, const std::string& text, KelvraProgr
         samplers.push_back(name);
         source.importedPictures.push_back(full);
     }
+    // The sound images are numbered after the imported pictures.
+    samplers.insert(samplers.end(), soundSamplers.begin(), soundSamplers.end());
     std::vector<KelvraJsonField> passes = described.objects("PASSES");
     if (refused()) return false;
     const json onePass = json::object();

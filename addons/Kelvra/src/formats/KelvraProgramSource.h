@@ -36,6 +36,15 @@ struct KelvraLineMap {
     std::string place(int line) const;
 };
 
+// A picture a format makes from sound: Shadertoy's music, musicstream and mic inputs
+// (its 512 x 2 texture), ISF's audio (samples) and audioFFT (spectrum) inputs, `width`
+// samples or bins wide. See KelvraSoundImages.
+struct KelvraSoundImage {
+    enum class Kind { ShadertoyMusic, IsfWaveform, IsfSpectrum };
+    Kind kind = Kind::ShadertoyMusic;
+    int width = 512;
+};
+
 // What a reader makes of a program file: its passes in the desktop dialect they target,
 // its declared parameters, the pictures it reads and every file it read.
 struct KelvraProgramSource {
@@ -52,6 +61,8 @@ struct KelvraProgramSource {
     // `callerPictures` numbers; then the program's own files (ISF's IMPORTED), by path.
     int callerPictures = 0;
     std::vector<std::string> importedPictures;
+    // Then the sound images, numbered after the imported pictures.
+    std::vector<KelvraSoundImage> soundImages;
     // Names the caller's pictures go to, in order (tex0, iChannel0, inputImage, ...).
     std::vector<std::string> pictureNames;
     // Every file read to make it, the program first: what hot reload watches.

@@ -34,6 +34,14 @@ const char* const uniforms =
     "uniform sampler2DRect iChannel3;\n"
     "out vec4 kelvraFragColor;\n";
 
+// Where a sound input's picture number goes until the pictures are counted.
+constexpr int kSoundPicture = -1;
+
+// Shadertoy's inputs that its page fills from sound: a track, a stream, the microphone.
+bool isSoundInput(const std::string& type) {
+    return type == "music" || type == "musicstream" || type == "mic";
+}
+
 std::string channelName(int channel) {
     return "iChannel" + std::to_string(channel);
 }
@@ -215,6 +223,12 @@ bool kelvraReadShadertoyExport(const std::string& path, const std::string& text,
                             ") that no pass writes";
                     return false;
                 }
+            } else if (isSoundInput(type)) {
+                // One sound image for every music and microphone input, numbered once the
+                // pictures are counted.
+                binding.source = KelvraPassInput::Source::Picture;
+                binding.picture = kSoundPicture;
+                if (source.soundImages.empty()) source.soundImages.emplace_back();
             } else {
                 const std::string key = type + ":" + id + input.text("src");
                 auto found = std::find(textures.begin(), textures.end(), key);
@@ -231,6 +245,11 @@ bool kelvraReadShadertoyExport(const std::string& path, const std::string& text,
         return false;
     }
     source.callerPictures = static_cast<int>(textures.size());
+    for (KelvraPass& pass : source.passes) {
+        for (KelvraPassInput& input : pass.inputs) {
+            if (input.picture == kSoundPicture) input.picture = source.callerPictures;
+        }
+    }
     for (size_t k = 0; k < textures.size(); ++k) {
         source.pictureNames.push_back("picture " + std::to_string(k) + " (" + textures[k] + ")");
     }
