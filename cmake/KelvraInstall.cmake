@@ -13,11 +13,13 @@ install(TARGETS kit kelvra kelvraWater EXPORT KelvraTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/kit/
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kelvra/kit FILES_MATCHING PATTERN "*.h"
-  PATTERN video EXCLUDE PATTERN detail EXCLUDE
+  PATTERN video EXCLUDE PATTERN sound EXCLUDE PATTERN detail EXCLUDE
   # The web backends: the canvas window and the core-profile drawing path over GLES 3.
   PATTERN ofAppCanvasWindow.h EXCLUDE PATTERN ofCoreDraw.h EXCLUDE)
+# The sound source over the kit's sound library stays in the tree with that library.
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/addons/Kelvra/src/
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kelvra/Kelvra FILES_MATCHING PATTERN "*.h")
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kelvra/Kelvra FILES_MATCHING PATTERN "*.h"
+  PATTERN sound EXCLUDE)
 
 set(KELVRA_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Kelvra)
 install(EXPORT KelvraTargets NAMESPACE Kelvra:: DESTINATION ${KELVRA_CMAKE_DIR})
