@@ -9,6 +9,8 @@
 
 void testApp::setup() {
     ofEnableAlphaBlending();
+    // The window is the only reader of the rendered picture.
+    water.setRenderOnDraw(true);
     if (settings_.framesPerSecond > 0) ofSetFrameRate(settings_.framesPerSecond);
     water.resolution = settings_.resolution;
     if (settings_.rainSeed != 0) water.setRain(water.getRainRate(), settings_.rainSeed);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DemoRun.h"
+#include "WaterModel.h"
 #include "ofMain.h"
 
 namespace {
@@ -227,19 +228,33 @@ const char* nameOf(View view) {
 
 // Which of the two views the window shows, with its help text: the refracted picture from
 // input 2 or the bounce map from input 1, each converted to the window's 8 bits.
+// The demo renders its picture straight into the window, so the picture view is the CPU
+// model's render of the water's picture and bounce map.
 View shownView(testApp& app, const std::vector<unsigned char>& pixels) {
-    const auto expected = [&](int input, const char* text) {
-        ofFbo& fbo = app.water.inputBuffers[input];
-        std::vector<int> rgb = expectedWindowOfTexture(
-            readTexels(fbo), static_cast<int>(fbo.getWidth()), static_cast<int>(fbo.getHeight()));
+    const auto expected = [&](const std::vector<float>& texels, int width, int height,
+                              const char* text) {
+        std::vector<int> rgb = expectedWindowOfTexture(texels, width, height);
         paintWhite(rgb, textCoverage(text, 15, 15));
         return rgb;
     };
-    // One step for the GPU's float-to-8-bit rounding.
+    const ofFbo& bounceMap = app.water.inputBuffers[1];
+    const int width = static_cast<int>(bounceMap.getWidth());
+    const int height = static_cast<int>(bounceMap.getHeight());
+    waterModel::WaterModel model(width, height);
+    model.picture() = waterModel::RgbaImage(width, height, readTexels(app.water.inputBuffers[0]));
+    model.bounce() = waterModel::RgbaImage(width, height, readTexels(bounceMap));
+    model.render();
+    // One step for the GPU's float-to-8-bit rounding, the model's render being within 1e-6
+    // of the GPU's.
     const int tolerance = 1;
-    if (countMismatches(pixels, expected(2, kPictureHelpText), tolerance) == 0)
+    if (countMismatches(pixels,
+                        expected(model.rendered().pixels(), width, height, kPictureHelpText),
+                        tolerance) == 0) {
         return View::Picture;
-    if (countMismatches(pixels, expected(1, kBounceMapHelpText), tolerance) == 0) {
+    }
+    if (countMismatches(pixels,
+                        expected(model.bounce().pixels(), width, height, kBounceMapHelpText),
+                        tolerance) == 0) {
         return View::BounceMap;
     }
     return View::Neither;

@@ -23,10 +23,18 @@ WatchedDemo::WatchedDemo(std::vector<UpdateRecord>& records, int patchCentreX, i
 void WatchedDemo::update() {
     UpdateRecord record;
     record.frame = ofGetFrameNum();
-    const ofFbo* painted = water.bufferPair.source;
-    if (painted) record.paintedBefore = readPatch(*painted);
+    const bool sized = water.bufferPair.source != nullptr;
+    if (sized) record.paintedBefore = readPatch(water.getCurrentField());
+    // The painted field as the step reads it, or as it stays when no step runs.
+    bool stepped = false;
+    water.passObserver = [&](ofxWater::Pass pass, bool finished) {
+        if (pass != ofxWater::Pass::simulation || finished) return;
+        record.paintedAfter = readPatch(water.getCurrentField());
+        stepped = true;
+    };
     testApp::update();
-    if (painted) record.paintedAfter = readPatch(*painted);
+    water.passObserver = nullptr;
+    if (sized && !stepped) record.paintedAfter = readPatch(water.getCurrentField());
     record.title = headlessWindow().getWindowTitle();
     records_.push_back(std::move(record));
 }

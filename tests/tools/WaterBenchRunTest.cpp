@@ -321,8 +321,7 @@ TEST_F(WaterBenchRun, PassesPlotAndMarkdown) {
     ASSERT_TRUE(WIFEXITED(bench.waitStatus()));
     EXPECT_EQ(WEXITSTATUS(bench.waitStatus()), 0) << bench.standardError();
     const std::string written = fileText(json);
-    for (const char* row :
-         {"kit-update", "pass:simulation", "pass:copy", "pass:render", "pass:window-draw"}) {
+    for (const char* row : {"kit-update", "pass:simulation", "pass:render", "pass:window-draw"}) {
         EXPECT_NE(jsonRowOf(written, row).find("median_ms"), std::string::npos) << row;
         EXPECT_NE(fileText(plot).find(std::string(">") + row + "<"), std::string::npos) << row;
     }

@@ -27,10 +27,11 @@ protected:
     ofFbo& pair(int index) { return water.bufferPair.buffers[index]; }
 };
 
-// A model holding the water's current pair, so that both step from the same fields.
-void copyPair(const ofxWater& water, WaterModel& model) {
-    model.source() = asImage(*water.bufferPair.source);
-    model.destination() = asImage(*water.bufferPair.destination);
+// A model holding the water's current and previous field, so that both step from the
+// same fields.
+void copyFields(ofxWater& water, WaterModel& model) {
+    model.source() = asImage(water.getCurrentField());
+    model.destination() = asImage(water.getPreviousField());
 }
 
 void expectSameBounce(const ofxWater& water, const WaterModel& model, const char* what) {
@@ -63,7 +64,7 @@ TEST_P(DropTest, PaintsADiscOfItsHeightIntoTheCurrentFieldWhichTheNextStepSpread
     const DiscCase c = GetParam();
     writeTexels(pair(1), makeField(kWidth, kHeight, [](int x, int) { return 0.01f * x; }));
     water.drop(c.x, c.y, c.radius, c.strength);
-    const std::vector<float> painted = readTexels(*water.bufferPair.source);
+    const std::vector<float> painted = readTexels(water.getCurrentField());
     const float height = static_cast<float>(c.grey) / 255.f;
     int covered = 0;
     for (int y = 0; y < kHeight; ++y) {
@@ -83,7 +84,7 @@ TEST_P(DropTest, PaintsADiscOfItsHeightIntoTheCurrentFieldWhichTheNextStepSpread
     EXPECT_GT(covered, 0) << "no texel centre lies surely inside the disc";
 
     WaterModel model(kWidth, kHeight);
-    copyPair(water, model);
+    copyFields(water, model);
     water.update();
     model.update();
     expectSameBounce(water, model, "the step after the drop");
@@ -105,7 +106,7 @@ TEST_F(WaterKnobsTest, TheDefaultsAreTheWaterAsItHasAlwaysRun) {
 TEST_F(WaterKnobsTest, TheBrushIsADiscOfItsRadiusAndGrey) {
     water.setBrush(6.5f, 40);
     water.brush(20.f, 10.f);
-    const std::vector<float> painted = readTexels(*water.bufferPair.source);
+    const std::vector<float> painted = readTexels(water.getCurrentField());
     EXPECT_NEAR(texelAt(painted, kWidth, 20, 10).r, 40.f / 255.f, kGreyTolerance);
     EXPECT_NEAR(texelAt(painted, kWidth, 25, 10).r, 40.f / 255.f, kGreyTolerance);
     EXPECT_EQ(texelAt(painted, kWidth, 27, 10).r, 0.f);
@@ -155,7 +156,7 @@ TEST_F(WaterKnobsTest, TheDampingSetIsTheFactorOfEveryStep) {
             water.drop(17.f, 9.f, 3.f, 1.f);
             WaterModel model(kWidth, kHeight);
             model.setDamping(damping);
-            copyPair(water, model);
+            copyFields(water, model);
             for (int step = 0; step < 6; ++step) {
                 water.update();
                 model.update();
@@ -175,13 +176,15 @@ TEST_F(WaterKnobsTest, PausedUpdatesKeepTheFieldNeitherRainNorStepAndStillRender
     water.setRain(2.f, 3);
     const std::vector<float> pair0 = readTexels(pair(0)), pair1 = readTexels(pair(1));
     const std::vector<float> bounce = readTexels(water.inputBuffers[1]);
-    const ofFbo* source = water.bufferPair.source;
+    const std::vector<float> current = readTexels(water.getCurrentField());
+    const std::vector<float> previous = readTexels(water.getPreviousField());
     writeTexels(water.inputBuffers[0], makeOpaquePicture(kWidth, kHeight));
     for (int update = 0; update < 3; ++update) water.update();
     EXPECT_EQ(readTexels(pair(0)), pair0);
     EXPECT_EQ(readTexels(pair(1)), pair1);
     EXPECT_EQ(readTexels(water.inputBuffers[1]), bounce);
-    EXPECT_EQ(water.bufferPair.source, source);
+    EXPECT_EQ(readTexels(water.getCurrentField()), current);
+    EXPECT_EQ(readTexels(water.getPreviousField()), previous);
 
     WaterModel model(kWidth, kHeight);
     model.picture() = asImage(water.inputBuffers[0]);
@@ -193,17 +196,48 @@ TEST_F(WaterKnobsTest, PausedUpdatesKeepTheFieldNeitherRainNorStepAndStillRender
 
     water.setRain(0.f, 0);
     water.pause(false);
-    copyPair(water, model);
+    copyFields(water, model);
     water.update();
     model.update();
     expectSameBounce(water, model, "the step after the pause");
 }
 
-// The field the next update's rain paints into, read right after that update.
-std::vector<float> rainedOn(ofxWater& water) {
-    const ofFbo& current = *water.bufferPair.source;
+// The still surface shows the field it stopped at, though the brush goes on painting the
+// field the next step reads: painted while paused, the brush shows neither in the bounce
+// map nor in the render until the water moves again, and then it is stepped as painted.
+TEST_F(WaterKnobsTest, PaintingWhilePausedShowsOnlyOnceTheWaterMovesAgain) {
+    water.drop(12.f, 12.f, 4.f, 0.8f);
+    for (int update = 0; update < 3; ++update) water.update();
+    water.pause();
+    const std::vector<float> bounce = readTexels(water.inputBuffers[1]);
+    const std::vector<float> rendered = readTexels(water.inputBuffers[2]);
+    water.setBrush(3.f, 255);
+    water.brush(25.f, 8.f);
     water.update();
-    return readTexels(current);
+    EXPECT_EQ(readTexels(water.inputBuffers[1]), bounce);
+    EXPECT_EQ(readTexels(water.inputBuffers[2]), rendered);
+    EXPECT_EQ(texelAt(readTexels(water.getCurrentField()), kWidth, 25, 8).r, 1.f);
+
+    WaterModel model(kWidth, kHeight);
+    copyFields(water, model);
+    water.pause(false);
+    water.update();
+    model.update();
+    expectSameBounce(water, model, "the step from the painted field");
+    EXPECT_GT(texelAt(readTexels(water.inputBuffers[1]), kWidth, 26, 8).r, 0.4f);
+}
+
+// The field the next update's rain paints into, as that update's step reads it.
+std::vector<float> rainedOn(ofxWater& water) {
+    std::vector<float> field;
+    water.passObserver = [&](ofxWater::Pass pass, bool finished) {
+        if (pass == ofxWater::Pass::simulation && !finished) {
+            field = readTexels(water.getCurrentField());
+        }
+    };
+    water.update();
+    water.passObserver = nullptr;
+    return field;
 }
 
 TEST_F(WaterKnobsTest, RainFallsAtItsRateAsBrushDiscsWhichTheStepSpreads) {
@@ -214,7 +248,7 @@ TEST_F(WaterKnobsTest, RainFallsAtItsRateAsBrushDiscsWhichTheStepSpreads) {
             << "update " << update << " owes less than a whole drop";
     }
     WaterModel model(kWidth, kHeight);
-    model.destination() = asImage(*water.bufferPair.destination);
+    model.destination() = asImage(water.getPreviousField());
     const std::vector<float> field = rainedOn(water);
     int covered = 0;
     for (size_t i = 0; i < field.size(); i += 4) {
@@ -279,7 +313,8 @@ TEST_F(WaterKnobsTest, RestartIsTheFlatWaterOfAFreshLoadWithThePictureKept) {
         w->drop(20.f, 8.f, 3.f, 0.5f);
         for (int update = 0; update < 3; ++update) w->update();
     }
-    EXPECT_EQ(water.bufferPair.source, &pair(fresh.bufferPair.source - fresh.bufferPair.buffers));
+    EXPECT_EQ(readTexels(water.getCurrentField()), readTexels(fresh.getCurrentField()));
+    EXPECT_EQ(readTexels(water.getPreviousField()), readTexels(fresh.getPreviousField()));
     EXPECT_EQ(readTexels(water.inputBuffers[1]), readTexels(fresh.inputBuffers[1]));
     EXPECT_EQ(readTexels(water.inputBuffers[2]), readTexels(fresh.inputBuffers[2]));
 }

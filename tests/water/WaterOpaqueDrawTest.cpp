@@ -1,3 +1,4 @@
+#include <string>
 #include <vector>
 
 #include "WaterTestSupport.h"
@@ -86,5 +87,57 @@ TEST_F(WaterOpaqueDrawTest, PaintingIntoThePictureInputForgetsTheOpacity) {
     water.end(0);
     EXPECT_FALSE(water.isPictureOpaque());
 }
+
+// Where draw() cannot render straight into the window with the same values (a translucent
+// colour, another size, a picture that may not be opaque), a water rendering on draw
+// renders into input 2 first and draws that, to the bytes of a water rendering in update().
+struct OnDrawCase {
+    const char* name;
+    int alpha;
+    float scale;
+    bool forgetOpacity;
+};
+
+void PrintTo(const OnDrawCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RenderOnDrawTest : public WaterOpaqueDrawTest,
+                         public testing::WithParamInterface<OnDrawCase> {};
+
+TEST_P(RenderOnDrawTest, ElsewhereDrawsTheFloatRenderItMakesFirst) {
+    const OnDrawCase c = GetParam();
+    load(PngLayout::Rgb);
+    ofxWater onDraw;
+    onDraw.setRenderOnDraw(true);
+    onDraw.loadBackground("picture.png");
+    paintTexel(onDraw, 18, 11);
+    for (int step = 0; step < 6; ++step) onDraw.update();
+    if (c.forgetOpacity) {
+        for (ofxWater* w : {&water, &onDraw}) {
+            w->begin(0);
+            w->end(0);
+            w->update();
+        }
+    }
+    const auto drawn = [&](ofxWater& w) {
+        return windowAfter([&] {
+            ofSetColor(255, c.alpha);
+            w.draw(3, 4, kWidth * c.scale, kHeight * c.scale);
+        });
+    };
+    EXPECT_EQ(differingBytes(drawn(onDraw), drawn(water)), 0u);
+    EXPECT_EQ(
+        largestDifference(readTexels(onDraw.inputBuffers[2]), readTexels(water.inputBuffers[2])),
+        0.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Draws, RenderOnDrawTest,
+                         testing::Values(OnDrawCase{"TranslucentColour", 128, 1.f, false},
+                                         OnDrawCase{"TwiceTheSize", 255, 2.f, false},
+                                         OnDrawCase{"PictureNotOpaque", 255, 1.f, true}),
+                         [](const testing::TestParamInfo<OnDrawCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -19,9 +19,9 @@ protected:
         for (size_t i = 0; i < previous.size(); i += 4) {
             for (size_t c = 0; c < 3; ++c) previous[i + c] = -previous[i + c];
         }
-        writeTexels(*water.bufferPair.source,
+        writeTexels(water.getCurrentField(),
                     makeField(kWidth, kHeight, [](int, int) { return 0.f; }));
-        writeTexels(*water.bufferPair.destination, previous);
+        writeTexels(water.getPreviousField(), previous);
         water.update();
         ASSERT_EQ(readTexels(water.inputBuffers[1]), bounce);
     }

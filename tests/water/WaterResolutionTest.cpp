@@ -118,7 +118,7 @@ TEST_P(ReducedFieldTest, MatchesTheModelAtTheFieldsSize) {
         const bool middle = std::abs(x - fieldWidth / 2) <= 1 && std::abs(y - fieldHeight / 2) <= 1;
         return middle || (x == 0 && y == 2) ? 1.f : 0.f;
     });
-    writeTexels(*water.bufferPair.source, field);
+    writeTexels(water.getCurrentField(), field);
     std::copy(field.begin(), field.end(), model.source().at(0, 0));
 
     float largestRenderDifference = 0;
@@ -127,8 +127,8 @@ TEST_P(ReducedFieldTest, MatchesTheModelAtTheFieldsSize) {
         water.update();
         model.update();
         ASSERT_EQ(differingValues(asImage(water.inputBuffers[1]), model.bounce()), 0);
-        ASSERT_EQ(differingValues(asImage(water.bufferPair.buffers[0]), model.pairBuffer(0)), 0);
-        ASSERT_EQ(differingValues(asImage(water.bufferPair.buffers[1]), model.pairBuffer(1)), 0);
+        ASSERT_EQ(differingValues(asImage(water.getCurrentField()), model.source()), 0);
+        ASSERT_EQ(differingValues(asImage(water.getPreviousField()), model.destination()), 0);
         largestRenderDifference = std::max(
             largestRenderDifference,
             largestDifference(readTexels(water.inputBuffers[2]), model.rendered().pixels()));
@@ -160,7 +160,7 @@ TEST_F(WaterTest, PaintingOnAReducedFieldIsScaledToIt) {
     water.end();
     const std::vector<float> expected =
         makeField(19, 12, [](int x, int y) { return x == 5 && y == 3 ? 1.f : 0.f; });
-    EXPECT_EQ(readTexels(*water.bufferPair.source), expected);
+    EXPECT_EQ(readTexels(water.getCurrentField()), expected);
 }
 
 // At the picture's own size the field is the picture's, whichever way it was asked for.

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "WaterTestSupport.h"
 #include "ofMain.h"
@@ -13,6 +14,8 @@ using HeightFunction = std::function<float(int x, int y)>;
 class WaterStepTest : public LoadedWaterTest {
 protected:
     ofFbo& pair(int index) { return water.bufferPair.buffers[index]; }
+    ofFbo& current() { return water.getCurrentField(); }
+    ofFbo& previous() { return water.getPreviousField(); }
 };
 
 HeightFunction level(float h) {
@@ -67,8 +70,8 @@ class StepCaseTest : public WaterStepTest, public testing::WithParamInterface<St
 
 TEST_P(StepCaseTest, OneStepGivesTheWaveEquationsValues) {
     const StepCase& step = GetParam();
-    writeTexels(pair(0), makeField(kWidth, kHeight, step.current));
-    writeTexels(pair(1), makeField(kWidth, kHeight, step.previous));
+    writeTexels(current(), makeField(kWidth, kHeight, step.current));
+    writeTexels(previous(), makeField(kWidth, kHeight, step.previous));
     water.update();
     const std::vector<float> bounce = readTexels(water.inputBuffers[1]);
     for (int y = 0; y < kHeight; ++y) {
@@ -89,10 +92,10 @@ INSTANTIATE_TEST_SUITE_P(Fields, StepCaseTest, testing::ValuesIn(kStepCases),
                          });
 
 TEST_F(WaterStepTest, ChannelsStepIndependently) {
-    writeTexels(pair(0), makeTexels(kWidth, kHeight, [](int x, int y) {
+    writeTexels(current(), makeTexels(kWidth, kHeight, [](int x, int y) {
                     return waterModel::Rgba{x == 4 && y == 4 ? 1.f : 0.f, 0.25f, 0.f, 1.f};
                 }));
-    writeTexels(pair(1), makeTexels(kWidth, kHeight, [](int, int) {
+    writeTexels(previous(), makeTexels(kWidth, kHeight, [](int, int) {
                     return waterModel::Rgba{0.f, 0.25f, -0.5f, 1.f};
                 }));
     water.update();
@@ -124,61 +127,72 @@ void expectSameField(const RgbaImage& gpu, const RgbaImage& cpu, const char* wha
     EXPECT_LE(largestDifference(gpu.pixels(), cpu.pixels()), scale * 1.2e-7f) << what;
 }
 
-TEST_F(WaterStepTest, HeightsBelowZeroAndAboveOneSurviveTheCopyAndTheNextStep) {
-    writeTexels(pair(0), makeField(kWidth, kHeight, raisedAt(8, 8, 1.f)));
-    writeTexels(pair(1), makeField(kWidth, kHeight, raisedAt(8, 8, 3.f)));
-    const RgbaImage current = asImage(pair(0));
-    const RgbaImage firstStep = stepFrom(current, asImage(pair(1)));
+TEST_F(WaterStepTest, HeightsBelowZeroAndAboveOneSurviveIntoTheNextStep) {
+    writeTexels(current(), makeField(kWidth, kHeight, raisedAt(8, 8, 1.f)));
+    writeTexels(previous(), makeField(kWidth, kHeight, raisedAt(8, 8, 3.f)));
+    const RgbaImage start = asImage(current());
+    const RgbaImage firstStep = stepFrom(start, asImage(previous()));
 
     water.update();
     const std::vector<float> bounce = readTexels(water.inputBuffers[1]);
     EXPECT_LT(texelAt(bounce, kWidth, 8, 8).r, -1.f);
-    EXPECT_EQ(readTexels(pair(1)), bounce) << "the copy keeps every bit, sign included";
     expectSameField(asImage(water.inputBuffers[1]), firstStep, "first step");
 
     water.update();
-    const RgbaImage secondStep = stepFrom(current, firstStep);
+    const RgbaImage secondStep = stepFrom(start, firstStep);
     EXPECT_GT(texelAt(readTexels(water.inputBuffers[1]), kWidth, 8, 8).r, 1.f);
     expectSameField(asImage(water.inputBuffers[1]), secondStep, "second step");
 }
 
-// One row of the role table: where update k's paint lands, which pair framebuffer the
-// simulation reads as current and as previous, where the copy writes, and the roles after.
+// Every framebuffer the field rotates over, by its texture's name, with what it holds.
+std::map<GLuint, std::vector<float>> fieldTextures(ofxWater& water) {
+    std::map<GLuint, std::vector<float>> held;
+    for (ofFbo* fbo :
+         {&water.bufferPair.buffers[0], &water.bufferPair.buffers[1], &water.inputBuffers[1]}) {
+        held[fbo->getTextureReference().getTextureId()] = readTexels(*fbo);
+    }
+    return held;
+}
+
+// One row of the role table: after update k, whether the new field is the current one
+// (painted by the next update's brush) or, as after the first step since the water
+// started, the previous one, the painted field staying current.
 struct RoleRow {
     int update;
-    int paintedInto;
-    int current;
-    int previous;
-    int copiedInto;
-    int sourceAfter;
-    int destinationAfter;
+    bool newFieldCurrent;
 };
 
-TEST_F(WaterStepTest, TheFirstUpdatesFollowTheRoleTable) {
-    const RoleRow rows[] = {
-        {1, 0, 0, 1, 1, 0, 1},
-        {2, 0, 0, 1, 1, 1, 0},
-        {3, 1, 1, 0, 0, 0, 1},
-        {4, 0, 0, 1, 1, 1, 0},
-    };
+TEST_F(WaterStepTest, TheFirstUpdatesFollowTheRoleTableWithoutCopyingAField) {
+    const RoleRow rows[] = {{1, false}, {2, true}, {3, true}, {4, true}, {5, true}};
     for (const RoleRow& row : rows) {
         SCOPED_TRACE("update " + std::to_string(row.update));
-        const int paintX = 6 * row.update, paintY = 3 + 4 * row.update;
-        const std::vector<float> untouched = readTexels(pair(1 - row.paintedInto));
+        const int paintX = 6 * row.update, paintY = 3 + 3 * row.update;
+        const GLuint paintedTexture = current().getTextureReference().getTextureId();
+        std::map<GLuint, std::vector<float>> held = fieldTextures(water);
         paintTexel(water, paintX, paintY);
-        EXPECT_EQ(texelAt(readTexels(pair(row.paintedInto)), kWidth, paintX, paintY).r, 1.f);
-        EXPECT_EQ(readTexels(pair(1 - row.paintedInto)), untouched);
+        const std::vector<float> painted = readTexels(current());
+        EXPECT_EQ(texelAt(painted, kWidth, paintX, paintY).r, 1.f);
+        held[paintedTexture] = painted;
+        EXPECT_EQ(fieldTextures(water), held) << "painting changes the current field alone";
 
-        const RgbaImage expected =
-            stepFrom(asImage(pair(row.current)), asImage(pair(row.previous)));
-        const std::vector<float> notCopiedInto = readTexels(pair(1 - row.copiedInto));
+        const RgbaImage expected = stepFrom(asImage(current()), asImage(previous()));
+        const GLuint previousTexture = previous().getTextureReference().getTextureId();
         water.update();
-        const std::vector<float> bounce = readTexels(water.inputBuffers[1]);
         expectSameField(asImage(water.inputBuffers[1]), expected, "new field");
-        EXPECT_EQ(readTexels(pair(row.copiedInto)), bounce);
-        EXPECT_EQ(readTexels(pair(1 - row.copiedInto)), notCopiedInto);
-        EXPECT_EQ(water.bufferPair.source, &pair(row.sourceAfter));
-        EXPECT_EQ(water.bufferPair.destination, &pair(row.destinationAfter));
+        const std::map<GLuint, std::vector<float>> after = fieldTextures(water);
+        // The step writes one framebuffer, neither of the two it read, and copies nothing.
+        const GLuint written = water.inputBuffers[1].getTextureReference().getTextureId();
+        EXPECT_NE(written, paintedTexture);
+        EXPECT_NE(written, previousTexture);
+        EXPECT_EQ(after.at(paintedTexture), painted);
+        const std::vector<float>& newField = after.at(written);
+        EXPECT_EQ(std::count_if(after.begin(), after.end(),
+                                [&](const auto& texture) { return texture.second == newField; }),
+                  1);
+        ofFbo& newRole = row.newFieldCurrent ? current() : previous();
+        ofFbo& paintedRole = row.newFieldCurrent ? previous() : current();
+        EXPECT_EQ(&newRole, &water.inputBuffers[1]);
+        EXPECT_EQ(paintedRole.getTextureReference().getTextureId(), paintedTexture);
     }
 }
 
@@ -217,8 +231,8 @@ TEST_F(WaterStepTest, FiftyStepsOfADotMatchTheCpuModel) {
         water.update();
         model.update();
         expectSameField(asImage(water.inputBuffers[1]), model.bounce(), "bounce map");
-        expectSameField(asImage(pair(0)), model.pairBuffer(0), "P0");
-        expectSameField(asImage(pair(1)), model.pairBuffer(1), "P1");
+        expectSameField(asImage(current()), model.source(), "current field");
+        expectSameField(asImage(previous()), model.destination(), "previous field");
         largestRenderDifference = std::max(
             largestRenderDifference,
             largestDifference(readTexels(water.inputBuffers[2]), model.rendered().pixels()));

@@ -25,7 +25,7 @@ const std::vector<BenchPathInfo>& benchPaths() {
         // time, at the price of the overlap llvmpipe would otherwise find between them.
         {BenchPathId::kitPasses,
          "kit-passes",
-         {"pass:simulation", "pass:copy", "pass:render", "pass:window-draw"},
+         {"pass:simulation", "pass:render", "pass:window-draw"},
          kPassesColour,
          true,
          true},

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <array>
+
 #include "FrameTimer.h"
 #include "GlRunCheck.h"
 #include "ofAppHeadlessWindow.h"
@@ -42,7 +44,8 @@ private:
 };
 
 // The demo with the GL finished around each pass, each timed frame's pass times kept in
-// rows: the effect's passes in the order of ofxWater::Pass, then the window draw.
+// rows: the effect's passes in the order of ofxWater::Pass, then the window draw (which
+// holds the render, since the demo renders straight into the window).
 class PassTimedDemo : public SizedDemo {
 public:
     PassTimedDemo(int width, int height, std::vector<std::vector<double>>& rows)
@@ -60,19 +63,19 @@ public:
     }
 
 private:
-    static constexpr size_t kWindowDrawRow = 3;
+    static constexpr size_t kWindowDrawRow = 2;
 
     void fence(size_t row, bool finished) {
         ofFinishGL();
         if (!finished) {
-            passStart_ = BenchClock::now();
+            passStarts_[row] = BenchClock::now();
         } else if (ofGetFrameNum() >= kWarmUpFrames) {
-            rows_[row].push_back(millisecondsSince(passStart_));
+            rows_[row].push_back(millisecondsSince(passStarts_[row]));
         }
     }
 
     std::vector<std::vector<double>>& rows_;
-    BenchClock::time_point passStart_;
+    std::array<BenchClock::time_point, kWindowDrawRow + 1> passStarts_;
 };
 
 // A picture of the bench's size for the demo to load: tiles of two blues.
@@ -185,7 +188,7 @@ PathMeasurement kitFrameCover(const PathContext& context) {
 }
 
 PathMeasurement kitPasses(const PathContext& context) {
-    std::vector<std::vector<double>> rows(4);
+    std::vector<std::vector<double>> rows(3);
     const auto makeDemo = [&] {
         return new PassTimedDemo(context.size.width, context.size.height, rows);
     };

@@ -1,6 +1,8 @@
 #include "ofxWater.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "ofxWaterPrograms.h"
@@ -12,6 +14,8 @@ constexpr int kPictureInput = 0;
 constexpr int kBounceMapInput = 1;
 constexpr int kRenderedInput = 2;
 constexpr int kInputsUsed = 3;
+// Where the field's roles can be: input 1, or one of the pair's framebuffers.
+constexpr int kBounceMapPlace = 0;
 
 // Until a picture is loaded the effect has neither the pair's storage nor its inputs;
 // every operation that touches them waits for it.
@@ -42,16 +46,16 @@ void build(ofShader& shader, const std::string& text) {
     shader.linkProgram();
 }
 
-// The new height field from the current one (source) and the previous one (destination),
-// both read at texel centres only.
+// The new height field from the current and the previous one, both read at texel centres
+// only, into input 1 (the bounce map).
 void simulate(ofxWater& water) {
-    ofFbo& bounceMap = water.inputBuffers[kBounceMapInput];
     const BlendingOff blendingOff;
+    ofFbo& bounceMap = water.inputBuffers[kBounceMapInput];
     bounceMap.begin();
     water.program.begin();
-    water.program.setUniformTexture("backbuffer",
-                                    water.bufferPair.destination->getTextureReference(), 0);
-    water.program.setUniformTexture("tex0", water.bufferPair.source->getTextureReference(), 1);
+    water.program.setUniformTexture("backbuffer", water.getPreviousField().getTextureReference(),
+                                    0);
+    water.program.setUniformTexture("tex0", water.getCurrentField().getTextureReference(), 1);
     water.program.setUniform1f("damping", water.damping);
     water.texelCentreReads.bind(0);
     water.texelCentreReads.bind(1);
@@ -63,21 +67,34 @@ void simulate(ofxWater& water) {
     bounceMap.end();
 }
 
-// The previous field is no longer needed once the new one exists: the new one takes its
-// place, and after the swap it is what the next step reads as current.
-void keepNewField(ofxWater& water) {
-    const BlendingOff blendingOff;
-    water.bufferPair.destination->begin();
-    water.inputBuffers[kBounceMapInput].draw(0, 0);
-    water.bufferPair.destination->end();
-}
+// Over an opaque picture every rendered alpha is exactly 1, so blending onto the cleared
+// framebuffer gives the source unchanged; when the quad also covers every texel, the clear
+// and the blending change no value and are left out.
+class RenderTarget {
+public:
+    RenderTarget(ofxWater& water, ofFbo& target)
+        : target_(target), unchanged_(water.isPictureOpaque() && covers(water, target)) {
+        if (unchanged_) blendingOff_.emplace();
+        target_.begin();
+        if (!unchanged_) ofClear(0, 0);
+    }
+    ~RenderTarget() { target_.end(); }
+    RenderTarget(const RenderTarget&) = delete;
+    RenderTarget& operator=(const RenderTarget&) = delete;
+
+private:
+    static bool covers(const ofxWater& water, const ofFbo& target) {
+        return target.getWidth() == water.width && target.getHeight() == water.height;
+    }
+
+    ofFbo& target_;
+    const bool unchanged_;
+    std::optional<BlendingOff> blendingOff_;
+};
 
 // The picture (unit 0) is read between texels, displaced by the slopes, and keeps its
 // linear filtering; the heights (unit 1) are read at texel centres.
 void renderFullField(ofxWater& water) {
-    ofFbo& rendered = water.inputBuffers[kRenderedInput];
-    rendered.begin();
-    ofClear(0, 0);
     water.renderProgram.begin();
     water.renderProgram.setUniformTexture(
         "tex0", water.inputBuffers[kPictureInput].getTextureReference(), 0);
@@ -87,16 +104,12 @@ void renderFullField(ofxWater& water) {
     water.renderFrame(-1, -1);
     ofSampler::unbind(1);
     water.renderProgram.end();
-    rendered.end();
 }
 
 // A smaller field is read between its texels, at each picture texel's place scaled to the
 // field, through the framebuffer's own linear filtering.
 void renderReducedField(ofxWater& water) {
-    ofFbo& rendered = water.inputBuffers[kRenderedInput];
     ofShader& program = water.scaledRenderProgram;
-    rendered.begin();
-    ofClear(0, 0);
     program.begin();
     program.setUniformTexture("tex0", water.inputBuffers[kPictureInput].getTextureReference(), 0);
     program.setUniformTexture("tex1", water.inputBuffers[kBounceMapInput].getTextureReference(), 1);
@@ -104,15 +117,31 @@ void renderReducedField(ofxWater& water) {
                          water.getFieldHeight() / water.height);
     water.renderFrame(-1, -1);
     program.end();
-    rendered.end();
 }
 
-void render(ofxWater& water) {
+// The picture under the current field, texel (0, 0) at the origin of the target drawn into.
+void renderQuad(ofxWater& water) {
     if (water.isFieldReduced()) {
         renderReducedField(water);
     } else {
         renderFullField(water);
     }
+}
+
+void render(ofxWater& water) {
+    const RenderTarget into(water, water.inputBuffers[kRenderedInput]);
+    renderQuad(water);
+}
+
+// Straight into the target being drawn, at (x, y), leaving the caller's style and matrix.
+void renderStraight(ofxWater& water, int x, int y) {
+    const BlendingOff blendingOff;
+    ofPushStyle();
+    ofPushMatrix();
+    ofTranslate(static_cast<float>(x), static_cast<float>(y));
+    renderQuad(water);
+    ofPopMatrix();
+    ofPopStyle();
 }
 
 // Whether the picture drawn into input 0 leaves every alpha there exactly 1: it is drawn
@@ -291,13 +320,16 @@ void ofxWater::begin() {
     if (!hasFramebuffers(*this)) return;
     ofPushStyle();
     ofPushMatrix();
-    bufferPair.source->begin();
+    // A still surface keeps showing the field it stopped at, so painting while paused goes
+    // into a field of its own.
+    if (isPaused() && currentPlace_ == kBounceMapPlace) keepBounceMapApart();
+    getCurrentField().begin();
     if (isFieldReduced()) ofScale(getFieldWidth() / width, getFieldHeight() / height);
 }
 
 void ofxWater::end() {
     if (!hasFramebuffers(*this)) return;
-    bufferPair.source->end();
+    getCurrentField().end();
     ofPopMatrix();
     ofPopStyle();
 }
@@ -308,17 +340,13 @@ void ofxWater::update() {
         damping = knob("damping");
     }
     if (!hasFramebuffers(*this)) return;
-    if (isPaused()) {
-        observed(*this, Pass::render, render);
-        setOutput(inputBuffers[kRenderedInput]);
-        return;
+    if (!isPaused()) {
+        rain();
+        step();
     }
-    rain();
-    observed(*this, Pass::simulation, simulate);
-    observed(*this, Pass::copy, keepNewField);
+    if (rendersOnDraw_) return;
     observed(*this, Pass::render, render);
     setOutput(inputBuffers[kRenderedInput]);
-    bufferPair.swap();
 }
 
 void ofxWater::drop(float x, float y, float radius, float strength) {
@@ -403,9 +431,7 @@ void ofxWater::restart() {
     rainPlaces_.seed(rainSeed_);
     if (!hasFramebuffers(*this)) return;
     bufferPair.clear(255);
-    bufferPair.swapCount = 0;
-    bufferPair.swap();
-    bufferPair.swapCount = 0;
+    startRoles();
     for (int input : {kBounceMapInput, kRenderedInput}) {
         inputBuffers[input].begin();
         ofClear(0, 255);
@@ -470,6 +496,19 @@ void ofxWater::draw(int x, int y, float w, float h) {
     if (!hasFramebuffers(*this)) return;
     const float drawnWidth = w == -1 ? width : w;
     const float drawnHeight = h == -1 ? height : h;
+    if (rendersOnDraw_) {
+        if (drawsRenderUnchanged(drawnWidth, drawnHeight)) {
+            if (passObserver) passObserver(Pass::render, false);
+            renderStraight(*this, x, y);
+            if (passObserver) passObserver(Pass::render, true);
+            return;
+        }
+        // The render sets its own colour; the draw takes the caller's.
+        ofPushStyle();
+        observed(*this, Pass::render, render);
+        ofPopStyle();
+        setOutput(inputBuffers[kRenderedInput]);
+    }
     if (pictureOpaque_ && ofGetStyle().color.a == 255) {
         const BlendingOff blendingOff;
         inputBuffers[kRenderedInput].draw(static_cast<float>(x), static_cast<float>(y), drawnWidth,
@@ -478,4 +517,86 @@ void ofxWater::draw(int x, int y, float w, float h) {
     }
     inputBuffers[kRenderedInput].draw(static_cast<float>(x), static_cast<float>(y), drawnWidth,
                                       drawnHeight);
+}
+
+// Drawn 1:1 in opaque white, the rendered texture's texels reach the target as they are,
+// and over an opaque picture unblended: rendering there directly gives the same values.
+bool ofxWater::drawsRenderUnchanged(float drawnWidth, float drawnHeight) const {
+    const ofColor& colour = ofGetStyle().color;
+    return pictureOpaque_ && drawnWidth == width && drawnHeight == height && colour.r == 255 &&
+           colour.g == 255 && colour.b == 255 && colour.a == 255;
+}
+
+void ofxWater::setRenderOnDraw(bool onDraw) {
+    rendersOnDraw_ = onDraw;
+}
+
+bool ofxWater::rendersOnDraw() const {
+    return rendersOnDraw_;
+}
+
+void ofxWater::allocate(int newWidth, int newHeight) {
+    KelvraObject::allocate(newWidth, newHeight);
+    startRoles();
+}
+
+// Place 0 is input 1, places 1 and 2 are the pair's framebuffers.
+ofFbo& ofxWater::fieldFramebuffer(int place) {
+    return place == kBounceMapPlace ? inputBuffers[kBounceMapInput] : bufferPair.buffers[place - 1];
+}
+
+ofFbo& ofxWater::getCurrentField() {
+    return fieldFramebuffer(currentPlace_);
+}
+
+ofFbo& ofxWater::getPreviousField() {
+    return fieldFramebuffer(previousPlace_);
+}
+
+// As right after allocating: the pair's source current, its destination previous, and
+// the first step still to come.
+void ofxWater::startRoles() {
+    currentPlace_ = 1;
+    previousPlace_ = 2;
+    stepped_ = false;
+}
+
+int ofxWater::sparePlace() const {
+    return 3 - currentPlace_ - previousPlace_;
+}
+
+// The step writes input 1: a field still needed there is exchanged with the spare one
+// first, framebuffers rather than pixels. Afterwards the new field in input 1 is current
+// and the one it was stepped from previous, except after the first step since the water
+// started, which keeps the field it read as current and takes the new one as previous:
+// the order the water has always stepped in, which every picture it draws depends on.
+void ofxWater::step() {
+    if (currentPlace_ == kBounceMapPlace || previousPlace_ == kBounceMapPlace) {
+        const int spare = sparePlace();
+        std::swap(fieldFramebuffer(kBounceMapPlace), fieldFramebuffer(spare));
+        (currentPlace_ == kBounceMapPlace ? currentPlace_ : previousPlace_) = spare;
+    }
+    observed(*this, Pass::simulation, simulate);
+    if (!stepped_) {
+        previousPlace_ = kBounceMapPlace;
+        stepped_ = true;
+        return;
+    }
+    previousPlace_ = currentPlace_;
+    currentPlace_ = kBounceMapPlace;
+}
+
+// The bounce map's heights go on into a spare framebuffer, exactly, which becomes the
+// current field; input 1 keeps them unpainted for the render.
+void ofxWater::keepBounceMapApart() {
+    const int spare = sparePlace();
+    ofFbo& field = fieldFramebuffer(spare);
+    const BlendingOff blendingOff;
+    ofPushStyle();
+    ofSetColor(255);
+    field.begin();
+    inputBuffers[kBounceMapInput].draw(0, 0);
+    field.end();
+    ofPopStyle();
+    currentPlace_ = spare;
 }

@@ -13,7 +13,10 @@
 // A water surface over a picture. Whatever is drawn between begin() and end() disturbs
 // the current height field; each update() advances the ripples one step, keeps the new
 // field (the bounce map) in input 1 and renders the picture, refracted and shaded by it,
-// into input 2, which draw() shows. Input 0 holds the picture.
+// into input 2, which draw() shows. Input 0 holds the picture. No step copies a field:
+// the current, the previous and the new one rotate over input 1 and the pair's two
+// framebuffers, so that from the second step on the current field is input 1 itself,
+// and painting after a step shows in the bounce map until the next one.
 class ofxWater : public KelvraObject {
 public:
     ofxWater();
@@ -46,11 +49,28 @@ public:
     void begin(int n) override;
     void setTexture(ofTexture& texture, int n) override;
     void update() override;
+    // Sizes the effect (each loadBackground does, to its picture); the water starts flat
+    // and steps from the start again.
+    void allocate(int width, int height) override;
+    using KelvraObject::allocate;
+    // The framebuffer holding the current height field, which begin() paints into and the
+    // next step reads as current, and the one holding the field before it. Which of input
+    // 1 and the pair's framebuffers they are changes with the steps.
+    ofFbo& getCurrentField();
+    ofFbo& getPreviousField();
     // -1 for w or h stands for the effect's own width or height. Over a picture loaded
     // opaque (every pixel's alpha 255, drawn in an opaque colour, as every JPEG is) and in
     // an opaque colour, the rendered picture is drawn without blending, which would change
     // no value there; the caller's blending is back on afterwards.
     void draw(int x, int y, float w = -1, float h = -1);
+    // Off by default. When on, update() leaves input 2 and the output as they were, and
+    // draw() renders the picture under the field as it is then: drawn in opaque white at
+    // the effect's own size over an opaque picture, straight into the target drawn into,
+    // which gets the values drawing input 2 would give; otherwise into input 2 first, which
+    // it then draws. For a caller that shows the water only through draw(), such as a
+    // window: it saves writing and reading the float render every frame.
+    void setRenderOnDraw(bool onDraw);
+    bool rendersOnDraw() const;
     // Whether the picture in input 0 was loaded opaque, decided when it was loaded. A
     // moving picture, or one drawn into input 0 from outside, counts as not opaque.
     bool isPictureOpaque() const;
@@ -116,9 +136,10 @@ public:
     ofSampler texelCentreReads;
 
     // The passes of update(), in the order it runs them.
-    enum class Pass { simulation, copy, render };
+    enum class Pass { simulation, render };
     // Unset by default. When set, update() calls it right before (finished false) and right
-    // after (finished true) each pass, so that a profiler can time the passes one by one.
+    // after (finished true) each pass, so that a profiler can time the passes one by one;
+    // draw() does too for the render it runs when rendering on draw.
     std::function<void(Pass pass, bool finished)> passObserver;
 
     // The render for a field smaller than the picture, built when one is first loaded.
@@ -127,6 +148,12 @@ public:
 private:
     void rain();
     void sizeField();
+    bool drawsRenderUnchanged(float drawnWidth, float drawnHeight) const;
+    ofFbo& fieldFramebuffer(int place);
+    int sparePlace() const;
+    void startRoles();
+    void step();
+    void keepBounceMapApart();
     float knob(const char* name) const;
     void setKnob(const char* name, float value);
 
@@ -138,4 +165,10 @@ private:
     float rainOwed_ = 0.f;
     std::mt19937 rainPlaces_{rainSeed_};
     bool pictureOpaque_ = false;
+    bool rendersOnDraw_ = false;
+    // Where the current and the previous field are (0: input 1, 1 and 2: the pair's
+    // framebuffers), and whether the water has stepped since it started.
+    int currentPlace_ = 1;
+    int previousPlace_ = 2;
+    bool stepped_ = false;
 };
