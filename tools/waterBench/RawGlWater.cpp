@@ -7,6 +7,36 @@
 #include "ofGLDebug.h"
 #include "ofxWaterPrograms.h"
 
+namespace {
+
+int powerOfTwoFrom(int side) {
+    int power = 1;
+    while (power < side) power *= 2;
+    return power;
+}
+
+int largestPowerOfTwoIn(int side) {
+    int power = 1;
+    while (power * 2 <= side) power *= 2;
+    return power;
+}
+
+// A tile whose texture coordinates are its positions.
+void tile(int x, int y, int w, int h) {
+    const float x0 = static_cast<float>(x), y0 = static_cast<float>(y);
+    const float x1 = static_cast<float>(x + w), y1 = static_cast<float>(y + h);
+    glTexCoord2f(x0, y0);
+    glVertex2f(x0, y0);
+    glTexCoord2f(x1, y0);
+    glVertex2f(x1, y0);
+    glTexCoord2f(x1, y1);
+    glVertex2f(x1, y1);
+    glTexCoord2f(x0, y1);
+    glVertex2f(x0, y1);
+}
+
+}  // namespace
+
 RawGlWater::RawGlWater(int w, int h) : width_(w), height_(h) {
     if (!context_.create(failure_)) return;
     failure_ = sizeRefusal({width_, height_}, currentGlLimits());
@@ -27,19 +57,21 @@ RawGlWater::~RawGlWater() {
     glDeleteProgram(refraction_);
 }
 
+// The picture and the render keep linear filtering: the render reads the picture between
+// texels.
 bool RawGlWater::createTargets() {
-    for (Target* target : {&pair_[0], &pair_[1], &picture_, &bounceMap_, &rendered_}) {
-        if (!createTarget(*target)) return false;
+    for (Target* field : {&pair_[0], &pair_[1], &bounceMap_}) {
+        if (!createTarget(*field, GL_NEAREST)) return false;
     }
-    return true;
+    return createTarget(picture_, GL_LINEAR) && createTarget(rendered_, GL_LINEAR);
 }
 
 // Opaque black, as the effect clears every framebuffer it creates.
-bool RawGlWater::createTarget(Target& target) {
+bool RawGlWater::createTarget(Target& target, GLenum filter) {
     glGenTextures(1, &target.texture);
     glBindTexture(GL_TEXTURE_RECTANGLE, target.texture);
-    glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(filter));
+    glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(filter));
     glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_RECTANGLE, 0, GL_RGBA32F, width_, height_, 0, GL_RGBA, GL_FLOAT,
@@ -74,11 +106,14 @@ bool RawGlWater::buildPrograms() {
     return true;
 }
 
+// The viewport is widened to powers of two, so that the projection's divisions are exact
+// and whole-pixel vertices land on whole pixels; the framebuffers clip the rest.
 void RawGlWater::setUpState() {
-    glViewport(0, 0, width_, height_);
+    const int viewportWidth = powerOfTwoFrom(width_), viewportHeight = powerOfTwoFrom(height_);
+    glViewport(0, 0, viewportWidth, viewportHeight);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0, width_, 0, height_, -1, 1);
+    glOrtho(0, viewportWidth, 0, viewportHeight, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glEnable(GL_BLEND);
@@ -106,16 +141,16 @@ void RawGlWater::bind(const Target& target) {
 }
 
 void RawGlWater::drawQuad() {
-    const float w = static_cast<float>(width_), h = static_cast<float>(height_);
     glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(0, 0);
-    glTexCoord2f(w, 0);
-    glVertex2f(w, 0);
-    glTexCoord2f(w, h);
-    glVertex2f(w, h);
-    glTexCoord2f(0, h);
-    glVertex2f(0, h);
+    for (int y = 0; y < height_;) {
+        const int h = largestPowerOfTwoIn(height_ - y);
+        for (int x = 0; x < width_;) {
+            const int w = largestPowerOfTwoIn(width_ - x);
+            tile(x, y, w, h);
+            x += w;
+        }
+        y += h;
+    }
     glEnd();
 }
 
@@ -162,5 +197,36 @@ void RawGlWater::update() {
     simulate();
     copyNewField();
     render();
-    std::swap(source_, destination_);
+    if (swapped_) std::swap(source_, destination_);
+    swapped_ = true;
+}
+
+RawGlWater::Target& RawGlWater::target(Texture texture) {
+    switch (texture) {
+        case Texture::current:
+            return *source_;
+        case Texture::previous:
+            return *destination_;
+        case Texture::picture:
+            return picture_;
+        case Texture::bounceMap:
+            return bounceMap_;
+        case Texture::rendered:
+            break;
+    }
+    return rendered_;
+}
+
+void RawGlWater::write(Texture texture, const std::vector<float>& texels) {
+    glBindTexture(GL_TEXTURE_RECTANGLE, target(texture).texture);
+    glTexSubImage2D(GL_TEXTURE_RECTANGLE, 0, 0, 0, width_, height_, GL_RGBA, GL_FLOAT,
+                    texels.data());
+}
+
+std::vector<float> RawGlWater::read(Texture texture) {
+    std::vector<float> texels(static_cast<size_t>(width_) * height_ * 4);
+    bind(target(texture));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_FLOAT, texels.data());
+    return texels;
 }
