@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "PlayerKeys.h"
+#include "PlayerSoundOut.h"
 #include "ofFilePath.h"
 
 PlayerApp::PlayerApp(PlayerOptions options, std::string programText, Mode mode)
@@ -29,6 +30,16 @@ void PlayerApp::setup() {
     }
     build(initialText_);
     initialText_.clear();
+    if (mode_ == Mode::Recording && !options_.audioOut.empty() && runsTheFile()) {
+        soundOutProblem_ = writeSoundPass(program_.formatEffect().source(),
+                                          options_.frames / options_.fps, options_.audioOut);
+    }
+    if (mode_ == Mode::Live && !program_.formatEffect().source().soundPass.text.empty()) {
+        std::fprintf(stderr,
+                     "effectPlayer: %s has a sound pass; a window does not play it (this player "
+                     "opens no audio output), a recording writes it with --audio-out FILE.wav\n",
+                     fileName_.c_str());
+    }
     if (mode_ == Mode::Live) {
         if (const std::string problem = storageProblem(); !problem.empty()) {
             std::fprintf(stderr, "effectPlayer: %s\n", problem.c_str());
@@ -106,6 +117,7 @@ std::string PlayerApp::recordingProblem() const {
     if (std::string problem = storageProblem(); !problem.empty()) {
         return problem + "; nothing recorded";
     }
+    if (!soundOutProblem_.empty()) return soundOutProblem_;
     return runsTheFile() ? std::string() : fileName_ + " does not build; nothing recorded";
 }
 

@@ -72,6 +72,8 @@ private:
 
     PlayerClock clock_;
     PlayerSound sound_;
+    // Why the sound pass could not be written with --audio-out, once tried.
+    std::string soundOutProblem_;
     PlayerInputs inputs_;
     PlayerProgram program_;
     PlayerControls controls_;

@@ -12,6 +12,7 @@
 #include "KelvraTextScan.h"
 #include "SizeArgument.h"
 #include "WholeNumber.h"
+#include "ofDataPath.h"
 
 namespace {
 
@@ -66,9 +67,15 @@ void addPlayerOptions(CommandLine& commandLine, PlayerOptions& options) {
         return parseFrameRate(value, options.fps);
     });
     commandLine.addFlag("--list-inputs", [&options] { options.listInputs = true; });
-    commandLine.addValue("--audio", [&options](const std::string& value) {
+    commandLine.addValue("--audio", [&options](const std::string& value) -> std::string {
         options.audio = value;
-        return value.empty() ? "--audio needs a sound file or a device" : "";
+        if (value.empty()) return "--audio needs a sound file or a device";
+        return "";
+    });
+    commandLine.addValue("--audio-out", [&options](const std::string& value) -> std::string {
+        options.audioOut = value;
+        if (ofGetFileExtensionLowerCase(value) == ".wav") return "";
+        return "--audio-out " + value + ": not a .wav file";
     });
     commandLine.addFlag("--panel", [&options] { options.panel = true; });
     commandLine.addValue("--osc", [&options](const std::string& value) {
@@ -102,8 +109,8 @@ std::string checkLiveOnlyOptions(const PlayerOptions& options,
 // Options that only a recording uses, so that giving one without an output is a mistake
 // worth a line rather than a window that ignores it.
 bool asksForARecording(const std::vector<std::string>& arguments) {
-    static const char* const recordingOnly[] = {"--frames", "--pointer",   "--key",
-                                                "--fps",    "--gif-scale", "--gif-every"};
+    static const char* const recordingOnly[] = {"--frames",    "--pointer",   "--key",      "--fps",
+                                                "--gif-scale", "--gif-every", "--audio-out"};
     for (const std::string& argument : arguments) {
         for (const char* name : recordingOnly) {
             if (argument == name) return true;
@@ -231,6 +238,8 @@ std::string playerUsage() {
         .line("clock (space is the key that --key holds):")
         .text(recordingOptionsUsage())
         .option("--fps F", {"frames per second of the recording's clock (default 60)"})
+        .option("--audio-out FILE.wav",
+                {"the program's sound pass (Shadertoy's mainSound) for", "the recording's length"})
         .option("--help", {"this text"})
         .str();
 }

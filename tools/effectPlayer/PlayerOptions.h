@@ -40,6 +40,8 @@ struct PlayerOptions : RecordingOptions {
     // What the program's sound inputs hear: a sound file, a video or a capture device
     // (alsa:DEVICE, pulse:DEVICE, jack:CLIENT); empty: a video picture's own sound track.
     std::string audio;
+    // Where a recording writes the program's sound pass as a WAV file; empty: nowhere.
+    std::string audioOut;
 };
 
 struct PlayerOptionsResult {

@@ -68,7 +68,9 @@ bool checkProgramFiles(const PlayerOptions& options, const std::string& programT
         }
         inputs.emplace_back("a picture the program imports", picture);
     }
-    if (options.recording) reason = checkRecordingOptions(options, {}, inputs);
+    std::vector<std::pair<std::string, std::string>> outputs;
+    if (!options.audioOut.empty()) outputs.emplace_back("--audio-out", options.audioOut);
+    if (options.recording) reason = checkRecordingOptions(options, outputs, inputs);
     return reason.empty();
 }
 

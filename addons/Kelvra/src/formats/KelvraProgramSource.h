@@ -65,6 +65,10 @@ struct KelvraProgramSource {
     std::vector<KelvraSoundImage> soundImages;
     // Names the caller's pictures go to, in order (tex0, iChannel0, inputImage, ...).
     std::vector<std::string> pictureNames;
+    // Shadertoy's sound pass, vec2 mainSound(int samp, float time): its text, rendering
+    // 512 x 512 samples a block (see KelvraSoundPass); no text when there is none.
+    KelvraPass soundPass;
+    KelvraLineMap soundLineMap;
     // Every file read to make it, the program first: what hot reload watches.
     std::vector<std::string> filesRead;
     // The format's pictures and buffers have y upwards (row 0 at the bottom).

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <regex>
 
 #include "KelvraFormatReaders.h"
 #include "KelvraJson.h"
@@ -46,31 +47,55 @@ std::string channelName(int channel) {
     return "iChannel" + std::to_string(channel);
 }
 
-std::string mainFor(bool image) {
+enum class PassKind { image, buffer, sound };
+
+// Whether the sound pass is of the older form, mainSound(float time).
+bool takesTimeAlone(const std::string& code) {
+    static const std::regex older(R"(vec2\s+mainSound\s*\(\s*(in\s+)?float)");
+    return std::regex_search(code, older);
+}
+
+std::string mainFor(PassKind kind, const std::string& code) {
+    if (kind == PassKind::sound) {
+        // One sample per texel of the 512 x 512 block, rows of 512 from the bottom; the
+        // block starts at sample kelvraBlockSample, iBlockOffset seconds in.
+        return std::string(
+                   "uniform int kelvraBlockSample;\n"
+                   "void main() {\n"
+                   "    int inBlock = int(gl_FragCoord.y) * 512 + int(gl_FragCoord.x);\n"
+                   "    float time = iBlockOffset + float(inBlock) / iSampleRate;\n") +
+               (takesTimeAlone(code) ? "    vec2 sound = mainSound(time);\n"
+                                     : "    vec2 sound = mainSound(kelvraBlockSample + inBlock, "
+                                       "time);\n") +
+               "    kelvraFragColor = vec4(sound, 0.0, 1.0);\n"
+               "}\n";
+    }
     // The image is shown opaque, as Shadertoy shows it; buffers keep their alpha.
     return std::string(
                "void main() {\n"
                "    vec4 color = vec4(0.0, 0.0, 0.0, 1.0);\n"
                "    mainImage(color, gl_FragCoord.xy);\n") +
-           (image ? "    kelvraFragColor = vec4(color.rgb, 1.0);\n"
-                  : "    kelvraFragColor = color;\n") +
+           (kind == PassKind::image ? "    kelvraFragColor = vec4(color.rgb, 1.0);\n"
+                                    : "    kelvraFragColor = color;\n") +
            "}\n";
 }
 
 // One pass's text: the header, the common code, the pass's code, then main. Code from
 // the export is placed under "FILE [PASS NAME]", lines counted within its code.
 bool passText(const std::string& path,
-              const std::vector<std::pair<std::string, std::string>>& parts, bool image,
+              const std::vector<std::pair<std::string, std::string>>& parts, PassKind kind,
               KelvraProgramSource& source, KelvraPass& pass, std::string& error) {
     KelvraProgramText program(path, true);
     program.addGenerated("#version " + std::to_string(kGlslVersion) + "\n" + uniforms +
+                         (kind == PassKind::sound ? "uniform float iBlockOffset;\n" : "") +
                          kelvraSamplerHelpers(kGlslVersion));
     for (const auto& [label, code] : parts) {
         if (!program.addUserText(label, code, error)) return false;
     }
-    program.addGenerated(mainFor(image));
+    program.addGenerated(mainFor(kind, parts.empty() ? "" : parts.back().second));
     pass.text = program.text();
-    source.lineMaps.push_back(program.lineMap());
+    (kind == PassKind::sound ? source.soundLineMap : source.lineMaps.emplace_back()) =
+        program.lineMap();
     for (const std::string& file : program.filesRead()) {
         const bool isFile = file.find(" [") == std::string::npos;
         if (isFile && std::find(source.filesRead.begin(), source.filesRead.end(), file) ==
@@ -117,7 +142,7 @@ bool kelvraReadShadertoy(const std::string& path, const std::string& text,
                          KelvraProgramSource& source, std::string& error) {
     KelvraPass pass;
     pass.name = "Image";
-    if (!passText(path, {{path, text}}, true, source, pass, error)) return false;
+    if (!passText(path, {{path, text}}, PassKind::image, source, pass, error)) return false;
     for (int channel = 0; channel < kChannelCount; ++channel) {
         KelvraPassInput input;
         input.source = KelvraPassInput::Source::Picture;
@@ -150,6 +175,7 @@ bool kelvraReadShadertoyExport(const std::string& path, const std::string& text,
     std::string common;
     const std::vector<KelvraJsonField> renderpasses = exported.objects("renderpass");
     std::vector<const KelvraJsonField*> ordered(5, nullptr);
+    const KelvraJsonField* sound = nullptr;
     for (const KelvraJsonField& renderpass : renderpasses) {
         const std::string type = renderpass.text("type");
         const std::string name = renderpass.text("name");
@@ -159,6 +185,8 @@ bool kelvraReadShadertoyExport(const std::string& path, const std::string& text,
             common = code;
         } else if (type == "image") {
             ordered[4] = &renderpass;
+        } else if (type == "sound") {
+            sound = &renderpass;
         } else if (type == "buffer") {
             const int number = bufferNumber(name);
             if (number < 0) {
@@ -168,13 +196,22 @@ bool kelvraReadShadertoyExport(const std::string& path, const std::string& text,
             ordered[number] = &renderpass;
         } else {
             error = file + ": pass \"" + name + "\" of type \"" + type +
-                    "\" is not supported (image, buffer and common are)";
+                    "\" is not supported (image, buffer, sound and common are)";
             return false;
         }
     }
     if (problem.empty() && ordered[4] == nullptr) {
         error = file + ": no image pass";
         return false;
+    }
+    if (problem.empty() && sound != nullptr) {
+        // The sound pass reads no channels here: its inputs stay unbound.
+        source.soundPass.name = "Sound";
+        source.soundPass.internalFormat = GL_RGBA32F;
+        std::vector<std::pair<std::string, std::string>> parts;
+        if (!common.empty()) parts.emplace_back(path + " [Common]", common);
+        parts.emplace_back(path + " [Sound]", sound->text("code"));
+        if (!passText(path, parts, PassKind::sound, source, source.soundPass, error)) return false;
     }
     // Output ids name the buffers; inputs name them by id.
     std::vector<std::pair<std::string, std::string>> bufferIds;
@@ -196,7 +233,10 @@ bool kelvraReadShadertoyExport(const std::string& path, const std::string& text,
         std::vector<std::pair<std::string, std::string>> parts;
         if (!common.empty()) parts.emplace_back(path + " [Common]", common);
         parts.emplace_back(path + " [" + pass.name + "]", renderpass.text("code"));
-        if (!passText(path, parts, image, source, pass, error)) return false;
+        if (!passText(path, parts, image ? PassKind::image : PassKind::buffer, source, pass,
+                      error)) {
+            return false;
+        }
         for (const KelvraJsonField& input : renderpass.objects("inputs")) {
             const int channel = input.wholeNumber("channel", -1);
             const std::string type = input.text("type");
