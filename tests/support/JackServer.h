@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class ChildProgram;
+
+// A JACK server of the test's own on the dummy backend (no sound card), with a name no other
+// test uses, made this process's default server: MIDI and audio ports that are real to
+// RtMidi and libjack alike. Stopped when the object goes.
+class JackServer {
+public:
+    JackServer();
+    ~JackServer();
+    JackServer(const JackServer&) = delete;
+    JackServer& operator=(const JackServer&) = delete;
+
+    // Whether the server started and answers a client.
+    bool isRunning() const { return running_; }
+    const std::string& name() const { return name_; }
+    // "JACK_DEFAULT_SERVER=name", for a child program that should use this server.
+    std::string environmentEntry() const { return "JACK_DEFAULT_SERVER=" + name_; }
+
+private:
+    std::string name_;
+    std::unique_ptr<ChildProgram> server_;
+    bool running_ = false;
+};
