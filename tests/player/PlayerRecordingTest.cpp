@@ -108,6 +108,30 @@ TEST_F(PlayerRecordingTest, FramebuffersTheGLCannotMakeRecordNothingAndFail) {
     for (const std::string& name : folder.fileNames()) EXPECT_EQ(name, "red.frag");
 }
 
+// A program's pass may ask for sizes beyond any framebuffer (a division by zero, an
+// overflow, a huge factor): clamped to the largest side, float buffers of 16384 x 16384
+// are more than the GL here holds, and an all-black picture was recorded with status 0.
+TEST_F(PlayerRecordingTest, PassSizesTheGLCannotHoldRecordNothingAndFail) {
+    for (const char* size : {"$WIDTH/0", "1e400", "pow(2, 1e6)", "$WIDTH*100000"}) {
+        const std::string program = folder.write(
+            "huge.fs",
+            std::string("/*{\"PASSES\": [{\"TARGET\": \"big\", \"FLOAT\": true, ") +
+                "\"WIDTH\": \"" + size + "\", \"HEIGHT\": \"" + size +
+                "\"}, {}]}*/\n"
+                "void main() { gl_FragColor = IMG_NORM_PIXEL(big, isf_FragNormCoord); }\n");
+        std::string said;
+        EXPECT_EQ(runPlayer({program, "--size", "64x64", "--frames", "1", "--out",
+                             folder.path("out.png")},
+                            &said),
+                  1)
+            << size;
+        EXPECT_NE(said.find("the GL cannot make 2 of huge.fs's 3 framebuffers; nothing recorded"),
+                  std::string::npos)
+            << said;
+        for (const std::string& name : folder.fileNames()) EXPECT_EQ(name, "huge.fs");
+    }
+}
+
 // --video alone makes a recording, through the same writer as waterRender's.
 TEST_F(PlayerRecordingTest, AVideoAloneIsARecording) {
     const std::string program = folder.write("red.frag", solidProgram(1, 0, 0));

@@ -143,6 +143,13 @@ void PlayerProgram::drawOutput() const {
 }
 
 std::string PlayerProgram::storageProblem() const {
+    // A format's buffers take the sizes its passes ask for, which may be more than the GL
+    // holds.
+    const KelvraPassGraph& graph = formatEffect_.graph();
+    if (runsFormat_ && graph.missingFramebuffers() > 0) {
+        return "the GL cannot make " + std::to_string(graph.missingFramebuffers()) + " of " +
+               fileName_ + "'s " + std::to_string(graph.framebufferCount()) + " framebuffers";
+    }
     int missing = 0;
     for (const ofFbo& buffer : effect_.bufferPair.buffers) missing += !buffer.isAllocated();
     for (int n = 0; n < effect_.inputCount; ++n) missing += !effect_.inputBuffers[n].isAllocated();

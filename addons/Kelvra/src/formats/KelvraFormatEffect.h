@@ -45,6 +45,7 @@ public:
     int getFrame() const { return frame_; }
 
     KelvraPassGraph& graph() { return graph_; }
+    const KelvraPassGraph& graph() const { return graph_; }
     KelvraParameters& parameters() { return graph_.parameters(); }
     const KelvraProgramSource& source() const { return source_; }
     // The output as the window shows it: the top row at the top.
