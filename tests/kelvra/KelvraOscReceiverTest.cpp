@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "KelvraOscReceiver.h"
+#include "ofLog.h"
 
 namespace {
 
@@ -144,6 +146,34 @@ TEST_F(OscReceiverTest, MessagesTheProgramDoesNotTakeAreCountedAsIgnored) {
     lo_send(to, "/unknown", "");
     EXPECT_EQ(receive(receiver, 2, false).size(), 2u);
     EXPECT_EQ(receiver.getIgnoredCount(), 2);
+}
+
+// Numbers no float holds never reach the program (a drop of nan ended a demo recording its
+// session): each such message is ignored, and a run of them to one address is one line.
+TEST_F(OscReceiverTest, NumbersThatAreNotFiniteAreIgnoredAndSaidOncePerRun) {
+    std::vector<std::string> logged;
+    const ofScopedLogSink capture(
+        [&logged](ofLogLevel, const std::string& message) { logged.push_back(message); });
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    lo_send(to, "/water/drop", "ffff", nan, nan, nan, nan);
+    lo_send(to, "/water/drop", "ffff", 1.f, 2.f, -inf, 4.f);
+    lo_send(to, "/param/size", "d", 1e300);
+    lo_send(to, "/param/size", "d", -1e300);
+    lo_send(to, "/water/drop", "ffff", 1.f, 2.f, 3.f, inf);
+    lo_send(to, "/param/size", "d", 1e30);  // within a float's range
+    lo_send(to, "/restart", "");
+    const std::vector<Received> got = receive(receiver, 2);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].numbers, std::vector<float>{1e30f});
+    EXPECT_EQ(got[1].address, "/restart");
+    EXPECT_EQ(receiver.getIgnoredCount(), 5);
+    ASSERT_EQ(logged.size(), 3u);
+    EXPECT_NE(logged[0].find("OSC /water/drop: a value that is not a finite number"),
+              std::string::npos)
+        << logged[0];
+    EXPECT_NE(logged[1].find("OSC /param/size:"), std::string::npos) << logged[1];
+    EXPECT_NE(logged[2].find("OSC /water/drop:"), std::string::npos) << logged[2];
 }
 
 TEST_F(OscReceiverTest, APortInUseOrABadAddressIsOneLine) {

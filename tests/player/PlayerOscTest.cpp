@@ -107,6 +107,43 @@ TEST_F(PlayerOscTest, MessagesSetParametersAsCheckedAsUniformsAndSurviveAReload)
         << said;
 }
 
+// A refused message of 12 000 numbers was echoed whole, a 60 KB line for every packet: the
+// echo keeps its first numbers and their count, and a repeat of the same refusal is not
+// told again.
+TEST_F(PlayerOscTest, ARefusedMessageIsEchoedShortAndItsRepeatsOnce) {
+    const std::string program = folder.write("osc.frag", kProgram);
+    auto receiver = std::make_unique<KelvraOscReceiver>();
+    std::string reason;
+    ASSERT_TRUE(receiver->open("127.0.0.1", 0, reason)) << reason;
+    lo_address to = lo_address_new("127.0.0.1", std::to_string(receiver->getPort()).c_str());
+    lo_message many = lo_message_new();
+    for (int i = 0; i < 12000; ++i) lo_message_add_float(many, static_cast<float>(i));
+    testing::internal::CaptureStderr();
+    run(
+        {program, "--size", "4x4"}, PlayerApp::Mode::Live, 3,
+        [&](int frame, PlayerApp& app) {
+            if (frame == 0) {
+                for (int k = 0; k < 3; ++k) ASSERT_GE(lo_send_message(to, "/param/spot", many), 0);
+                lo_send(to, "/param/gain", "f", 50.f);
+                lo_send(to, "/param/gain", "f", 50.f);
+            }
+            if (frame == 2) EXPECT_EQ(app.getOscReceiver()->getIgnoredCount(), 5);
+        },
+        [&](PlayerApp& app) { app.listenForOsc(std::move(receiver)); });
+    const std::string said = testing::internal::GetCapturedStderr();
+    lo_message_free(many);
+    lo_address_free(to);
+    const std::string spot =
+        "effectPlayer: OSC /param/spot 0 1 2 3 4 5 6 7 ... (12000 numbers) is ignored: spot is a "
+        "vec2: expected 2 numbers\n";
+    const std::string gain = "effectPlayer: OSC /param/gain 50 is ignored:";
+    EXPECT_NE(said.find(spot), std::string::npos) << said.substr(0, 400);
+    EXPECT_EQ(said.find(spot, said.find(spot) + 1), std::string::npos) << said.substr(0, 400);
+    EXPECT_NE(said.find(gain), std::string::npos) << said.substr(0, 400);
+    EXPECT_EQ(said.find(gain, said.find(gain) + 1), std::string::npos) << said.substr(0, 400);
+    EXPECT_LT(said.size(), 1000u);
+}
+
 // An event is 1 for the frame after it was set and no longer: a rewrite of the file does not
 // set it again.
 TEST_F(PlayerOscTest, AnEventIsNotSetAgainByAReload) {

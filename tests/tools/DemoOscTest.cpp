@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,6 +133,29 @@ TEST_F(DemoOscRun, MessagesChangeTheWaterAndTheSessionReplaysThemBitForBit) {
     EXPECT_NE(live[4], live[2]) << "the drop spreads";
     EXPECT_EQ(live[10], live[9]) << "paused";
 
+    expectTheReplayGivesTheLiveFrames();
+}
+
+// Numbers no float holds are refused before they become events: a drop of nan, inf or a
+// double of 1e300 ended a demo recording its session. It runs on, the session holds its end
+// and the replay still gives every frame.
+TEST_F(DemoOscRun, NumbersThatAreNotFiniteNeverEndARecordedPerformance) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    runLive([nan](int frame, lo_address to) {
+        if (frame == 2) {
+            lo_send(to, "/water/drop", "ffff", nan, nan, nan, nan);
+            lo_send(to, "/water/drop", "ffff", 10.f, 10.f, std::numeric_limits<float>::infinity(),
+                    0.5f);
+            lo_send(to, "/water/drop", "dddd", 1e300, 10.0, 5.0, 0.5);
+            lo_send(to, "/param/damping", "f", nan);
+            lo_send(to, "/water/drop", "ffff", 120.f, 80.f, 7.f, 0.8f);
+        }
+    });
+    ASSERT_EQ(live.size(), static_cast<size_t>(kFrames));
+    const std::string session = sessionText();
+    EXPECT_NE(session.find("event drop 120 80 7 0.800000012\n"), std::string::npos) << session;
+    EXPECT_EQ(session.find("nan"), std::string::npos) << session;
+    EXPECT_EQ(session.find("inf"), std::string::npos) << session;
     expectTheReplayGivesTheLiveFrames();
 }
 

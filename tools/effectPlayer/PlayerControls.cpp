@@ -9,10 +9,22 @@ namespace {
 
 const char* const kSaveButton = "save frame";
 
+// A refused value is echoed in a line of its own size whatever it held: its first numbers
+// and how many there were, a long name cut.
+constexpr size_t kEchoedNumbers = 8;
+constexpr size_t kEchoedNameLength = 64;
+
 std::string numbersText(const std::vector<float>& numbers) {
     std::string text;
-    for (const float number : numbers) text += " " + ofToString(number);
+    for (size_t i = 0; i < numbers.size() && i < kEchoedNumbers; ++i)
+        text += " " + ofToString(numbers[i]);
+    if (numbers.size() > kEchoedNumbers)
+        text += " ... (" + std::to_string(numbers.size()) + " numbers)";
     return text;
+}
+
+std::string nameText(const std::string& name) {
+    return name.size() <= kEchoedNameLength ? name : name.substr(0, kEchoedNameLength) + "...";
 }
 
 }  // namespace
@@ -46,8 +58,11 @@ bool PlayerControls::setParameter(const std::string& name, const std::vector<flo
                                   const std::string& from) {
     std::string reason;
     if (controlled_.set(program_.parameterTable(), name, values, reason)) return true;
-    std::fprintf(stderr, "effectPlayer: %s%s%s is ignored: %s\n", from.c_str(), name.c_str(),
-                 numbersText(values).c_str(), reason.c_str());
+    // A sender repeating what is refused is told once, until something else is refused.
+    const std::string line =
+        from + nameText(name) + numbersText(values) + " is ignored: " + nameText(reason);
+    if (line != lastIgnored_) std::fprintf(stderr, "effectPlayer: %s\n", line.c_str());
+    lastIgnored_ = line;
     return false;
 }
 

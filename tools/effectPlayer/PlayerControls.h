@@ -58,6 +58,8 @@ private:
     bool panelShown_ = true;
     // The panel's restart button acts before the next update, outside the panel's frame.
     bool restartAsked_ = false;
+    // The last line that told of a refused value.
+    std::string lastIgnored_;
     std::unique_ptr<KelvraOscReceiver> osc_;
     KelvraOscReceiver::Handler oscHandler_;
 };

@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#include "ofLog.h"
 
 namespace {
 
@@ -68,6 +71,12 @@ bool numberOf(char type, const lo_arg* argument, float& number) {
     }
 }
 
+// An address as a message line shows it: long ones cut, so a line stays a line.
+std::string shortAddress(const std::string& address) {
+    constexpr size_t kLongest = 64;
+    return address.size() <= kLongest ? address : address.substr(0, kLongest) + "...";
+}
+
 }  // namespace
 
 KelvraOscReceiver::~KelvraOscReceiver() {
@@ -116,6 +125,9 @@ void KelvraOscReceiver::dispatch(const unsigned char* data, size_t size, const H
     if (!isBundle(data, size)) {
         if (!take(data, size)) {
             ++malformed_;
+        } else if (!finite_) {
+            ++ignored_;
+            reportNotFinite();
         } else if (!handler(address_, numbers_)) {
             ++ignored_;
         }
@@ -147,12 +159,23 @@ bool KelvraOscReceiver::take(const unsigned char* data, size_t size) {
     const int count = lo_message_get_argc(message);
     bool numbers = path != nullptr;
     numbers_.clear();
+    finite_ = true;
     for (int i = 0; i < count && numbers; ++i) {
         float number = 0;
         numbers = numberOf(types[i], arguments[i], number);
+        finite_ = finite_ && std::isfinite(number);
         numbers_.push_back(number);
     }
     if (numbers) address_ = path;
     lo_message_free(message);
     return numbers;
+}
+
+// Said once for a run of such messages to one address, so a flood is one line.
+void KelvraOscReceiver::reportNotFinite() {
+    if (address_ == lastNotFinite_) return;
+    lastNotFinite_ = address_;
+    ofLog(OF_LOG_WARNING, "OSC " + shortAddress(address_) +
+                              ": a value that is not a finite number (nan, inf or beyond a "
+                              "float); the message is ignored");
 }

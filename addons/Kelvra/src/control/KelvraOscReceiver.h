@@ -7,9 +7,11 @@
 // OSC messages over UDP, read without blocking whenever the program asks, so they are
 // handled on its own thread between frames. Only numbers are taken as arguments (int32,
 // int64, float, double, true and false); a packet that is not an OSC message, or one with
-// any other argument, is counted and left alone. The messages of a bundle (and of the
-// bundles inside it) are handed over in their order as they arrive: time tags are not
-// waited for, as a live control surface expects.
+// any other argument, is counted and left alone. A message with a number that is not
+// finite as a float (nan, inf, a double beyond a float's range) is counted as ignored and
+// never handed over, with one line in the kit's log for a run of them to one address. The messages
+// of a bundle (and of the bundles inside it) are handed over in their order as they arrive: time
+// tags are not waited for, as a live control surface expects.
 class KelvraOscReceiver {
 public:
     KelvraOscReceiver() = default;
@@ -40,6 +42,7 @@ public:
 private:
     void dispatch(const unsigned char* data, size_t size, const Handler& handler, int depth);
     bool take(const unsigned char* data, size_t size);
+    void reportNotFinite();
 
     int socket_ = -1;
     int port_ = 0;
@@ -48,4 +51,6 @@ private:
     std::vector<unsigned char> packet_;
     std::vector<float> numbers_;
     std::string address_;
+    bool finite_ = true;
+    std::string lastNotFinite_;
 };
