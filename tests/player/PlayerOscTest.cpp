@@ -126,8 +126,9 @@ TEST_F(PlayerOscTest, ARefusedMessageIsEchoedShortAndItsRepeatsOnce) {
                 for (int k = 0; k < 3; ++k) ASSERT_GE(lo_send_message(to, "/param/spot", many), 0);
                 lo_send(to, "/param/gain", "f", 50.f);
                 lo_send(to, "/param/gain", "f", 50.f);
+                lo_send(to, "/param/time", "f", 500.f);  // the player's clock
             }
-            if (frame == 2) EXPECT_EQ(app.getOscReceiver()->getIgnoredCount(), 5);
+            if (frame == 2) EXPECT_EQ(app.getOscReceiver()->getIgnoredCount(), 6);
         },
         [&](PlayerApp& app) { app.listenForOsc(std::move(receiver)); });
     const std::string said = testing::internal::GetCapturedStderr();
@@ -141,6 +142,10 @@ TEST_F(PlayerOscTest, ARefusedMessageIsEchoedShortAndItsRepeatsOnce) {
     EXPECT_EQ(said.find(spot, said.find(spot) + 1), std::string::npos) << said.substr(0, 400);
     EXPECT_NE(said.find(gain), std::string::npos) << said.substr(0, 400);
     EXPECT_EQ(said.find(gain, said.find(gain) + 1), std::string::npos) << said.substr(0, 400);
+    EXPECT_NE(said.find("effectPlayer: OSC /param/time 500 is ignored: time is the player's own, "
+                        "set every frame\n"),
+              std::string::npos)
+        << said.substr(0, 400);
     EXPECT_LT(said.size(), 1000u);
 }
 

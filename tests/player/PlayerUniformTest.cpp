@@ -55,4 +55,37 @@ TEST_F(PlayerUniformTest, IntsAndMatricesArriveAndValuesThatDoNotFitSaySoOnEvery
     EXPECT_EQ(occurrences(said, "is ignored"), 6) << said;
 }
 
+// The player's own uniforms took a --uniform silently in place of the clock or the size,
+// and an int of 2^31 or more reached the program as -2^31: both are refused in one line,
+// and the program sees the player's time and its own int.
+TEST_F(PlayerUniformTest, ThePlayersOwnUniformsAndIntsBeyondRangeAreRefused) {
+    const std::string program = folder.write(
+        "clock.frag",
+        "uniform float time;\nuniform vec2 resolution;\nuniform int k;\n"
+        "void main() { gl_FragColor = vec4(time, resolution.x / 8.0, float(k) / 10.0, 1.0); }\n");
+    testing::internal::CaptureStderr();
+    run({program, "--size", "4x4", "--uniform", "time=500", "--uniform", "resolution=0,0",
+         "--uniform", "k=2147483648", "--uniform", "k=1e10", "--uniform", "k=-2147483904"},
+        PlayerApp::Mode::Recording, 1, [&](int, PlayerApp&) {
+            const std::vector<unsigned char> pixels = readWindow();
+            // The first frame's time is at most one 1/60 s step (4.25 of 255; 500 would be
+            // 255) and the window 4 wide (green half); k keeps the program's 0.
+            EXPECT_LE(pixels[0], 5);
+            EXPECT_NEAR(pixels[1], 0.5 * 255, 1);
+            EXPECT_EQ(pixels[2], 0);
+        });
+    const std::string said = testing::internal::GetCapturedStderr();
+    for (const char* line :
+         {"effectPlayer: --uniform time=500 is ignored: time is the player's own, set every "
+          "frame\n",
+          "effectPlayer: --uniform resolution=0,0 is ignored: resolution is the player's own, set "
+          "every frame\n",
+          "effectPlayer: --uniform k=2147483648 is ignored: k is an int: ",
+          "effectPlayer: --uniform k=1e10 is ignored: k is an int: ",
+          "effectPlayer: --uniform k=-2147483904 is ignored: k is an int: "}) {
+        EXPECT_EQ(occurrences(said, line), 1) << line << " in\n" << said;
+    }
+    EXPECT_EQ(occurrences(said, "beyond an int's range"), 3) << said;
+}
+
 }  // namespace

@@ -24,6 +24,16 @@ bool isFrameworkBuiltIn(const std::string& name) {
            isOneOf(name, {"backbuffer", "size", "time", "resolution", "mouse", "frame"});
 }
 
+bool isShadertoyBuiltIn(const std::string& name) {
+    return isPrefixAndDigit(name, "iChannel") ||
+           isOneOf(name, {"iResolution", "iTime", "iTimeDelta", "iFrame", "iFrameRate", "iMouse",
+                          "iDate", "iSampleRate", "iChannelTime", "iChannelResolution"});
+}
+
+bool isIsfBuiltIn(const std::string& name) {
+    return isOneOf(name, {"PASSINDEX", "RENDERSIZE", "TIME", "TIMEDELTA", "FRAMEINDEX", "DATE"});
+}
+
 bool isGlslViewerBuiltIn(const std::string& name) {
     // u_texN and its size, u_texNResolution.
     const std::string size = "Resolution";
@@ -49,21 +59,6 @@ bool readUniformLine(const std::string& line, DeclaredUniform& declared, std::st
     return true;
 }
 
-// The uniforms each format sets itself, which are not the user's to give.
-bool isBuiltIn(KelvraProgramFormat format, const std::string& name) {
-    switch (format) {
-        case KelvraProgramFormat::Framework:
-        case KelvraProgramFormat::ModernGlsl:
-            return isFrameworkBuiltIn(name);
-        case KelvraProgramFormat::GlslViewer:
-            return isGlslViewerBuiltIn(name);
-        case KelvraProgramFormat::Shadertoy:
-        case KelvraProgramFormat::Isf:
-            return false;
-    }
-    return false;
-}
-
 constexpr const char* kSpaces = " \t\n\r\v\f";
 
 bool parseNumber(const std::string& text, float& value) {
@@ -74,6 +69,21 @@ bool parseNumber(const std::string& text, float& value) {
 }
 
 }  // namespace
+
+bool isFormatBuiltIn(KelvraProgramFormat format, const std::string& name) {
+    switch (format) {
+        case KelvraProgramFormat::Framework:
+        case KelvraProgramFormat::ModernGlsl:
+            return isFrameworkBuiltIn(name);
+        case KelvraProgramFormat::GlslViewer:
+            return isGlslViewerBuiltIn(name);
+        case KelvraProgramFormat::Shadertoy:
+            return isShadertoyBuiltIn(name);
+        case KelvraProgramFormat::Isf:
+            return isIsfBuiltIn(name);
+    }
+    return false;
+}
 
 bool parseRangeComment(const std::string& comment, float& minimum, float& maximum) {
     KelvraTextScan scan(comment);
@@ -114,7 +124,8 @@ std::vector<DeclaredUniform> findDeclaredUniforms(const KelvraProgramSource& sou
             DeclaredUniform declared;
             std::string comment;
             if (!usersLine || !readUniformLine(line, declared, comment)) continue;
-            if (declared.type.rfind("sampler", 0) == 0 || isBuiltIn(source.format, declared.name))
+            if (declared.type.rfind("sampler", 0) == 0 ||
+                isFormatBuiltIn(source.format, declared.name))
                 continue;
             const bool seen = std::any_of(
                 found.begin(), found.end(),

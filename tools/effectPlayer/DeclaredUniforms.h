@@ -14,6 +14,10 @@ struct DeclaredUniform {
     float minimum = 0, maximum = 0;
 };
 
+// Whether the format sets this uniform itself every frame (time, resolution, iTime,
+// RENDERSIZE, u_time, a picture's sampler, ...), so that no value given for it would last.
+bool isFormatBuiltIn(KelvraProgramFormat format, const std::string& name);
+
 // The range a comment gives: "// MIN .. MAX", any words after it left for the reader. False
 // for any other comment, and for a range that is empty or upside down.
 bool parseRangeComment(const std::string& comment, float& minimum, float& maximum);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "DeclaredUniforms.h"
 #include "ofToString.h"
 
 namespace {
@@ -41,9 +42,11 @@ void PlayerControls::giveUniforms(const KelvraProgramSource& source) {
     }
     const bool controlled = panel_ || osc_;
     if (controlled) controlled_.takeProgram(source, parameters);
+    format_ = source.format;
     for (const UniformValue& value : options_.uniforms) {
         std::string reason;
-        if (!parameters.set(value.name, value.components, reason)) {
+        if (setsItself(value.name, reason) ||
+            !parameters.set(value.name, value.components, reason)) {
             std::fprintf(stderr, "effectPlayer: --uniform %s is ignored: %s\n", value.text.c_str(),
                          reason.c_str());
         }
@@ -57,13 +60,23 @@ void PlayerControls::giveUniforms(const KelvraProgramSource& source) {
 bool PlayerControls::setParameter(const std::string& name, const std::vector<float>& values,
                                   const std::string& from) {
     std::string reason;
-    if (controlled_.set(program_.parameterTable(), name, values, reason)) return true;
+    if (!setsItself(name, reason) &&
+        controlled_.set(program_.parameterTable(), name, values, reason))
+        return true;
     // A sender repeating what is refused is told once, until something else is refused.
     const std::string line =
         from + nameText(name) + numbersText(values) + " is ignored: " + nameText(reason);
     if (line != lastIgnored_) std::fprintf(stderr, "effectPlayer: %s\n", line.c_str());
     lastIgnored_ = line;
     return false;
+}
+
+// The uniforms the format sets every frame would be overwritten by the player at once, or
+// would silently take the player's place: neither is the user's to give.
+bool PlayerControls::setsItself(const std::string& name, std::string& reason) const {
+    if (!isFormatBuiltIn(format_, name)) return false;
+    reason = name + " is the player's own, set every frame";
+    return true;
 }
 
 void PlayerControls::listenForOsc(std::unique_ptr<KelvraOscReceiver> receiver) {

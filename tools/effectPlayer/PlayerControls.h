@@ -44,6 +44,7 @@ public:
 private:
     bool setParameter(const std::string& name, const std::vector<float>& values,
                       const std::string& from);
+    bool setsItself(const std::string& name, std::string& reason) const;
     bool takeOscMessage(const std::string& address, const std::vector<float>& numbers);
     void takePanelButton(const std::string& label);
 
@@ -58,6 +59,7 @@ private:
     bool panelShown_ = true;
     // The panel's restart button acts before the next update, outside the panel's frame.
     bool restartAsked_ = false;
+    KelvraProgramFormat format_ = KelvraProgramFormat::Framework;
     // The last line that told of a refused value.
     std::string lastIgnored_;
     std::unique_ptr<KelvraOscReceiver> osc_;

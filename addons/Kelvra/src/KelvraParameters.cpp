@@ -1,6 +1,7 @@
 #include "KelvraParameters.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <utility>
 
@@ -64,6 +65,11 @@ std::string refusal(const KelvraParameter& parameter, const std::vector<float>& 
             return "expected " + KelvraParameters::describeExpected(parameter);
         if (takesWholeNumbers(parameter.type) && !isWholeNumber(value)) {
             return "expected " + KelvraParameters::describeExpected(parameter);
+        }
+        // 2^31 and beyond wrapped to a negative int in the program.
+        if (takesWholeNumbers(parameter.type) &&
+            (value < static_cast<float>(INT_MIN) || value >= -static_cast<float>(INT_MIN))) {
+            return numberText(value) + " is beyond an int's range";
         }
         if (takesZeroOrOne(parameter.type) && value != 0 && value != 1) {
             return "expected " + KelvraParameters::describeExpected(parameter);
