@@ -1,7 +1,7 @@
 #include "JackServer.h"
 
 #include <jack/jack.h>
-#include <unistd.h>
+#include <signal.h>
 
 #include <cstdlib>
 
@@ -9,8 +9,13 @@
 
 namespace {
 
-// How long jackd may take to start on a loaded machine.
+// How long jackd may take to start, and to end, on a loaded machine.
 constexpr double kStartSeconds = 20;
+constexpr double kEndSeconds = 5;
+// JACK keeps at most eight servers in its registry, and a server that was killed keeps its
+// entry until a server of the same name starts: a few names reused, rather than one per
+// test process, never fill it.
+constexpr int kServerNames = 4;
 
 void quiet(const char*) {}
 
@@ -24,22 +29,28 @@ bool answers() {
 
 }  // namespace
 
-JackServer::JackServer() : name_("kelvra-test-" + std::to_string(getpid())) {
+JackServer::JackServer() {
     jack_set_error_function(quiet);
     jack_set_info_function(quiet);
-    setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
-    server_ = std::make_unique<ChildProgram>(
-        "/usr/bin/jackd", std::vector<std::string>{"JACK_NO_AUDIO_RESERVATION=1"},
-        std::vector<std::string>{"--no-realtime", "-n", name_, "-d", "dummy", "-r", "48000", "-p",
-                                 "256"});
-    const auto deadline = deadlineIn(kStartSeconds);
-    while (server_->running() && std::chrono::steady_clock::now() < deadline) {
-        if (answers()) {
-            running_ = true;
-            return;
+    // A name that another test's server holds makes jackd end at once: the next is tried.
+    for (int k = 0; k < kServerNames && !running_; ++k) {
+        name_ = "kelvra-test-" + std::to_string(k);
+        setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
+        server_ = std::make_unique<ChildProgram>(
+            "/usr/bin/jackd", std::vector<std::string>{"JACK_NO_AUDIO_RESERVATION=1"},
+            std::vector<std::string>{"--no-realtime", "-n", name_, "-d", "dummy", "-r", "48000",
+                                     "-p", "256"});
+        const auto deadline = deadlineIn(kStartSeconds);
+        while (server_->running() && std::chrono::steady_clock::now() < deadline && !running_) {
+            running_ = answers();
+            if (!running_) pause(0.05);
         }
-        pause(0.05);
     }
 }
 
-JackServer::~JackServer() = default;
+// Ended by SIGTERM, so that the server takes its entry out of JACK's registry.
+JackServer::~JackServer() {
+    if (server_ == nullptr || !server_->running()) return;
+    kill(server_->pid(), SIGTERM);
+    server_->waitForEnd(kEndSeconds);
+}

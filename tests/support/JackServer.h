@@ -5,9 +5,9 @@
 
 class ChildProgram;
 
-// A JACK server of the test's own on the dummy backend (no sound card), with a name no other
-// test uses, made this process's default server: MIDI and audio ports that are real to
-// RtMidi and libjack alike. Stopped when the object goes.
+// A JACK server of the test's own on the dummy backend (no sound card), under a name no
+// other running test holds, made this process's default server: MIDI and audio ports that are real
+// to RtMidi and libjack alike. Stopped when the object goes.
 class JackServer {
 public:
     JackServer();

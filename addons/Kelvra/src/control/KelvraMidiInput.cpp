@@ -2,7 +2,6 @@
 
 #include <jack/jack.h>
 #include <rtmidi/RtMidi.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
