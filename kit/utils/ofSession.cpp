@@ -27,7 +27,7 @@ struct KnownSetting {
 };
 constexpr KnownSetting kKnownSettings[] = {
     {"picture", 1},    {"size", 1}, {"fit", 1},       {"fullscreen", 1},
-    {"resolution", 2}, {"fps", 2},  {"rain-seed", 2}, {"panel", 2},
+    {"resolution", 2}, {"fps", 2},  {"rain-seed", 2},
 };
 constexpr size_t kKnownSettingCount = sizeof(kKnownSettings) / sizeof(kKnownSettings[0]);
 

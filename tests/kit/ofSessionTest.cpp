@@ -261,6 +261,9 @@ const DamagedCase kDamaged[] = {
     {"TextAfterEnd", "kelvra-session 1\nupdates\nend 0\nmore\n", 4, "text after the end"},
     {"UnknownSetting", "kelvra-session 2\nsetting colour red\nupdates\nend 0\n", 2,
      "unknown setting \"colour\""},
+    // The panel's changes are events; whether it was shown is no setting of a session.
+    {"PanelSetting", "kelvra-session 2\nsetting panel yes\nupdates\nend 0\n", 2,
+     "unknown setting \"panel\""},
     {"NewSettingInVersion1", "kelvra-session 1\nsetting fps 30\nupdates\nend 0\n", 2,
      "unknown setting \"fps\""},
     {"Version1LineInVersion2", "kelvra-session 2\nupdates\n0 0,0 640x480 -\nend 1\n", 3,

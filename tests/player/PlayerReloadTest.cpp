@@ -111,4 +111,33 @@ TEST(BuildReportTest, CompilerLinesBecomeFileLineAndMessage) {
     for (const auto& c : cases) EXPECT_EQ(BuildReport::describe(c.log, "a.frag"), c.described);
 }
 
+// A save whose header holds a value of the wrong type threw, and a size nested 50 000 deep
+// overflowed the stack, ending the player; now the old program runs on under the reader's
+// line.
+TEST_F(PlayerReloadTest, ASaveTheReaderRefusesKeepsTheOldProgramUnderItsLine) {
+    const std::string program = folder.write(
+        "live.fs", "/*{}*/\nvoid main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }\n");
+    const std::string deep = std::string(50000, '(') + "1" + std::string(50000, ')');
+    const std::vector<std::pair<std::string, std::string>> saves = {
+        {"/*{\"INPUTS\": [{\"NAME\": 1, \"TYPE\": \"float\"}]}*/\nvoid main() {}\n",
+         "live.fs: INPUTS[0].NAME must be a string"},
+        {"/*{\"PASSES\": [{\"WIDTH\": \"" + deep + "\"}]}*/\nvoid main() {}\n",
+         "live.fs: PASSES[0].WIDTH must be nested at most 64 deep"},
+    };
+    run({program}, PlayerApp::Mode::Live, 3, [&](int frame, PlayerApp& app) {
+        const std::vector<unsigned char> pixels = readWindow();
+        if (frame > 0) {
+            const std::vector<std::string>& lines = app.getOverlay().getLines();
+            ASSERT_EQ(lines.size(), 2u);
+            EXPECT_EQ(lines[0], "live.fs: does not build; the previous program keeps running");
+            EXPECT_EQ(lines[1], saves[static_cast<size_t>(frame - 1)].second);
+            const auto underOverlay = [&](int, int y) {
+                return y < MessageOverlay::textY(static_cast<int>(lines.size()));
+            };
+            EXPECT_EQ(pixelsNotOfColour(pixels, kDemoWidth, 255, 0, 0, underOverlay), 0);
+        }
+        if (frame < 2) folder.write("live.fs", saves[static_cast<size_t>(frame)].first);
+    });
+}
+
 }  // namespace
