@@ -29,7 +29,7 @@ inline PathMeasurement failedPath(const std::string& reason) {
 // A pointer going round in a circle, so the ripples keep coming wherever the size.
 void pointerOnCircle(int frame, const BenchSize& size, int& x, int& y);
 
-// Bytes the three passes of one update read and write per pixel (16 bytes a texel): the
-// simulation reads two fields and writes one, the copy reads one and writes one, the render
-// reads the picture and the new field and writes one.
-constexpr double kPassBytesPerPixel = 16.0 * (3 + 2 + 3);
+// Bytes the passes of one update read and write per pixel (16 bytes a texel): the
+// simulation reads two fields and writes one, the render reads the picture and the new
+// field and writes one. (The field rotates, so no pass copies it.)
+constexpr double kPassBytesPerPixel = 16.0 * (3 + 3);
