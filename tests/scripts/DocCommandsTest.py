@@ -54,15 +54,16 @@ def command_count(text):
 
 
 def copy_tree(root, build, tree):
-    """The tracked files of the tree, and build/ a link to the build under test."""
+    """The tree's files (not its build folders, out/ or .git), and build/ a link to the
+    build under test. Read from the folders, not from git: a machine may have no git."""
     shutil.rmtree(tree, ignore_errors=True)
-    tracked = subprocess.run(["git", "-C", str(root), "ls-files", "-z"], check=True,
-                             capture_output=True).stdout.decode().split("\0")
-    for name in filter(None, tracked):
-        source = root / name
-        if source.is_file():
-            (tree / name).parent.mkdir(parents=True, exist_ok=True)
-            shutil.copy2(source, tree / name)
+
+    def left_out(folder, names):
+        if Path(folder) != root:
+            return []
+        return [name for name in names if name.startswith("build") or name in (".git", "out")]
+
+    shutil.copytree(root, tree, symlinks=True, ignore=left_out)
     (tree / "build").symlink_to(build.resolve())
 
 
