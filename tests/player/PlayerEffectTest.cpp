@@ -65,7 +65,7 @@ TEST_F(PlayerInputTest, UniformsFromTheCommandLineReachTheProgram) {
 
 // The input's texels against the picture drawn at its own size in the top-left corner,
 // opaque black around it.
-void expectPictureInInput(const ofFbo& input, const testPictures::TestPicture& picture) {
+void expectPictureInInput(const ofTexture& input, const testPictures::TestPicture& picture) {
     const std::vector<float> texels = readTexels(input);
     const int width = static_cast<int>(input.getWidth());
     int wrong = 0;
@@ -97,11 +97,11 @@ TEST_F(PlayerInputTest, PicturesGoToTheInputsInOrderAtTheirOwnSizeAndMissingOnes
     run({program, folder.write("first.png", first.file), folder.write("second.png", second.file),
          "--size", "32x24"},
         PlayerApp::Mode::Recording, 1, [&](int, PlayerApp& app) {
-            FeedbackEffect& effect = app.getEffect();
-            ASSERT_EQ(effect.inputCount, 3);
-            expectPictureInInput(effect.inputBuffers[0], first);
-            expectPictureInInput(effect.inputBuffers[1], second);
-            expectPictureInInput(effect.inputBuffers[2], testPictures::TestPicture{});
+            KelvraFormatEffect& effect = app.getEffect();
+            ASSERT_EQ(effect.getPictureCount(), 3);
+            expectPictureInInput(effect.getPictureTexture(0), first);
+            expectPictureInInput(effect.getPictureTexture(1), second);
+            expectPictureInInput(effect.getPictureTexture(2), testPictures::TestPicture{});
             // The program sees tex1 as the second picture: the window shows it top-left.
             const std::vector<unsigned char> pixels = readWindow();
             EXPECT_EQ(pixels[0], second.pixels.rgba[0]);
@@ -117,8 +117,8 @@ TEST_F(PlayerInputTest, WithoutASizeTheWindowTakesTheFirstPicturesSize) {
         [&](int, PlayerApp& app) {
             EXPECT_EQ(ofGetWidth(), 50);
             EXPECT_EQ(ofGetHeight(), 30);
-            EXPECT_EQ(app.getEffect().width, 50);
-            EXPECT_EQ(app.getEffect().height, 30);
+            EXPECT_EQ(app.getEffect().graph().getWidth(), 50);
+            EXPECT_EQ(app.getEffect().graph().getHeight(), 30);
         });
 }
 
@@ -158,7 +158,8 @@ TEST_F(PlayerInputTest, LifeMatchesTheCpuModelExactlyForAHundredGenerations) {
     run({program, folder.write("seed.png", seed.file)}, PlayerApp::Mode::Recording, kGenerations,
         [&](int frame, PlayerApp& app) {
             if (frame < kGenerations - 1) return;
-            const std::vector<float> texels = readTexels(app.getEffect().getOutputTexture());
+            const std::vector<float> texels =
+                readTexels(app.getEffect().graph().getOutputTexture());
             int wrong = 0;
             for (int y = 0; y < kHeight; ++y) {
                 for (int x = 0; x < kWidth; ++x) {
@@ -179,7 +180,7 @@ TEST_F(PlayerInputTest, EveryExampleBuilds) {
         SCOPED_TRACE(name);
         const std::string program = folder.write(name, exampleText(name));
         run({program, picturePath}, PlayerApp::Mode::Recording, 2, [&](int, PlayerApp& app) {
-            EXPECT_EQ(app.getEffect().fragmentCode, exampleText(name));
+            EXPECT_EQ(app.getEffect().graph().getPasses().at(0).text, exampleText(name));
             EXPECT_FALSE(app.getOverlay().isShowing());
         });
     }

@@ -118,7 +118,7 @@ TEST_P(PlayerFormatsTest, EveryFrameIsTheModelsExactly) {
                                        std::to_string(kWidth) + "x" + std::to_string(kHeight)};
     arguments.insert(arguments.end(), formatCase.options.begin(), formatCase.options.end());
     run(arguments, PlayerApp::Mode::Recording, 6, [&](int frame, PlayerApp& app) {
-        ASSERT_TRUE(app.runsAFormat());
+        ASSERT_TRUE(app.runsTheFile());
         const int updates = frame + 2;  // the kit's start-up update, then one per frame
         const std::vector<unsigned char> pixels = readWindow();
         int wrong = 0;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "DemoRun.h"
+#include "KelvraProgramReader.h"
 #include "MessageOverlay.h"
 #include "PlayerTestSupport.h"
 
@@ -99,7 +100,12 @@ TEST_F(PlayerReloadTest, TheOverlayNamesTheFileAndTheLineOfEachError) {
     });
 }
 
-TEST(BuildReportTest, CompilerLinesBecomeFileLineAndMessage) {
+// The framework's own programs are read with a line map of their own lines.
+TEST(FrameworkLineMapTest, CompilerLinesBecomeFileLineAndMessage) {
+    KelvraProgramSource source;
+    std::string error;
+    ASSERT_TRUE(kelvraReadProgram("/some/where/a.frag", std::string(12, '\n'), source, error));
+    ASSERT_EQ(source.format, KelvraProgramFormat::Framework);
     const struct {
         const char* log;
         const char* described;
@@ -108,7 +114,9 @@ TEST(BuildReportTest, CompilerLinesBecomeFileLineAndMessage) {
         {"ERROR: 0:7: 'y' : undeclared identifier", "a.frag:7: 'y' : undeclared identifier"},
         {"something else", "something else"},
     };
-    for (const auto& c : cases) EXPECT_EQ(BuildReport::describe(c.log, "a.frag"), c.described);
+    for (const auto& c : cases) {
+        EXPECT_EQ(kelvraDescribeCompilerLine(c.log, source.lineMaps.at(0), "a.frag"), c.described);
+    }
 }
 
 // A save whose header holds a value of the wrong type threw, and a size nested 50 000 deep

@@ -71,7 +71,7 @@ TEST_F(PlayerSoundTest, ShadertoyWaveformRowIsTheFilesSamplesOnTheFixedClock) {
     std::vector<long long> positions;
     run({program, "--size", "512x1", "--audio", folder.path("noise.wav")},
         PlayerApp::Mode::Recording, 5, [&](int, PlayerApp& app) {
-            ASSERT_TRUE(app.runsAFormat());
+            ASSERT_TRUE(app.runsTheFile());
             const std::vector<unsigned char> row =
                 rowOf(readWindow(), window().getWidth(), 0, 512, 0);
             positions.push_back(

@@ -31,10 +31,10 @@ void PlayerApp::setup() {
     build(initialText_);
     initialText_.clear();
     if (mode_ == Mode::Recording && !options_.audioOut.empty() && runsTheFile()) {
-        soundOutProblem_ = writeSoundPass(program_.formatEffect().source(),
+        soundOutProblem_ = writeSoundPass(program_.effect().source(),
                                           options_.frames / options_.fps, options_.audioOut);
     }
-    if (mode_ == Mode::Live && !program_.formatEffect().source().soundPass.text.empty()) {
+    if (mode_ == Mode::Live && !program_.effect().source().soundPass.text.empty()) {
         std::fprintf(stderr,
                      "effectPlayer: %s has a sound pass; a window does not play it (this player "
                      "opens no audio output), a recording writes it with --audio-out FILE.wav\n",
@@ -51,14 +51,11 @@ void PlayerApp::setup() {
 
 void PlayerApp::build(const std::string& text) {
     KelvraProgramSource source;
-    const PlayerProgram::Outcome outcome = program_.build(text, inputs_, source);
-    if (outcome == PlayerProgram::Outcome::RefusedUnread) return;
-    if (outcome == PlayerProgram::Outcome::Built) {
-        controls_.giveUniforms(source);
-        program_.clearMessages();
-        stepWhilePaused_ = true;
-    }
-    inputs_.fillIfNew(program_.effect(), fileName_);
+    if (!program_.build(text, inputs_, source)) return;
+    controls_.giveUniforms(source);
+    program_.clearMessages();
+    stepWhilePaused_ = true;
+    inputs_.drawCanvasesIfNew(program_.effect(), fileName_);
 }
 
 void PlayerApp::listenForOsc(std::unique_ptr<KelvraOscReceiver> receiver) {
@@ -84,7 +81,7 @@ void PlayerApp::reload() {
 void PlayerApp::update() {
     controls_.takeMessages();
     if (mode_ == Mode::Live) program_.lookAtFiles([this] { reload(); });
-    inputs_.showNewFrames(clock_.isPaused(), program_.effect(), program_.runsFormat());
+    inputs_.showNewFrames(clock_.isPaused(), program_.effect());
     if (!clock_.isPaused() || stepWhilePaused_) {
         runEffect();
         stepWhilePaused_ = false;
@@ -93,18 +90,13 @@ void PlayerApp::update() {
 }
 
 void PlayerApp::runEffect() {
-    if (program_.runsFormat()) {
-        KelvraFormatEffect& effect = program_.formatEffect();
-        // A press on the panel is the panel's.
-        KelvraFrameState state = frame_.state(clock_.now(), effect.getFrame() > 0,
-                                              pointerDown_ && !controls_.holdsPointer());
-        state.sound = sound_.forFrame(options_.audio, options_.picturePaths,
-                                      !effect.source().soundImages.empty(), state.time);
-        effect.update(state);
-    } else {
-        program_.effect().setTime(clock_.now());
-        program_.effect().update();
-    }
+    KelvraFormatEffect& effect = program_.effect();
+    // A press on the panel is the panel's.
+    KelvraFrameState state = frame_.state(clock_.now(), effect.getFrame() > 0,
+                                          pointerDown_ && !controls_.holdsPointer());
+    state.sound = sound_.forFrame(options_.audio, options_.picturePaths,
+                                  !effect.source().soundImages.empty(), state.time);
+    effect.update(state);
 }
 
 void PlayerApp::draw() {
@@ -124,7 +116,7 @@ std::string PlayerApp::recordingProblem() const {
 void PlayerApp::restart() {
     program_.restart();
     clock_.restart();
-    inputs_.rewind(program_.effect(), program_.runsFormat());
+    inputs_.rewind(program_.effect());
     stepWhilePaused_ = true;
 }
 

@@ -15,9 +15,9 @@
 #include "PlayerSound.h"
 #include "ofMain.h"
 
-// The player: one feedback effect running the program file, its newest output drawn to
-// the window each frame, the file's pictures in its inputs. In a live run the file is
-// watched and each save rebuilt; a save that does not build keeps the running program
+// The player: one effect running the program file in whichever format it is written, its
+// newest output drawn to the window each frame, the file's pictures in its inputs. In a live run
+// the file is watched and each save rebuilt; a save that does not build keeps the running program
 // and shows the compiler's messages over the picture until a save builds again.
 class PlayerApp : public ofBaseApp, private PlayerActions {
 public:
@@ -39,10 +39,8 @@ public:
     void listenForOsc(std::unique_ptr<KelvraOscReceiver> receiver);
     const KelvraOscReceiver* getOscReceiver() const { return controls_.oscReceiver(); }
 
-    FeedbackEffect& getEffect() { return program_.effect(); }
-    // The effect that runs Shadertoy, ISF and glslViewer programs.
-    KelvraFormatEffect& getFormatEffect() { return program_.formatEffect(); }
-    bool runsAFormat() const { return program_.runsFormat(); }
+    // The effect that runs the program, whatever its format.
+    KelvraFormatEffect& getEffect() { return program_.effect(); }
     const std::string& getFileName() const { return fileName_; }
     // Whether the file's text (some version of it) is what runs, rather than the
     // framework's default program.

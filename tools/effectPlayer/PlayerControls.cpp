@@ -36,10 +36,6 @@ PlayerControls::PlayerControls(const PlayerOptions& options, const std::string& 
 
 void PlayerControls::giveUniforms(const KelvraProgramSource& source) {
     KelvraParameters& parameters = program_.parameterTable();
-    if (!program_.runsFormat()) {
-        parameters.clear();
-        parameters.addProgramUniforms(program_.effect().program);
-    }
     const bool controlled = panel_ || osc_;
     if (controlled) controlled_.takeProgram(source, parameters);
     format_ = source.format;

@@ -73,9 +73,9 @@ void PlayerInputs::drawVideoFrame(size_t n, double x, double y) const {
                static_cast<float>(video.getHeight() * scaleY));
 }
 
-void PlayerInputs::drawPictureInto(FeedbackEffect& effect, int n) {
+void PlayerInputs::drawPictureInto(KelvraFormatEffect& effect, int n) {
     const ofPictureLayout& layout = layouts_[static_cast<size_t>(n)];
-    effect.begin(n);
+    effect.beginPicture(n);
     ofSetColor(255);
     if (videos_[static_cast<size_t>(n)]) {
         drawVideoFrame(static_cast<size_t>(n), layout.x, layout.y);
@@ -83,45 +83,45 @@ void PlayerInputs::drawPictureInto(FeedbackEffect& effect, int n) {
         pictures_[static_cast<size_t>(n)]->draw(static_cast<float>(layout.x),
                                                 static_cast<float>(layout.y));
     }
-    effect.end(n);
+    effect.endPicture(n);
 }
 
-// The format effects read the videos' textures themselves; the framework's own inputs
+// An effect that takes textures reads the videos' own, or their fitted frames; canvases
 // take each new frame.
-void PlayerInputs::showNewFrames(bool paused, FeedbackEffect& effect, bool runsFormat) {
+void PlayerInputs::showNewFrames(bool paused, KelvraFormatEffect& effect) {
     for (size_t n = 0; n < videos_.size(); ++n) {
         if (!videos_[n]) continue;
         videos_[n]->setPaused(paused);
         videos_[n]->update();
-        takeNewVideoFrame(n, effect, runsFormat);
+        takeNewVideoFrame(n, effect);
     }
 }
 
-// A new frame goes into the framework's input, or for a format into its fitted framebuffer.
-void PlayerInputs::takeNewVideoFrame(size_t n, FeedbackEffect& effect, bool runsFormat) {
+void PlayerInputs::takeNewVideoFrame(size_t n, KelvraFormatEffect& effect) {
     if (!videos_[n]->isFrameNew()) return;
-    if (!runsFormat && static_cast<int>(n) < effect.inputCount) {
+    const bool canvases = effect.picturesAreCanvases();
+    if (canvases && static_cast<int>(n) < effect.getPictureCount()) {
         drawPictureInto(effect, static_cast<int>(n));
-    } else if (runsFormat && n < fittedVideos_.size() && fittedVideos_[n]) {
+    } else if (!canvases && n < fittedVideos_.size() && fittedVideos_[n]) {
         drawFittedVideo(n);
     }
 }
 
-void PlayerInputs::fillIfNew(FeedbackEffect& effect, const std::string& fileName) {
-    const ofFbo* inputs = effect.inputBuffers.get();
-    if (inputs == filledInputs_) return;
-    filledInputs_ = inputs;
+void PlayerInputs::drawCanvasesIfNew(KelvraFormatEffect& effect, const std::string& fileName) {
+    if (!effect.picturesAreCanvases() || !effect.takeNewCanvases()) return;
+    const int canvasCount = effect.getPictureCount();
     const int pictureCount = static_cast<int>(pictures_.size());
-    for (int n = 0; n < effect.inputCount && n < pictureCount; ++n) drawPictureInto(effect, n);
-    if (effect.inputCount > pictureCount) {
+    for (int n = 0; n < canvasCount && n < pictureCount; ++n) drawPictureInto(effect, n);
+    if (canvasCount > pictureCount) {
         std::fprintf(stderr,
                      "effectPlayer: %s reads %d inputs and %d pictures were given; "
                      "the others are opaque black\n",
-                     fileName.c_str(), effect.inputCount, pictureCount);
+                     fileName.c_str(), canvasCount, pictureCount);
     }
 }
 
-void PlayerInputs::fillFormat(KelvraFormatEffect& effect) {
+void PlayerInputs::giveTextures(KelvraFormatEffect& effect) {
+    if (effect.picturesAreCanvases()) return;
     const KelvraProgramSource& source = effect.source();
     for (int k = 0; k < source.callerPictures && k < static_cast<int>(pictures_.size()); ++k) {
         effect.setPicture(k, pictureTexture(static_cast<size_t>(k)));
@@ -141,12 +141,12 @@ void PlayerInputs::fillFormat(KelvraFormatEffect& effect) {
 
 // Stopping goes back to the start; playing again counts time from now on. The first frame
 // is shown at once, so that a restart shows the frames a fresh start does.
-void PlayerInputs::rewind(FeedbackEffect& effect, bool runsFormat) {
+void PlayerInputs::rewind(KelvraFormatEffect& effect) {
     for (size_t n = 0; n < videos_.size(); ++n) {
         if (!videos_[n] || !videos_[n]->isLoaded()) continue;
         videos_[n]->stop();
         videos_[n]->play();
         videos_[n]->update();
-        takeNewVideoFrame(n, effect, runsFormat);
+        takeNewVideoFrame(n, effect);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "KelvraDefaultProgram.h"
 #include "KelvraProgramReader.h"
 #include "ProgramFile.h"
 
@@ -14,8 +15,14 @@ void PlayerProgram::setup() {
 }
 
 void PlayerProgram::allocate() {
-    effect_.passCount = options_.passes;
-    effect_.allocate(options_.width, options_.height, options_.internalFormat);
+    effect_.setFrameworkPasses(options_.passes);
+    effect_.setFrameworkFormat(options_.internalFormat);
+    KelvraProgramSource source;
+    std::string error;
+    std::vector<std::string> messages;
+    kelvraReadProgram(options_.programPath, kelvraDefaultProgram, source, error);
+    effect_.load(source, messages);
+    effect_.allocate(options_.width, options_.height);
 }
 
 void PlayerProgram::watch() {
@@ -25,39 +32,22 @@ void PlayerProgram::watch() {
     }
 }
 
-PlayerProgram::Outcome PlayerProgram::build(const std::string& text, PlayerInputs& inputs,
-                                            KelvraProgramSource& source) {
+bool PlayerProgram::build(const std::string& text, PlayerInputs& inputs,
+                          KelvraProgramSource& source) {
     std::string error;
     if (!kelvraReadProgram(options_.programPath, text, source, error)) {
         refuse({error});
-        return Outcome::RefusedUnread;
+        return false;
     }
-    bool built = false;
-    const KelvraProgramFormat format = source.format;
-    if (format == KelvraProgramFormat::Framework) {
-        built = report_.build(effect_, text, fileName_);
-    } else if (format == KelvraProgramFormat::ModernGlsl) {
-        built = report_.build(effect_, source.passes[0].text, fileName_, &source.lineMaps[0]);
-    } else {
-        std::vector<std::string> messages;
-        built = formatEffect_.load(source, messages);
-        if (built) {
-            formatEffect_.allocate(options_.width, options_.height);
-            inputs.fillFormat(formatEffect_);
-        } else {
-            refuse(messages);
-            return Outcome::RefusedUnread;
-        }
+    std::vector<std::string> messages;
+    if (!effect_.load(source, messages)) {
+        refuse(messages);
+        return false;
     }
-    if (!built) {
-        refuse(report_.getMessages());
-        return Outcome::Refused;
-    }
-    runsFormat_ =
-        format != KelvraProgramFormat::Framework && format != KelvraProgramFormat::ModernGlsl;
+    inputs.giveTextures(effect_);
     fileRuns_ = true;
     watchIncludes(source.filesRead);
-    return Outcome::Built;
+    return true;
 }
 
 void PlayerProgram::refuse(const std::vector<std::string>& messages) {
@@ -124,37 +114,20 @@ void PlayerProgram::lookAtFiles(const std::function<void()>& reload) {
     }
 }
 
-KelvraParameters& PlayerProgram::parameterTable() {
-    return runsFormat_ ? formatEffect_.parameters() : effect_.parameters();
-}
-
-void PlayerProgram::restart() {
-    effect_.allocate(options_.width, options_.height);
-    formatEffect_.restart();
-}
-
 void PlayerProgram::drawOutput() const {
     ofSetColor(255);
-    if (runsFormat_) {
-        formatEffect_.draw(0, 0);
-    } else {
-        effect_.draw(0, 0);
-    }
+    effect_.draw(0, 0);
 }
 
 std::string PlayerProgram::storageProblem() const {
+    if (effect_.isReady()) return "";
+    const std::string missing = std::to_string(effect_.missingFramebuffers()) + " of ";
+    const std::string count = std::to_string(effect_.framebufferCount()) + " framebuffers";
     // A format's buffers take the sizes its passes ask for, which may be more than the GL
-    // holds.
-    const KelvraPassGraph& graph = formatEffect_.graph();
-    if (runsFormat_ && graph.missingFramebuffers() > 0) {
-        return "the GL cannot make " + std::to_string(graph.missingFramebuffers()) + " of " +
-               fileName_ + "'s " + std::to_string(graph.framebufferCount()) + " framebuffers";
+    // holds; the framework's contract has the player's size.
+    if (!effect_.picturesAreCanvases()) {
+        return "the GL cannot make " + missing + fileName_ + "'s " + count;
     }
-    int missing = 0;
-    for (const ofFbo& buffer : effect_.bufferPair.buffers) missing += !buffer.isAllocated();
-    for (int n = 0; n < effect_.inputCount; ++n) missing += !effect_.inputBuffers[n].isAllocated();
-    if (missing == 0) return "";
-    return "the GL cannot make " + std::to_string(missing) + " of the effect's " +
-           std::to_string(2 + effect_.inputCount) + " framebuffers at " +
+    return "the GL cannot make " + missing + "the effect's " + count + " at " +
            std::to_string(options_.width) + "x" + std::to_string(options_.height);
 }

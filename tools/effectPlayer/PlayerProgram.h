@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "BuildReport.h"
-#include "FeedbackEffect.h"
 #include "FileWatcher.h"
 #include "KelvraFormatEffect.h"
 #include "KelvraPanel.h"
@@ -15,26 +13,24 @@
 #include "PlayerMode.h"
 #include "PlayerOptions.h"
 
-// The program file and what it builds into: read by its format's reader, built into the
-// effect that runs it, watched with every file it reads in a live run, and the messages
-// about it, shown over the picture and in the panel. A save that does not build keeps the
-// running program.
+// The program file and what it builds into: read by its format's reader, run by the one
+// effect every format runs on, watched with every file it reads in a live run, and the
+// messages about it, shown over the picture and in the panel. A save that does not build
+// keeps the running program.
 class PlayerProgram {
 public:
-    // How a build went: the file's text runs now, it was refused by the effect, or it was
-    // refused before it reached the framework's inputs.
-    enum class Outcome { Built, Refused, RefusedUnread };
-
     PlayerProgram(const PlayerOptions& options, const std::string& fileName, PlayerMode mode);
 
     // The overlay ready.
     void setup();
-    // The effect at the player's size and format, before any build.
+    // The effect at the player's size and format, running the framework's own program
+    // until the file builds.
     void allocate();
     // In a live run, watches the program file; a file that cannot be watched says so.
     void watch();
-    // `source` is what the file's reader made of it.
-    Outcome build(const std::string& text, PlayerInputs& inputs, KelvraProgramSource& source);
+    // Builds the file's text; true when it runs now. `source` is what the file's reader
+    // made of it; the pictures that go in as textures are given on the way.
+    bool build(const std::string& text, PlayerInputs& inputs, KelvraProgramSource& source);
     // The program file's text as it is now, or false when it cannot be read (and says why).
     bool readFile(std::string& text);
     // Calls `reload` for each file the program read that was written since the last look;
@@ -51,15 +47,12 @@ public:
     void drawMessages() const { overlay_.draw(); }
 
     // The effect's buffers blank and its frame count back to the start.
-    void restart();
+    void restart() { effect_.restart(); }
     void drawOutput() const;
 
-    FeedbackEffect& effect() { return effect_; }
-    // The effect that runs Shadertoy, ISF and glslViewer programs.
-    KelvraFormatEffect& formatEffect() { return formatEffect_; }
-    bool runsFormat() const { return runsFormat_; }
+    KelvraFormatEffect& effect() { return effect_; }
     bool runsTheFile() const { return fileRuns_; }
-    KelvraParameters& parameterTable();
+    KelvraParameters& parameterTable() { return effect_.parameters(); }
     std::string storageProblem() const;
 
 private:
@@ -68,11 +61,8 @@ private:
     const PlayerOptions& options_;
     const std::string& fileName_;
     PlayerMode mode_;
-    FeedbackEffect effect_;
-    KelvraFormatEffect formatEffect_;
-    bool runsFormat_ = false;
+    KelvraFormatEffect effect_;
     bool fileRuns_ = false;
-    BuildReport report_;
     FileWatcher watcher_;
     std::vector<std::unique_ptr<FileWatcher>> includeWatchers_;
     MessageOverlay overlay_;

@@ -32,20 +32,45 @@ bool KelvraPassGraph::setPasses(std::vector<KelvraPass> passes, int* failedPass)
         ofShader& program = buffers[i].program;
         const bool vertexBuilt = pass.vertexText.empty() ||
                                  program.setupShaderFromSource(GL_VERTEX_SHADER, pass.vertexText);
-        if (!vertexBuilt || !program.setupShaderFromSource(GL_FRAGMENT_SHADER, pass.text) ||
-            !program.linkProgram() || !program.isLoaded()) {
+        const bool fragmentBuilt =
+            vertexBuilt && program.setupShaderFromSource(GL_FRAGMENT_SHADER, pass.text);
+        const bool linked = (fragmentBuilt || (vertexBuilt && pass.alwaysLinks)) &&
+                            program.linkProgram() && fragmentBuilt;
+        if (!linked || !program.isLoaded()) {
             if (failedPass != nullptr) *failedPass = static_cast<int>(i);
             return false;
         }
     }
-    passes_ = std::move(passes);
-    buffers_ = std::move(buffers);
+    if (sameBuffers(passes)) {
+        for (size_t i = 0; i < passes.size(); ++i) {
+            buffers_[i].program = std::move(buffers[i].program);
+        }
+        passes_ = std::move(passes);
+        for (Buffer& buffer : buffers_) buffer.inputBuffers.clear();
+    } else {
+        passes_ = std::move(passes);
+        buffers_ = std::move(buffers);
+        if (width_ > 0) allocate(width_, height_);
+    }
     for (Buffer& buffer : buffers_) {
         for (const KelvraPassInput& input : passes_[&buffer - buffers_.data()].inputs) {
             buffer.inputBuffers.push_back(bufferIndex(input.buffer));
         }
     }
-    if (width_ > 0) allocate(width_, height_);
+    return true;
+}
+
+bool KelvraPassGraph::sameBuffers(const std::vector<KelvraPass>& passes) const {
+    if (width_ == 0 || passes.size() != passes_.size()) return false;
+    for (size_t i = 0; i < passes.size(); ++i) {
+        const KelvraPass& now = passes_[i];
+        const KelvraPass& next = passes[i];
+        if (next.name != now.name || next.internalFormat != now.internalFormat ||
+            next.persistent != now.persistent || next.opaqueStart != now.opaqueStart || next.size ||
+            now.size || buffers_[i].lentPair != nullptr) {
+            return false;
+        }
+    }
     return true;
 }
 

@@ -54,6 +54,9 @@ struct KelvraPass {
     int runs = 1;
     // Its buffer starts (and clear() blanks it to) opaque black rather than transparent.
     bool opaqueStart = false;
+    // Linked even when its fragment program did not compile, as KelvraObject builds a text
+    // (the kit then also logs that nothing compiled).
+    bool alwaysLinks = false;
 };
 
 // How a pass's pair moves on after each run.
@@ -89,7 +92,9 @@ public:
 
     // Builds every pass's program. When one does not build (the compiler's messages are
     // in the kit's log) it gives false, names that pass in `failedPass` when given, and
-    // the graph keeps what it ran before.
+    // the graph keeps what it ran before. Passes with the same names, formats, persistence
+    // and starts as the running ones, none sized by a function of its own, keep the running
+    // buffers and their contents: a new program continues from the frame it replaces.
     bool setPasses(std::vector<KelvraPass> passes, int* failedPass = nullptr);
     // One pass on its owner's pair and program rather than the graph's: the graph neither
     // builds, sizes nor blanks them, and runs the pass whether or not it was allocated.
@@ -158,6 +163,7 @@ private:
     };
 
     int bufferIndex(const std::string& name) const;
+    bool sameBuffers(const std::vector<KelvraPass>& passes) const;
     const ofTexture& inputTexture(const Buffer& buffer, size_t input) const;
     void bindInputs(const Buffer& buffer, const KelvraPass& pass) const;
     void runPass(int index);

@@ -13,13 +13,43 @@ constexpr float kAudioSampleRate = 44100;
 
 }  // namespace
 
+namespace {
+
+bool isFrameworkContract(KelvraProgramFormat format) {
+    return format == KelvraProgramFormat::Framework || format == KelvraProgramFormat::ModernGlsl;
+}
+
+bool sameTexts(const std::vector<KelvraPass>& running, const std::vector<KelvraPass>& next) {
+    if (running.size() != next.size()) return false;
+    for (size_t i = 0; i < running.size(); ++i) {
+        if (running[i].text != next[i].text || running[i].vertexText != next[i].vertexText) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool KelvraFormatEffect::load(const KelvraProgramSource& source,
                               std::vector<std::string>& messages) {
     messages.clear();
+    const bool contract = isFrameworkContract(source.format);
+    const bool wasContract = onFrameworkContract();
+    const bool continues = contract && wasContract;
+    std::vector<KelvraPass> passes = source.passes;
+    for (KelvraPass& pass : passes) {
+        if (!contract) continue;
+        pass.runs = frameworkRuns_;
+        pass.internalFormat = frameworkFormat_;
+    }
     std::vector<std::string> logged;
     int failed = -1;
     bool built = false;
-    {
+    if (continues && sameTexts(graph_.getPasses(), passes)) {
+        // The running program is this text already: nothing to build again.
+        built = true;
+    } else {
         // The lines still reach standard error as the kit writes them.
         const ofScopedLogSink* self = nullptr;
         const ofScopedLogSink capture(
@@ -28,7 +58,7 @@ bool KelvraFormatEffect::load(const KelvraProgramSource& source,
                 if (self != nullptr) self->passOn(level, message);
             });
         self = &capture;
-        built = graph_.setPasses(source.passes, &failed);
+        built = graph_.setPasses(std::move(passes), &failed);
     }
     if (!built) {
         const std::string file = ofFileNameOf(source.filesRead.empty() ? "" : source.filesRead[0]);
@@ -58,14 +88,21 @@ bool KelvraFormatEffect::load(const KelvraProgramSource& source,
     for (size_t pass = 0; pass < source_.passes.size(); ++pass) {
         table.addProgramUniforms(graph_.getProgram(static_cast<int>(pass)));
     }
-    const size_t pictureCount =
-        static_cast<size_t>(source_.callerPictures) + source_.importedPictures.size();
-    pictures_.resize(pictureCount);
-    for (std::unique_ptr<ofFbo>& picture : pictures_) {
-        if (!picture) picture = std::make_unique<ofFbo>();
+    if (contract) {
+        fitCanvases(!continues);
+    } else {
+        // The framework's canvases are no format's pictures, which start without storage.
+        if (wasContract) pictures_.clear();
+        pictures_.resize(static_cast<size_t>(source_.callerPictures) +
+                         source_.importedPictures.size());
+        for (std::unique_ptr<ofFbo>& picture : pictures_) {
+            if (!picture) picture = std::make_unique<ofFbo>();
+        }
     }
     soundImages_.allocate(source_.soundImages);
     givePictures();
+    if (continues) return true;
+    if (width_ > 0) graph_.allocate(width_, height_);
     restart();
     return true;
 }
@@ -74,7 +111,79 @@ void KelvraFormatEffect::allocate(int width, int height) {
     width_ = width;
     height_ = height;
     graph_.allocate(width, height);
+    for (std::unique_ptr<ofFbo>& canvas : pictures_) {
+        if (onFrameworkContract() && !canvas->isAllocated()) allocateCanvas(*canvas);
+    }
+    givePictures();
     restart();
+}
+
+bool KelvraFormatEffect::onFrameworkContract() const {
+    return isFrameworkContract(source_.format) && !graph_.getPasses().empty();
+}
+
+// One canvas for each picture the pass reads; a new number of them makes them all anew,
+// opaque black, as KelvraObject makes its inputs.
+void KelvraFormatEffect::fitCanvases(bool renew) {
+    size_t count = 0;
+    for (const KelvraPassInput& input : graph_.getPasses().front().inputs) {
+        count += input.source == KelvraPassInput::Source::Picture;
+    }
+    if (!renew && count == pictures_.size()) return;
+    pictures_.clear();
+    pictures_.resize(count);
+    for (std::unique_ptr<ofFbo>& canvas : pictures_) {
+        canvas = std::make_unique<ofFbo>();
+        if (width_ > 0) allocateCanvas(*canvas);
+    }
+    newCanvases_ = true;
+}
+
+void KelvraFormatEffect::allocateCanvas(ofFbo& canvas) const {
+    canvas.allocate(width_, height_, frameworkFormat_, 0);
+    canvas.begin();
+    ofClear(0, 255);
+    canvas.end();
+}
+
+bool KelvraFormatEffect::takeNewCanvases() {
+    const bool renewed = newCanvases_;
+    newCanvases_ = false;
+    return renewed;
+}
+
+void KelvraFormatEffect::beginPicture(int k) {
+    if (!picturesAreCanvases() || k < 0 || k >= getPictureCount()) return;
+    ofPushStyle();
+    ofPushMatrix();
+    pictures_[static_cast<size_t>(k)]->begin();
+    ofClear(0, 255);
+}
+
+void KelvraFormatEffect::endPicture(int k) {
+    if (!picturesAreCanvases() || k < 0 || k >= getPictureCount()) return;
+    pictures_[static_cast<size_t>(k)]->end();
+    ofPopMatrix();
+    ofPopStyle();
+}
+
+const ofTexture& KelvraFormatEffect::getPictureTexture(int k) const {
+    static const ofTexture none;
+    if (k < 0 || k >= getPictureCount() || !pictures_[static_cast<size_t>(k)]->isAllocated()) {
+        return none;
+    }
+    return pictures_[static_cast<size_t>(k)]->getTextureReference();
+}
+
+int KelvraFormatEffect::framebufferCount() const {
+    return graph_.framebufferCount() + (onFrameworkContract() ? getPictureCount() : 0);
+}
+
+int KelvraFormatEffect::missingFramebuffers() const {
+    int missing = graph_.missingFramebuffers();
+    if (!onFrameworkContract()) return missing;
+    for (const std::unique_ptr<ofFbo>& canvas : pictures_) missing += !canvas->isAllocated();
+    return missing;
 }
 
 void KelvraFormatEffect::setPicture(int k, const ofTexture& picture) {
@@ -103,8 +212,10 @@ void KelvraFormatEffect::setPicture(int k, const ofTexture& picture) {
 // The pictures by number: the caller's and the imported ones, then the sound images.
 void KelvraFormatEffect::givePictures() {
     std::vector<const ofTexture*> textures;
-    const size_t ownPictures =
-        static_cast<size_t>(source_.callerPictures) + source_.importedPictures.size();
+    // A canvas for each of the framework's pictures; the formats' caller's and imported ones.
+    const size_t ownPictures = onFrameworkContract() ? pictures_.size()
+                                                     : static_cast<size_t>(source_.callerPictures) +
+                                                           source_.importedPictures.size();
     for (size_t k = 0; k < ownPictures; ++k) {
         const bool given = k < pictures_.size() && pictures_[k] && pictures_[k]->isAllocated();
         textures.push_back(given ? &pictures_[k]->getTextureReference() : nullptr);
@@ -162,8 +273,20 @@ void KelvraFormatEffect::setFormatUniforms(const ofShader& program, int passInde
             break;
         case KelvraProgramFormat::Framework:
         case KelvraProgramFormat::ModernGlsl:
+            setFrameworkUniforms(program);
             break;
     }
+}
+
+// "backbuffer" and the pictures with their sizes are the pass's inputs; the rest, with
+// the pointer in window pixels over the effect's size, y down, as KelvraObject gives it.
+void KelvraFormatEffect::setFrameworkUniforms(const ofShader& program) const {
+    const float w = static_cast<float>(width_), h = static_cast<float>(height_);
+    program.setUniform1f("time", state_.time);
+    program.setUniform2f("size", w, h);
+    program.setUniform2f("resolution", w, h);
+    program.setUniform2f("mouse", state_.pointerX / w, state_.pointerY / h);
+    program.setUniform1f("frame", static_cast<float>(frame_));
 }
 
 void KelvraFormatEffect::setShadertoyUniforms(const ofShader& program, float width,

@@ -27,17 +27,47 @@ struct KelvraFrameState {
 // Runs a program read by a format's reader on a pass graph: the source's pictures in
 // inputs of their own (turned over once for the formats with y upwards), its parameters
 // in the graph's table, and each format's built-in uniforms (Shadertoy's iTime and
-// iMouse, ISF's TIME and PASSINDEX, glslViewer's u_time, ...) set every pass.
+// iMouse, ISF's TIME and PASSINDEX, glslViewer's u_time, the framework's time, size,
+// resolution, mouse and frame, ...) set every pass.
+//
+// A program on the framework's contract (its own dialect, modern GLSL) is one persistent
+// pass, "backbuffer" its own newest output, that starts opaque black; its pictures are
+// canvases of the effect's size and format, opaque black until the caller draws into them.
+// A new program of that kind continues from the frame it replaces, canvases included when
+// their number stays.
 class KelvraFormatEffect {
 public:
     // Builds the source's passes; false when one does not build, with the compiler's
-    // messages mapped to the user's files in `messages`. The running program stays.
+    // messages mapped to the user's files in `messages`. The running program stays. The
+    // effect's buffers are sized again (for a size that depends on a parameter) and start
+    // blank, unless the program continues.
     bool load(const KelvraProgramSource& source, std::vector<std::string>& messages);
     void allocate(int width, int height);
+    // For programs on the framework's contract, from the next load on: the runs of the pass
+    // each update, each reading the one before, and the format of its buffer and canvases.
+    void setFrameworkPasses(int runs) { frameworkRuns_ = runs; }
+    void setFrameworkFormat(int internalFormat) { frameworkFormat_ = internalFormat; }
     // The caller's picture `k` (and, for ISF, the imported ones after them): drawn once
     // into an input of its own size.
     void setPicture(int k, const ofTexture& picture);
     int getPictureCount() const { return static_cast<int>(pictures_.size()); }
+    // Whether the pictures are canvases the caller draws into, between beginPicture(k) and
+    // endPicture(k) (which blanks canvas k to opaque black first), rather than textures for
+    // setPicture.
+    bool picturesAreCanvases() const { return onFrameworkContract(); }
+    void beginPicture(int k);
+    void endPicture(int k);
+    // Picture k as the passes read it (an empty texture for a number the effect lacks).
+    const ofTexture& getPictureTexture(int k) const;
+    // Whether the canvases were made anew (opaque black) since the last call.
+    bool takeNewCanvases();
+    // Whether every framebuffer the effect runs on has its storage; false before allocate
+    // and when the GL could not make one at the size and format asked for.
+    bool isReady() const { return missingFramebuffers() == 0 && graph_.isReady(); }
+    // How many framebuffers the effect runs on (buffers and canvases), and how many of them
+    // have no storage.
+    int framebufferCount() const;
+    int missingFramebuffers() const;
 
     void update(const KelvraFrameState& state);
     // Buffers blank, the frame count and the pointer's click back to their start.
@@ -56,8 +86,12 @@ private:
     void setShadertoyUniforms(const ofShader& program, float width, float height) const;
     void setIsfUniforms(const ofShader& program, int passIndex, float width, float height) const;
     void setGlslViewerUniforms(const ofShader& program, float width, float height) const;
+    void setFrameworkUniforms(const ofShader& program) const;
     void followPointer();
     void givePictures();
+    bool onFrameworkContract() const;
+    void fitCanvases(bool renew);
+    void allocateCanvas(ofFbo& canvas) const;
 
     KelvraProgramSource source_;
     KelvraPassGraph graph_;
@@ -70,4 +104,7 @@ private:
     // z negative once released, w positive on the frame of the press only.
     float mouse_[4] = {0, 0, 0, 0};
     bool wasDown_ = false;
+    int frameworkRuns_ = 1;
+    int frameworkFormat_ = GL_RGBA8;
+    bool newCanvases_ = false;
 };

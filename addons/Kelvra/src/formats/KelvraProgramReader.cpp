@@ -74,6 +74,30 @@ std::vector<std::string> frameworkInputNames(const std::string& text) {
     return names;
 }
 
+// The framework's contract as one pass: "backbuffer" its own newest output, tex n picture
+// n with its size in size n, starting opaque black as KelvraObject's pair does, built as
+// KelvraObject builds a text.
+KelvraPass frameworkPass(std::string text, const std::vector<std::string>& inputNames) {
+    KelvraPass pass;
+    pass.name = "output";
+    pass.text = std::move(text);
+    pass.opaqueStart = true;
+    pass.alwaysLinks = true;
+    KelvraPassInput backbuffer;
+    backbuffer.uniform = "backbuffer";
+    backbuffer.source = KelvraPassInput::Source::Buffer;
+    backbuffer.buffer = pass.name;
+    pass.inputs.push_back(backbuffer);
+    for (size_t n = 0; n < inputNames.size(); ++n) {
+        KelvraPassInput input;
+        input.uniform = inputNames[n];
+        input.picture = static_cast<int>(n);
+        input.sizeUniform = "size" + std::to_string(n);
+        pass.inputs.push_back(input);
+    }
+    return pass;
+}
+
 }  // namespace
 
 KelvraProgramFormat kelvraRecognizeFormat(const std::string& path, const std::string& text) {
@@ -93,10 +117,8 @@ bool kelvraReadProgram(const std::string& path, const std::string& text,
     source.format = kelvraRecognizeFormat(path, text);
     switch (source.format) {
         case KelvraProgramFormat::Framework: {
-            KelvraPass pass;
-            pass.name = "output";
-            pass.text = text;
-            source.passes.push_back(std::move(pass));
+            source.pictureNames = frameworkInputNames(text);
+            source.passes.push_back(frameworkPass(text, source.pictureNames));
             KelvraLineMap map;
             map.files.push_back(ofFileNameOf(path));
             int lines = 1;
@@ -104,7 +126,6 @@ bool kelvraReadProgram(const std::string& path, const std::string& text,
             for (int line = 1; line <= lines; ++line) map.lines.emplace_back(0, line);
             source.lineMaps.push_back(std::move(map));
             source.filesRead.push_back(path);
-            source.pictureNames = frameworkInputNames(text);
             source.callerPictures = static_cast<int>(source.pictureNames.size());
             return true;
         }
@@ -135,13 +156,11 @@ bool kelvraReadModernGlsl(const std::string& path, const std::string& text,
                          (profile.empty() ? "" : " " + profile) + "\n" +
                          kelvraSamplerHelpers(version));
     if (!program.addUserText(path, text, error)) return false;
-    KelvraPass pass;
-    pass.name = "output";
-    pass.text = program.text();
-    source.passes.push_back(std::move(pass));
+    source.pictureNames = frameworkInputNames(text);
+    // The effect counts its inputs in the text it runs, included files and all.
+    source.passes.push_back(frameworkPass(program.text(), frameworkInputNames(program.text())));
     source.lineMaps.push_back(program.lineMap());
     source.filesRead = program.filesRead();
-    source.pictureNames = frameworkInputNames(text);
     source.callerPictures = static_cast<int>(source.pictureNames.size());
     return true;
 }

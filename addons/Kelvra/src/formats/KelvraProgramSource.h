@@ -9,7 +9,7 @@
 
 // The program formats a file may be written in.
 enum class KelvraProgramFormat {
-    Framework,   // the framework's own dialect, run by KelvraObject as it is
+    Framework,   // the framework's own dialect, as KelvraObject runs it
     ModernGlsl,  // the framework's contract in #version 3xx or with sampler2D inputs
     Shadertoy,   // mainImage, or Shadertoy's JSON export with its buffers
     Isf,         // Interactive Shader Format: a JSON header comment, INPUTS and PASSES
@@ -49,9 +49,9 @@ struct KelvraSoundImage {
 // its declared parameters, the pictures it reads and every file it read.
 struct KelvraProgramSource {
     KelvraProgramFormat format = KelvraProgramFormat::Framework;
-    // For the framework's own and modern GLSL, one pass the framework's effect runs; for
-    // the others the passes of a KelvraPassGraph, the last being the output. The size of a
-    // buffer may depend on the parameters, read at allocate.
+    // The passes of a KelvraPassGraph, the last being the output; for the framework's own
+    // and modern GLSL one persistent pass on the framework's contract. The size of a buffer
+    // may depend on the parameters, read at allocate.
     std::vector<KelvraPass> passes;
     std::vector<KelvraLineMap> lineMaps;  // one per pass
     // For passes with a vertex program (ISF's .vs), its line map; empty otherwise.
