@@ -1,24 +1,40 @@
-#include "KelvraObject.h"
+#include "KelvraPassGraph.h"
 #include "ofMain.h"
 
-// A feedback effect with an update of its own: every update reads the newest frame and
-// writes the other framebuffer of the pair, which then holds the newest frame.
-class FeedbackEffect : public KelvraObject {
+// A feedback effect: one persistent pass that reads its own newest output as "backbuffer"
+// and writes the other framebuffer of its pair, one step every update. The pointer leaves
+// a trail that fades.
+class TrailApp : public ofBaseApp {
 public:
-    void update() override {
-        if (bufferPair.destination == nullptr) return;  // not allocated yet
-        const ofFbo& previous = bufferPair.buffers[newest_];
-        ofFbo& next = bufferPair.buffers[1 - newest_];
-        next.begin();
-        program.begin();
-        program.setUniformTexture("backbuffer", previous.getTextureReference(), 0);
-        renderFrame(-1, -1);
-        program.end();
-        next.end();
-        newest_ = 1 - newest_;
-        setOutput(next);  // what getOutputTexture() and draw() show
+    void setup() override {
+        KelvraPass trail;
+        trail.name = "trail";
+        trail.text = R"(
+uniform sampler2DRect backbuffer;
+uniform vec2 pointer;
+void main() {
+    vec4 previous = texture2DRect(backbuffer, gl_TexCoord[0].st);
+    float brush = step(distance(gl_FragCoord.xy, pointer), 8.0);
+    gl_FragColor = vec4(max(previous.rgb * 0.97, vec3(brush)), 1.0);
+}
+)";
+        KelvraPassInput backbuffer;
+        backbuffer.uniform = "backbuffer";
+        backbuffer.source = KelvraPassInput::Source::Buffer;
+        backbuffer.buffer = trail.name;  // its own buffer: the pass is persistent
+        trail.inputs.push_back(backbuffer);
+        trail_.setPasses({trail});
+        trail_.setPassUniforms([](const ofShader& program, int, float, float) {
+            program.setUniform2f("pointer", static_cast<float>(ofGetMouseX()),
+                                 static_cast<float>(ofGetMouseY()));
+        });
+        trail_.allocate(ofGetWidth(), ofGetHeight());
+    }
+    void update() override { trail_.update(); }
+    void draw() override {
+        trail_.draw(0, 0, static_cast<float>(ofGetWidth()), static_cast<float>(ofGetHeight()));
     }
 
 private:
-    int newest_ = 0;
+    KelvraPassGraph trail_;
 };

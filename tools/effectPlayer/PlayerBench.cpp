@@ -3,8 +3,8 @@
 // several rounds so that drift on the machine hits both alike:
 //   framework  a plain KelvraObject: its generic update() and its output drawn into the
 //              window, the least any application that shows an effect does;
-//   player     the player's whole frame: the file watcher's look, the feedback effect's
-//              passes with its own uniforms, the title, the output and the overlay drawn.
+//   player     the player's whole frame: the file watcher's look, the effect's persistent
+//              pass with its uniforms, the title, the output and the overlay drawn.
 // Every frame ends with glFinish; a frame's time is the span between two displayed frames,
 // the kit's own loop included, as a person sees it.
 #include <algorithm>

@@ -138,6 +138,17 @@ void KelvraPassGraph::blank(Buffer& buffer, const KelvraPass& pass) {
     }
 }
 
+bool KelvraPassGraph::drawInto(const std::string& name, const std::function<void()>& draw) {
+    const int index = bufferIndex(name);
+    if (index < 0 || width_ == 0) return false;
+    // The newest output is the caller's to overwrite: the graph only ever reads it.
+    ofFbo& target = const_cast<ofFbo&>(buffers_[static_cast<size_t>(index)].newest());
+    target.begin();
+    draw();
+    target.end();
+    return true;
+}
+
 void KelvraPassGraph::update() {
     if (buffers_.empty()) return;
     // Only a graph of lent passes runs without allocate: its owner sized them.

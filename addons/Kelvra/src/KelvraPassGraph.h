@@ -117,6 +117,10 @@ public:
     void update();
     // Every buffer back to transparent black.
     void clear();
+    // Runs `draw` inside the named buffer's newest output, what the next pass that reads it
+    // sees: a first frame of the caller's. False for a name the graph does not have, or
+    // before allocate.
+    bool drawInto(const std::string& name, const std::function<void()>& draw);
 
     const std::vector<KelvraPass>& getPasses() const { return passes_; }
     // Pass `index`'s program (an unloaded one for an index the graph does not have).

@@ -23,13 +23,29 @@ void main() {
 }  // namespace
 
 LifeEffect::LifeEffect() {
-    // Compiled by allocate, which gives the effect its size first.
-    fragmentCode = lifeProgram;
+    KelvraPass life;
+    life.name = "life";
+    life.text = lifeProgram;
+    life.internalFormat = GL_RGBA;
+    KelvraPassInput backbuffer;
+    backbuffer.uniform = "backbuffer";
+    backbuffer.source = KelvraPassInput::Source::Buffer;
+    backbuffer.buffer = life.name;  // its own: the pass is persistent
+    life.inputs.push_back(backbuffer);
+    field_.setPasses({life});
+    field_.setPassUniforms([](const ofShader& program, int, float width, float height) {
+        program.setUniform2f("size", width, height);
+    });
+}
+
+void LifeEffect::allocate(int width, int height) {
+    width_ = width;
+    height_ = height;
+    field_.allocate(width, height);
 }
 
 void LifeEffect::seed(const std::vector<unsigned char>& cells) {
-    const int w = static_cast<int>(width), h = static_cast<int>(height);
-    if (bufferPair.destination == nullptr || cells.size() != static_cast<size_t>(w) * h) return;
+    if (width_ == 0 || cells.size() != static_cast<size_t>(width_) * height_) return;
     std::vector<unsigned char> rgba(cells.size() * 4);
     for (size_t i = 0; i < cells.size(); ++i) {
         const unsigned char level = cells[i] != 0 ? 255 : 0;
@@ -37,31 +53,17 @@ void LifeEffect::seed(const std::vector<unsigned char>& cells) {
         rgba[4 * i + 3] = 255;
     }
     ofTexture first;
-    first.allocate(w, h, GL_RGBA);
-    first.loadData(rgba.data(), w, h);
-    newest_ = 0;
-    ofFbo& field = bufferPair.buffers[newest_];
-    field.begin();
-    ofPushStyle();
-    ofDisableAlphaBlending();
-    ofSetColor(255);
-    first.draw(0, 0);
-    ofPopStyle();
-    field.end();
-    setOutput(field);
+    first.allocate(width_, height_, GL_RGBA);
+    first.loadData(rgba.data(), width_, height_);
+    field_.drawInto("life", [&first] {
+        ofPushStyle();
+        ofDisableAlphaBlending();
+        ofSetColor(255);
+        first.draw(0, 0);
+        ofPopStyle();
+    });
 }
 
-void LifeEffect::update() {
-    if (bufferPair.destination == nullptr) return;
-    const ofFbo& current = bufferPair.buffers[newest_];
-    ofFbo& next = bufferPair.buffers[1 - newest_];
-    next.begin();
-    program.begin();
-    program.setUniformTexture("backbuffer", current.getTextureReference(), 0);
-    program.setUniform2f("size", width, height);
-    renderFrame(-1, -1);
-    program.end();
-    next.end();
-    newest_ = 1 - newest_;
-    setOutput(next);
+void LifeEffect::draw(float x, float y) const {
+    field_.draw(x, y, static_cast<float>(width_), static_cast<float>(height_));
 }
