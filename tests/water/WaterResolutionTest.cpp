@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "WaterTestSupport.h"
 #include "ofMain.h"
@@ -175,6 +176,38 @@ TEST_F(WaterTest, AFieldOfThePicturesSizeIsNotReduced) {
         EXPECT_EQ(water.getFieldWidth(), 37);
         EXPECT_EQ(water.inputBuffers[1].getWidth(), 37);
         EXPECT_FALSE(water.scaledRenderProgram.isLoaded());
+    }
+}
+
+// A water rendering on draw gives, straight into the target, the bytes a water rendering
+// in update() gives by drawing its float render: over a field smaller than the picture,
+// whose render reads it between texels, and while paused, with the brush painting the
+// field the still surface does not show.
+TEST_F(WaterTest, RenderingOnDrawOverAReducedOrPausedFieldGivesTheFloatRendersBytes) {
+    writePicture("picture.png", 38, 24);
+    for (const bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "moving");
+        ofxWater inUpdate, onDraw;
+        onDraw.setRenderOnDraw(true);
+        ofFbo inUpdateTarget, onDrawTarget;
+        for (auto [water, target] :
+             {std::pair{&inUpdate, &inUpdateTarget}, std::pair{&onDraw, &onDrawTarget}}) {
+            water->resolution = ofxWaterResolution::scale(0.5f);
+            water->loadBackground("picture.png");
+            target->allocate(40, 26, GL_RGBA);
+            water->drop(19.f, 12.f, 3.f, 1.f);
+            for (int step = 0; step < 4; ++step) water->update();
+            water->pause(paused);
+            water->brush(8.f, 8.f);
+            water->update();
+            target->begin();
+            ofClear(0, 255);
+            ofSetColor(255);
+            water->draw(1, 2);
+            target->end();
+        }
+        ASSERT_TRUE(onDraw.isFieldReduced());
+        EXPECT_EQ(readTexels(onDrawTarget), readTexels(inUpdateTarget));
     }
 }
 
