@@ -14,7 +14,8 @@ void ofFbo::release() {
     texture_.clear();
 }
 
-void ofFbo::allocate(int width, int height, int internalFormat, int numSamples) {
+void ofFbo::allocate(int width, int height, int internalFormat, int numSamples,
+                     GLenum textureTarget) {
     release();
     if (numSamples != 0) {
         ofLog(OF_LOG_WARNING, "ofFbo: multisampling is not supported; allocating " +
@@ -22,11 +23,11 @@ void ofFbo::allocate(int width, int height, int internalFormat, int numSamples) 
     }
     if (width == 0) width = kitDetail::getWindowTarget().width;
     if (height == 0) height = kitDetail::getWindowTarget().height;
-    if (!texture_.allocate(width, height, internalFormat)) return;
+    if (!texture_.allocate(width, height, internalFormat, textureTarget)) return;
 
     framebuffer_ = ofCreateFramebuffer();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_.get());
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_RECTANGLE,
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, textureTarget,
                            texture_.getTextureId(), 0);
     depthClearPending_ = false;
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);

@@ -4,18 +4,19 @@
 #include "ofGLHandle.h"
 #include "ofTexture.h"
 
-// An off-screen target: one rectangle colour texture, and a depth-stencil buffer from the
-// time depth or stencil testing is first used on it (ofEnableDepthTest, or either test
-// on when begin() is called); until then depth clears are remembered, not done.
-// Inside it, what is drawn at (x, y) lands on texel (x, y), counted from row 0. Movable
-// (the moved-from framebuffer is empty), not copyable.
+// An off-screen target: one colour texture (a rectangle one unless told), and a depth-stencil
+// buffer from the time depth or stencil testing is first used on it (ofEnableDepthTest, or either
+// test on when begin() is called); until then depth clears are remembered, not done. Inside it,
+// what is drawn at (x, y) lands on texel (x, y), counted from row 0. Movable (the moved-from
+// framebuffer is empty), not copyable.
 class ofFbo {
 public:
     // A width or height of 0 stands for the window's. A second call replaces the
     // old storage and its contents; the new contents are undefined until cleared.
     // Only single-sampled storage exists: a sample count other than 0 is logged and
-    // treated as 0.
-    void allocate(int width, int height, int internalFormat = GL_RGBA, int numSamples = 0);
+    // treated as 0. `textureTarget` is GL_TEXTURE_RECTANGLE or GL_TEXTURE_2D.
+    void allocate(int width, int height, int internalFormat = GL_RGBA, int numSamples = 0,
+                  GLenum textureTarget = GL_TEXTURE_RECTANGLE);
 
     // Drawing between begin and end goes into this framebuffer, with a viewport of
     // its size and (with setupScreen) a projection of one unit per pixel, y up from

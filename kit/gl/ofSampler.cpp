@@ -1,11 +1,23 @@
 #include "ofSampler.h"
 
+bool ofSamplerSettings::readsMipmaps() const {
+    return minifying == GL_NEAREST_MIPMAP_NEAREST || minifying == GL_LINEAR_MIPMAP_NEAREST ||
+           minifying == GL_NEAREST_MIPMAP_LINEAR || minifying == GL_LINEAR_MIPMAP_LINEAR;
+}
+
 void ofSampler::allocate(GLenum filter) {
+    ofSamplerSettings settings;
+    settings.minifying = settings.magnifying = filter;
+    allocate(settings);
+}
+
+void ofSampler::allocate(const ofSamplerSettings& settings) {
     name_ = ofCreateSampler();
-    glSamplerParameteri(name_.get(), GL_TEXTURE_MIN_FILTER, static_cast<GLint>(filter));
-    glSamplerParameteri(name_.get(), GL_TEXTURE_MAG_FILTER, static_cast<GLint>(filter));
-    glSamplerParameteri(name_.get(), GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(name_.get(), GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(name_.get(), GL_TEXTURE_MIN_FILTER, static_cast<GLint>(settings.minifying));
+    glSamplerParameteri(name_.get(), GL_TEXTURE_MAG_FILTER,
+                        static_cast<GLint>(settings.magnifying));
+    glSamplerParameteri(name_.get(), GL_TEXTURE_WRAP_S, static_cast<GLint>(settings.wrapS));
+    glSamplerParameteri(name_.get(), GL_TEXTURE_WRAP_T, static_cast<GLint>(settings.wrapT));
 }
 
 void ofSampler::bind(int unit) const {

@@ -91,7 +91,12 @@ GLint ofShader::location(const char* name) const {
 void ofShader::setUniformTexture(const char* name, const ofTexture& texture, int unit) const {
     if (!isLoaded()) return;
     glActiveTexture(GL_TEXTURE0 + unit);
-    glBindTexture(texture.getTextureTarget(), texture.getTextureId());
+    if (texture.isAllocated()) {
+        glBindTexture(texture.getTextureTarget(), texture.getTextureId());
+    } else {
+        glBindTexture(GL_TEXTURE_RECTANGLE, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
     glActiveTexture(GL_TEXTURE0);
     glUniform1i(location(name), unit);
 }

@@ -5,6 +5,7 @@
 #include "../utils/ofLog.h"
 #include "ofGLDebug.h"
 #include "ofQuad.h"
+#include "ofSampler.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ std::string sizeText(int w, int h) {
 }
 
 template <typename Channel>
-void readTexels(GLuint name, GLenum type, int width, int height, std::vector<Channel>& rgba) {
+void readTexels(GLuint name, GLenum target, GLenum type, int width, int height,
+                std::vector<Channel>& rgba) {
     rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     if (rgba.empty()) return;
 #ifdef __EMSCRIPTEN__
@@ -27,40 +29,44 @@ void readTexels(GLuint name, GLenum type, int width, int height, std::vector<Cha
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
     const ofFramebufferHandle reader = ofCreateFramebuffer();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, reader.get());
-    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_RECTANGLE, name,
-                           0);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, name, 0);
     glReadPixels(0, 0, width, height, GL_RGBA, type, rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
 #else
-    glBindTexture(GL_TEXTURE_RECTANGLE, name);
+    glBindTexture(target, name);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_RECTANGLE, 0, GL_RGBA, type, rgba.data());
+    glGetTexImage(target, 0, GL_RGBA, type, rgba.data());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glBindTexture(GL_TEXTURE_RECTANGLE, 0);
+    glBindTexture(target, 0);
 #endif
 }
 
 }  // namespace
 
-bool ofTexture::allocate(int w, int h, int format) {
+bool ofTexture::allocate(int w, int h, int format, GLenum target) {
     clear();
+    if (target != GL_TEXTURE_RECTANGLE && target != GL_TEXTURE_2D) {
+        ofLog(OF_LOG_ERROR, "ofTexture: only rectangle and 2-D textures are made here");
+        return false;
+    }
     GLint largest = 0;
-    glGetIntegerv(GL_MAX_RECTANGLE_TEXTURE_SIZE, &largest);
+    glGetIntegerv(target == GL_TEXTURE_2D ? GL_MAX_TEXTURE_SIZE : GL_MAX_RECTANGLE_TEXTURE_SIZE,
+                  &largest);
     if (w < 0 || h < 0 || w > largest || h > largest) {
         ofLog(OF_LOG_ERROR, "ofTexture: cannot create a " + sizeText(w, h) +
                                 " texture (largest is " + std::to_string(largest) + ")");
         return false;
     }
     ofTextureHandle texture = ofCreateTexture();
-    glBindTexture(GL_TEXTURE_RECTANGLE, texture.get());
-    glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_RECTANGLE, 0, format, w, h, 0, GL_RGBA,
+    glBindTexture(target, texture.get());
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(target, 0, format, w, h, 0, GL_RGBA,
                  isFloatFormat(format) ? GL_FLOAT : GL_UNSIGNED_BYTE, nullptr);
-    const bool created = ofBoundTextureHasStorage(GL_TEXTURE_RECTANGLE, w, h);
-    glBindTexture(GL_TEXTURE_RECTANGLE, 0);
+    const bool created = ofBoundTextureHasStorage(target, w, h);
+    glBindTexture(target, 0);
     if (!created) {
         ofLog(OF_LOG_ERROR, "ofTexture: the GL could not create a " + sizeText(w, h) +
                                 " texture; its error flag is left pending for the caller");
@@ -70,27 +76,64 @@ bool ofTexture::allocate(int w, int h, int format) {
     width_ = w;
     height_ = h;
     internalFormat_ = format;
+    target_ = target;
+    hasMipmaps_ = false;
     return true;
+}
+
+void ofTexture::setWrap(GLenum wrapS, GLenum wrapT) {
+    if (!isAllocated()) return;
+    if (target_ == GL_TEXTURE_RECTANGLE &&
+        (wrapS != GL_CLAMP_TO_EDGE || wrapT != GL_CLAMP_TO_EDGE)) {
+        ofLog(OF_LOG_WARNING, "ofTexture: a rectangle texture only clamps to its edge");
+        return;
+    }
+    glBindTexture(target_, name_.get());
+    glTexParameteri(target_, GL_TEXTURE_WRAP_S, static_cast<GLint>(wrapS));
+    glTexParameteri(target_, GL_TEXTURE_WRAP_T, static_cast<GLint>(wrapT));
+    glBindTexture(target_, 0);
+}
+
+void ofTexture::setFilter(GLenum minifying, GLenum magnifying) {
+    if (!isAllocated()) return;
+    ofSamplerSettings asked;
+    asked.minifying = minifying;
+    if (target_ == GL_TEXTURE_RECTANGLE && asked.readsMipmaps()) {
+        ofLog(OF_LOG_WARNING, "ofTexture: a rectangle texture has no mipmaps; filtering linearly");
+        minifying = GL_LINEAR;
+    }
+    glBindTexture(target_, name_.get());
+    glTexParameteri(target_, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minifying));
+    glTexParameteri(target_, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(magnifying));
+    glBindTexture(target_, 0);
+}
+
+void ofTexture::generateMipmaps() {
+    if (!isAllocated() || target_ != GL_TEXTURE_2D) return;
+    glBindTexture(target_, name_.get());
+    glGenerateMipmap(target_);
+    glBindTexture(target_, 0);
+    hasMipmaps_ = true;
 }
 
 void ofTexture::loadData(const unsigned char* rgba, int w, int h) {
     if (!isAllocated() || w != width_ || h != height_) {
-        if (!allocate(w, h, GL_RGBA)) return;
+        if (!allocate(w, h, GL_RGBA, target_)) return;
     }
-    glBindTexture(GL_TEXTURE_RECTANGLE, name_.get());
+    glBindTexture(target_, name_.get());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_RECTANGLE, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexSubImage2D(target_, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glBindTexture(GL_TEXTURE_RECTANGLE, 0);
+    glBindTexture(target_, 0);
 }
 
 void ofTexture::readPixels(std::vector<float>& rgba) const {
-    readTexels(name_.get(), GL_FLOAT, static_cast<int>(getWidth()), static_cast<int>(getHeight()),
-               rgba);
+    readTexels(name_.get(), target_, GL_FLOAT, static_cast<int>(getWidth()),
+               static_cast<int>(getHeight()), rgba);
 }
 
 void ofTexture::readPixels(std::vector<unsigned char>& rgba) const {
-    readTexels(name_.get(), GL_UNSIGNED_BYTE, static_cast<int>(getWidth()),
+    readTexels(name_.get(), target_, GL_UNSIGNED_BYTE, static_cast<int>(getWidth()),
                static_cast<int>(getHeight()), rgba);
 }
 
@@ -98,6 +141,8 @@ void ofTexture::clear() {
     name_.reset();
     width_ = height_ = 0;
     internalFormat_ = 0;
+    target_ = GL_TEXTURE_RECTANGLE;
+    hasMipmaps_ = false;
 }
 
 void ofTexture::draw(float x, float y) const {
@@ -106,9 +151,12 @@ void ofTexture::draw(float x, float y) const {
 
 void ofTexture::draw(float x, float y, float w, float h) const {
     if (!isAllocated()) return;
-    glEnable(GL_TEXTURE_RECTANGLE);
-    glBindTexture(GL_TEXTURE_RECTANGLE, name_.get());
-    ofDrawTexturedQuad(x, y, w, h, 0, 0, getWidth(), getHeight());
-    glBindTexture(GL_TEXTURE_RECTANGLE, 0);
-    glDisable(GL_TEXTURE_RECTANGLE);
+    // A rectangle texture is addressed in texels, a 2-D one from 0 to 1.
+    const bool rectangle = target_ == GL_TEXTURE_RECTANGLE;
+    glEnable(target_);
+    glBindTexture(target_, name_.get());
+    ofDrawTexturedQuad(x, y, w, h, 0, 0, rectangle ? getWidth() : 1.f,
+                       rectangle ? getHeight() : 1.f);
+    glBindTexture(target_, 0);
+    glDisable(target_);
 }

@@ -5,13 +5,26 @@
 #include "ofGL.h"
 #include "ofGLHandle.h"
 
-// A rectangle texture addressed in texels, with linear filtering and clamp-to-edge
-// wrapping. Owns its GL name; movable (the moved-from texture is empty), not copyable.
+// A texture of one target: a rectangle texture (GL_TEXTURE_RECTANGLE, the default),
+// addressed in texels, or a 2-D texture (GL_TEXTURE_2D), addressed in normalized
+// coordinates, which may also repeat, mirror and have mipmap levels. Both start with
+// linear filtering and clamp-to-edge wrapping. Owns its GL name; movable (the moved-from
+// texture is empty), not copyable.
 class ofTexture {
 public:
     // Replaces any previous storage; the contents are undefined until written.
     // Gives false (and logs) when the GL could not create it.
-    bool allocate(int width, int height, int internalFormat);
+    bool allocate(int width, int height, int internalFormat, GLenum target = GL_TEXTURE_RECTANGLE);
+    // The texture's own wrapping (GL_CLAMP_TO_EDGE, GL_REPEAT, GL_MIRRORED_REPEAT) and
+    // filtering (GL_NEAREST, GL_LINEAR, and for minifying a 2-D texture the mipmap ones),
+    // for readers without a sampler of their own. A rectangle texture only clamps and
+    // has no mipmaps: those settings are refused with a warning.
+    void setWrap(GLenum wrapS, GLenum wrapT);
+    void setFilter(GLenum minifying, GLenum magnifying);
+    // Builds every mipmap level from level 0 as it is now: call it again when level 0
+    // changes. Nothing for a rectangle texture.
+    void generateMipmaps();
+    bool hasMipmaps() const { return isAllocated() && hasMipmaps_; }
     // Uploads 8-bit RGBA pixels, top row first, into texel row 0 onwards.
     void loadData(const unsigned char* rgba, int width, int height);
     void clear();
@@ -29,7 +42,7 @@ public:
     float getHeight() const { return isAllocated() ? static_cast<float>(height_) : 0.f; }
     int getInternalFormat() const { return isAllocated() ? internalFormat_ : 0; }
     GLuint getTextureId() const { return name_.get(); }
-    GLenum getTextureTarget() const { return GL_TEXTURE_RECTANGLE; }
+    GLenum getTextureTarget() const { return target_; }
 
     // Texel (x, y) lands at (x0 + x, y0 + y) in the current coordinates, multiplied by
     // the current colour and blended with the current blend mode. An empty texture
@@ -41,4 +54,6 @@ private:
     ofTextureHandle name_;
     int width_ = 0, height_ = 0;
     int internalFormat_ = 0;
+    GLenum target_ = GL_TEXTURE_RECTANGLE;
+    bool hasMipmaps_ = false;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,159 @@ TEST_F(KelvraFormatEffectFrameworkTest,
     EXPECT_EQ(t.r, 30.0f);
     EXPECT_EQ(t.g, 0.0f);
     EXPECT_EQ(t.a, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+class KelvraFormatTexturesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        headlessWindow();
+        resetKitState();
+    }
+
+    // Reads a Shadertoy export whose Buffer A runs `code` reading picture 0 through
+    // iChannel0 with `sampler`, and sizes the effect.
+    void load(const std::string& code, const std::string& sampler, int width, int height) {
+        const std::string json = R"({"Shader": {"renderpass": [
+  {"type": "buffer", "name": "Buffer A", "outputs": [{"id": "a", "channel": 0}],
+   "inputs": [{"id": "t", "channel": 0, "type": "texture", "src": "/media/a/tiles.png",
+               "sampler": )" + sampler +
+                                 R"(}],
+   "code": ")" + code + R"("},
+  {"type": "image", "name": "Image", "outputs": [],
+   "inputs": [{"id": "a", "channel": 0, "type": "buffer"}],
+   "code": "void mainImage(out vec4 c, in vec2 p) { c = texelFetch(iChannel0, ivec2(p), 0); }"}
+]}})";
+        KelvraProgramSource source;
+        std::string error;
+        ASSERT_TRUE(kelvraReadProgram("tiles.json", json, source, error)) << error;
+        std::vector<std::string> messages;
+        ASSERT_TRUE(effect.load(source, messages)) << (messages.empty() ? "" : messages[0]);
+        effect.allocate(width, height);
+    }
+
+    // Gives picture 0: `columns` x `rows` texels, top row first, as a decoded picture is.
+    void givePicture(int columns, int rows, unsigned char (*channel)(int x, int y, int c)) {
+        std::vector<unsigned char> bytes;
+        for (int y = 0; y < rows; ++y) {
+            for (int x = 0; x < columns; ++x) {
+                for (int c = 0; c < 4; ++c) bytes.push_back(channel(x, y, c));
+            }
+        }
+        picture.loadData(bytes.data(), columns, rows);
+        effect.setPicture(0, picture);
+    }
+
+    std::vector<float> bufferA() {
+        effect.update(KelvraFrameState());
+        return readTexels(*effect.graph().getBufferTexture("Buffer A"));
+    }
+
+    ofTexture picture;
+    KelvraFormatEffect effect;
+};
+
+struct TileCase {
+    const char* label;
+    const char* sampler;
+    bool topRowFirst;  // vflip off: the picture's top row is the texture's row 0
+};
+
+void PrintTo(const TileCase& tileCase, std::ostream* out) {
+    *out << tileCase.label;
+}
+
+class KelvraFormatTilesTest : public KelvraFormatTexturesTest,
+                              public testing::WithParamInterface<TileCase> {};
+
+unsigned char tileChannel(int x, int y, int c) {
+    const int values[4] = {40 * x + 10, 100 * y + 20, 7, 255};
+    return static_cast<unsigned char>(values[c]);
+}
+
+// A 4 x 2 picture read at three times its size with nearest filtering and repeat
+// wrapping is the picture repeated: every texel centre reads one texel exactly, and an
+// 8-bit texel reads as its byte / 255 in the float buffer, within float rounding.
+TEST_P(KelvraFormatTilesTest, ARepeatedReadIsThePictureTiledWithItsVflip) {
+    constexpr int kColumns = 4, kRows = 2, kTimes = 3;
+    load(
+        "void mainImage(out vec4 c, in vec2 p) { c = texture(iChannel0, p / iResolution.xy * "
+        "3.0); }",
+        GetParam().sampler, kColumns * kTimes, kRows * kTimes);
+    givePicture(kColumns, kRows, tileChannel);
+    const std::vector<float> texels = bufferA();
+    for (int y = 0; y < kRows * kTimes; ++y) {
+        for (int x = 0; x < kColumns * kTimes; ++x) {
+            // y is up: texel row 0 is the picture's bottom row unless vflip is off.
+            const int row = GetParam().topRowFirst ? y % kRows : kRows - 1 - y % kRows;
+            const Texel t = texelAt(texels, kColumns * kTimes, x, y);
+            EXPECT_NEAR(t.r, tileChannel(x % kColumns, row, 0) / 255.0f, 1e-6) << x << "," << y;
+            EXPECT_NEAR(t.g, tileChannel(x % kColumns, row, 1) / 255.0f, 1e-6) << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vflips, KelvraFormatTilesTest,
+    testing::Values(
+        TileCase{"Vflip", R"({"filter": "nearest", "wrap": "repeat", "vflip": "true"})", false},
+        TileCase{"NoVflip", R"({"filter": "nearest", "wrap": "repeat", "vflip": "false"})", true}),
+    [](const testing::TestParamInfo<TileCase>& info) { return std::string(info.param.label); });
+
+unsigned char mipmapChannel(int x, int y, int c) {
+    return static_cast<unsigned char>(c == 3 ? 255 : 16 * x + 60 * y + 20 * c);
+}
+
+// With Shadertoy's mipmap filter, level 1 of a 4 x 4 picture is its 2 x 2 blocks'
+// averages (the GL builds levels by box filtering power-of-two sizes on this renderer),
+// stored in 8 bits: within one 255th of the CPU's average. textureLod at level 1 reads
+// that level's texel centres, and textureSize names the level's size.
+TEST_F(KelvraFormatTexturesTest, TextureLodReadsTheMipmapLevelOfBlockAverages) {
+    load(
+        "void mainImage(out vec4 c, in vec2 p) { c = vec4(textureLod(iChannel0, p / "
+        "iResolution.xy, 1.0).rgb, float(textureSize(iChannel0, 1).x)); }",
+        R"({"filter": "mipmap", "wrap": "clamp", "vflip": "false"})", 2, 2);
+    givePicture(4, 4, mipmapChannel);
+    const std::vector<float> texels = bufferA();
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 2; ++x) {
+            const Texel t = texelAt(texels, 2, x, y);
+            const float rgb[3] = {t.r, t.g, t.b};
+            for (int c = 0; c < 3; ++c) {
+                float sum = 0;
+                for (int j = 0; j < 4; ++j) sum += mipmapChannel(2 * x + j % 2, 2 * y + j / 2, c);
+                EXPECT_NEAR(rgb[c], sum / 4 / 255.0f, 1.0f / 255) << x << "," << y << " " << c;
+            }
+            EXPECT_EQ(t.a, 2.0f);
+        }
+    }
+}
+
+// The compiler's own lines ("0:4(21): error: ...") point at the generated text; only
+// the mapped lines, FILE:LINE, are told, and nothing raw reaches the log before them.
+TEST_F(KelvraFormatTexturesTest, ACompilerFailureTellsOnlyTheMappedLines) {
+    KelvraProgramSource source;
+    std::string error;
+    ASSERT_TRUE(kelvraReadProgram(
+        "broken.frag", "uniform vec2 u_resolution;\nvoid main() {\n    oops;\n}\n", source, error))
+        << error;
+    std::vector<std::string> logged;
+    std::vector<std::string> messages;
+    {
+        const ofScopedLogSink sink(
+            [&logged](ofLogLevel, const std::string& message) { logged.push_back(message); });
+        EXPECT_FALSE(effect.load(source, messages));
+    }
+    ASSERT_FALSE(messages.empty());
+    for (const std::string& message : messages) {
+        EXPECT_EQ(message.rfind("broken.frag:3: error: ", 0), 0u) << message;
+    }
+    for (const std::string& message : logged) {
+        EXPECT_EQ(message.find("error:"), std::string::npos) << message;
+    }
 }
 
 }  // namespace

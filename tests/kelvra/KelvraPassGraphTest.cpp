@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -159,3 +160,72 @@ TEST_F(KelvraPassGraphTest, APassThatDoesNotBuildKeepsTheGraphAsItWasAndIsNamed)
 }
 
 }  // namespace
+
+struct WrapCase {
+    const char* label;
+    GLenum wrap;
+    // The picture's texel a read at texel coordinate i + 0.5 of a 4-texel side lands on.
+    int (*texel)(int i, int side);
+};
+
+void PrintTo(const WrapCase& wrapCase, std::ostream* out) {
+    *out << wrapCase.label;
+}
+
+class KelvraPassGraphWrapTest : public KelvraPassGraphTest,
+                                public testing::WithParamInterface<WrapCase> {};
+
+// A 4 x 2 picture read at three times its size by a 2-D sampler of nearest filtering: each
+// output texel's centre reads one picture texel exactly, so the float output equals the
+// CPU model's texel exactly.
+TEST_P(KelvraPassGraphWrapTest, ATiledReadIsThePictureRepeatedClampedOrMirrored) {
+    constexpr int kSide = 4, kRows = 2, kTimes = 3;
+    ofFbo picture;
+    picture.allocate(kSide, kRows, GL_RGBA32F, 0, GL_TEXTURE_2D);
+    std::vector<float> texels;
+    for (int y = 0; y < kRows; ++y) {
+        for (int x = 0; x < kSide; ++x) texels.insert(texels.end(), {float(x), float(y), 0, 1});
+    }
+    writeTexels(picture, texels);
+    KelvraPass tiled;
+    tiled.name = "tiled";
+    tiled.internalFormat = GL_RGBA32F;
+    tiled.textureTarget = GL_TEXTURE_2D;
+    tiled.text =
+        "#version 330\n"
+        "uniform sampler2D picture;\n"
+        "out vec4 color;\n"
+        "void main() { color = texture(picture, gl_FragCoord.xy / vec2(textureSize(picture, 0))); "
+        "}\n";
+    KelvraPassInput input;
+    input.uniform = "picture";
+    input.source = KelvraPassInput::Source::Picture;
+    input.sampling.minifying = input.sampling.magnifying = GL_NEAREST;
+    input.sampling.wrapS = input.sampling.wrapT = GetParam().wrap;
+    tiled.inputs = {input};
+    KelvraPassGraph graph;
+    ASSERT_TRUE(graph.setPasses({tiled}));
+    graph.setPictures({&picture.getTextureReference()});
+    graph.allocate(kSide * kTimes, kRows * kTimes);
+    graph.update();
+    const std::vector<float> out = readTexels(graph.getOutputTexture());
+    for (int y = 0; y < kRows * kTimes; ++y) {
+        for (int x = 0; x < kSide * kTimes; ++x) {
+            const Texel t = texelAt(out, kSide * kTimes, x, y);
+            EXPECT_EQ(t.r, GetParam().texel(x, kSide)) << x << "," << y;
+            EXPECT_EQ(t.g, GetParam().texel(y, kRows)) << x << "," << y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wraps, KelvraPassGraphWrapTest,
+    testing::Values(WrapCase{"Repeat", GL_REPEAT, [](int i, int side) { return i % side; }},
+                    WrapCase{"Clamp", GL_CLAMP_TO_EDGE,
+                             [](int i, int side) { return i < side ? i : side - 1; }},
+                    WrapCase{"Mirror", GL_MIRRORED_REPEAT,
+                             [](int i, int side) {
+                                 const int inPeriod = i % (2 * side);
+                                 return inPeriod < side ? inPeriod : 2 * side - 1 - inPeriod;
+                             }}),
+    [](const testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.label); });

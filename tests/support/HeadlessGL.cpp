@@ -35,11 +35,8 @@ std::vector<float> readTexels(const ofFbo& fbo) {
 }
 
 std::vector<float> readTexels(const ofTexture& texture) {
-    std::vector<float> texels(static_cast<size_t>(texture.getWidth() * texture.getHeight() * 4));
-    glBindTexture(GL_TEXTURE_RECTANGLE, texture.getTextureId());
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_RECTANGLE, 0, GL_RGBA, GL_FLOAT, texels.data());
-    glBindTexture(GL_TEXTURE_RECTANGLE, 0);
+    std::vector<float> texels;
+    texture.readPixels(texels);
     return texels;
 }
 
@@ -50,11 +47,12 @@ Texel texelAt(const std::vector<float>& texels, int width, int x, int y) {
 
 void writeTexels(ofFbo& fbo, const std::vector<float>& texels) {
     const ofTexture& texture = fbo.getTextureReference();
-    glBindTexture(GL_TEXTURE_RECTANGLE, texture.getTextureId());
+    const GLenum target = texture.getTextureTarget();
+    glBindTexture(target, texture.getTextureId());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_RECTANGLE, 0, 0, 0, static_cast<int>(texture.getWidth()),
+    glTexSubImage2D(target, 0, 0, 0, static_cast<int>(texture.getWidth()),
                     static_cast<int>(texture.getHeight()), GL_RGBA, GL_FLOAT, texels.data());
-    glBindTexture(GL_TEXTURE_RECTANGLE, 0);
+    glBindTexture(target, 0);
 }
 
 std::vector<unsigned char> readWindow() {

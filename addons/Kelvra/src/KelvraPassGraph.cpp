@@ -46,17 +46,12 @@ bool KelvraPassGraph::setPasses(std::vector<KelvraPass> passes, int* failedPass)
             buffers_[i].program = std::move(buffers[i].program);
         }
         passes_ = std::move(passes);
-        for (Buffer& buffer : buffers_) buffer.inputBuffers.clear();
     } else {
         passes_ = std::move(passes);
         buffers_ = std::move(buffers);
         if (width_ > 0) allocate(width_, height_);
     }
-    for (Buffer& buffer : buffers_) {
-        for (const KelvraPassInput& input : passes_[&buffer - buffers_.data()].inputs) {
-            buffer.inputBuffers.push_back(bufferIndex(input.buffer));
-        }
-    }
+    prepareInputs();
     return true;
 }
 
@@ -66,8 +61,9 @@ bool KelvraPassGraph::sameBuffers(const std::vector<KelvraPass>& passes) const {
         const KelvraPass& now = passes_[i];
         const KelvraPass& next = passes[i];
         if (next.name != now.name || next.internalFormat != now.internalFormat ||
-            next.persistent != now.persistent || next.opaqueStart != now.opaqueStart || next.size ||
-            now.size || buffers_[i].lentPair != nullptr) {
+            next.textureTarget != now.textureTarget || next.persistent != now.persistent ||
+            next.opaqueStart != now.opaqueStart || next.size || now.size ||
+            buffers_[i].lentPair != nullptr) {
             return false;
         }
     }
@@ -84,8 +80,29 @@ void KelvraPassGraph::setLentPass(KelvraPass pass, ofxSwapBuffer& pair, const of
     buffer.lentPair = &pair;
     buffer.lentProgram = &program;
     buffer.step = step;
-    for (const KelvraPassInput& input : passes_.front().inputs) {
-        buffer.inputBuffers.push_back(bufferIndex(input.buffer));
+    prepareInputs();
+}
+
+void KelvraPassGraph::prepareInputs() {
+    for (Buffer& buffer : buffers_) {
+        buffer.inputBuffers.clear();
+        buffer.samplers.clear();
+        buffer.buildsMipmaps = false;
+    }
+    for (Buffer& buffer : buffers_) {
+        for (const KelvraPassInput& input : passes_[&buffer - buffers_.data()].inputs) {
+            const int named = bufferIndex(input.buffer);
+            buffer.inputBuffers.push_back(named);
+            buffer.samplers.emplace_back();
+            if (input.sampling != ofSamplerSettings()) {
+                buffer.samplers.back().allocate(input.sampling);
+            }
+            const bool readsBuffer = input.source == KelvraPassInput::Source::Buffer ||
+                                     input.source == KelvraPassInput::Source::PreviousFrame;
+            if (readsBuffer && named >= 0 && input.sampling.readsMipmaps()) {
+                buffers_[static_cast<size_t>(named)].buildsMipmaps = true;
+            }
+        }
     }
 }
 
@@ -105,7 +122,6 @@ int KelvraPassGraph::bufferIndex(const std::string& name) const {
 void KelvraPassGraph::allocate(int width, int height) {
     width_ = width;
     height_ = height;
-    if (!nearest_.isAllocated()) nearest_.allocate(GL_NEAREST);
     for (size_t i = 0; i < buffers_.size(); ++i) {
         const KelvraPass& pass = passes_[i];
         const std::pair<int, int> size =
@@ -113,9 +129,9 @@ void KelvraPassGraph::allocate(int width, int height) {
         const int w = std::max(1, size.first), h = std::max(1, size.second);
         if (buffers_[i].lentPair != nullptr) continue;
         if (buffers_[i].persistent) {
-            buffers_[i].pair.allocate(w, h, pass.internalFormat, 1.0f);
+            buffers_[i].pair.allocate(w, h, pass.internalFormat, 1.0f, pass.textureTarget);
         } else {
-            buffers_[i].single.allocate(w, h, pass.internalFormat, 0);
+            buffers_[i].single.allocate(w, h, pass.internalFormat, 0, pass.textureTarget);
         }
     }
     clear();
@@ -199,6 +215,7 @@ void KelvraPassGraph::runPass(int index) {
     for (size_t unit = 0; unit < pass.inputs.size(); ++unit) {
         ofSampler::unbind(static_cast<int>(unit) + 1);
     }
+    if (buffer.buildsMipmaps) target.getTextureReference().generateMipmaps();
     if (buffer.persistent) {
         if (buffer.step == KelvraPairStep::counted) {
             pair.swap();
@@ -243,7 +260,7 @@ void KelvraPassGraph::bindInputs(const Buffer& buffer, const KelvraPass& pass) c
         const ofTexture& texture = inputTexture(buffer, k);
         const int unit = static_cast<int>(k) + 1;
         buffer.runProgram().setUniformTexture(input.uniform.c_str(), texture, unit);
-        if (input.filter == GL_NEAREST) nearest_.bind(unit);
+        if (buffer.samplers[k].isAllocated()) buffer.samplers[k].bind(unit);
         if (input.sizeUniform.empty()) continue;
         if (input.sizeComponents == 3) {
             buffer.runProgram().setUniform3f(input.sizeUniform.c_str(), texture.getWidth(),

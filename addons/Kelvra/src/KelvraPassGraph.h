@@ -31,8 +31,10 @@ struct KelvraPassInput {
     // z 1 (sizeComponents 3), e.g. "iChannelResolution[0]".
     std::string sizeUniform;
     int sizeComponents = 2;
-    // GL_LINEAR or GL_NEAREST, for this read alone.
-    GLenum filter = GL_LINEAR;
+    // Filtering and wrapping for this read alone. Only 2-D textures repeat, mirror and
+    // have mipmaps; a read with a mipmap filter makes the graph build the levels of what
+    // it reads, once per change.
+    ofSamplerSettings sampling;
 };
 
 // One pass: a program rendering into the buffer of its name.
@@ -46,6 +48,9 @@ struct KelvraPass {
     // The buffer's size from the graph's; empty: the graph's own.
     std::function<std::pair<int, int>(int graphWidth, int graphHeight)> size;
     int internalFormat = GL_RGBA8;
+    // GL_TEXTURE_RECTANGLE (the framework's, read in texels) or GL_TEXTURE_2D (read by
+    // sampler2D, normalized).
+    GLenum textureTarget = GL_TEXTURE_RECTANGLE;
     // A persistent buffer is a ping-pong pair whose previous frame stays readable; a pass
     // that reads its own buffer is persistent whatever this says.
     bool persistent = false;
@@ -153,6 +158,10 @@ private:
         bool persistent = false;
         bool ranThisFrame = false;
         std::vector<int> inputBuffers;  // per input, the buffer it names, or -1
+        // Per input, its own sampler when it reads other than linearly clamped; else empty.
+        std::vector<ofSampler> samplers;
+        // Some pass reads this buffer's mipmap levels: they are built after it runs.
+        bool buildsMipmaps = false;
         // A lent pass's pair and program, its owner's.
         ofxSwapBuffer* lentPair = nullptr;
         const ofShader* lentProgram = nullptr;
@@ -168,6 +177,8 @@ private:
 
     int bufferIndex(const std::string& name) const;
     bool sameBuffers(const std::vector<KelvraPass>& passes) const;
+    // Each new buffer's input buffers, samplers and whether its mipmaps are read.
+    void prepareInputs();
     const ofTexture& inputTexture(const Buffer& buffer, size_t input) const;
     void bindInputs(const Buffer& buffer, const KelvraPass& pass) const;
     void runPass(int index);
@@ -181,6 +192,5 @@ private:
     PassDraw passDraw_;
     KelvraPassStyle style_ = KelvraPassStyle::own;
     KelvraParameters parameters_;
-    ofSampler nearest_;
     int width_ = 0, height_ = 0;
 };

@@ -27,9 +27,14 @@ ofxSwapBuffer& ofxSwapBuffer::operator=(ofxSwapBuffer&& other) noexcept {
     return *this;
 }
 
-void ofxSwapBuffer::allocate(int width, int height, int internalFormat, float /*factor*/) {
-    buffers[0].allocate(width, height, internalFormat, 0);
-    buffers[1].allocate(width, height, internalFormat, 0);
+void ofxSwapBuffer::allocate(int width, int height, int internalFormat, float factor) {
+    allocate(width, height, internalFormat, factor, GL_TEXTURE_RECTANGLE);
+}
+
+void ofxSwapBuffer::allocate(int width, int height, int internalFormat, float /*factor*/,
+                             GLenum textureTarget) {
+    buffers[0].allocate(width, height, internalFormat, 0, textureTarget);
+    buffers[1].allocate(width, height, internalFormat, 0, textureTarget);
     clear(255);
     // The swap sets both roles from an even counter; resetting afterwards makes the
     // first swap a caller makes keep these roles, which the effects rely on.

@@ -50,12 +50,14 @@ bool KelvraFormatEffect::load(const KelvraProgramSource& source,
         // The running program is this text already: nothing to build again.
         built = true;
     } else {
-        // The lines still reach standard error as the kit writes them.
+        // A compiler's lines are told once, mapped to the user's files, by the caller;
+        // every other line still reaches standard error as the kit writes it.
         const ofScopedLogSink* self = nullptr;
         const ofScopedLogSink capture(
             [&logged, &self](ofLogLevel level, const std::string& message) {
                 logged.push_back(message);
-                if (self != nullptr) self->passOn(level, message);
+                const bool compilerLines = message.find("failed to compile") != std::string::npos;
+                if (self != nullptr && !compilerLines) self->passOn(level, message);
             });
         self = &capture;
         built = graph_.setPasses(std::move(passes), &failed);
@@ -78,6 +80,9 @@ bool KelvraFormatEffect::load(const KelvraProgramSource& source,
         return false;
     }
     source_ = source;
+    for (const std::string& warning : source_.warnings) ofLog(OF_LOG_WARNING, warning);
+    notePictureReads();
+    noteIsfImageUniforms();
     graph_.setPassUniforms(
         [this](const ofShader& program, int passIndex, float width, float height) {
             setFormatUniforms(program, passIndex, width, height);
@@ -192,20 +197,31 @@ void KelvraFormatEffect::setPicture(int k, const ofTexture& picture) {
     std::unique_ptr<ofFbo>& input = pictures_[static_cast<size_t>(k)];
     if (!input) input = std::make_unique<ofFbo>();
     const float w = picture.getWidth(), h = picture.getHeight();
-    input->allocate(static_cast<int>(w), static_cast<int>(h), GL_RGBA8);
+    if (!input->isAllocated() || input->getWidth() != w || input->getHeight() != h ||
+        input->getTextureReference().getTextureTarget() != source_.pictureTarget) {
+        input->allocate(static_cast<int>(w), static_cast<int>(h), GL_RGBA8, 0,
+                        source_.pictureTarget);
+    }
     ofPushStyle();
     ofDisableAlphaBlending();
     ofSetColor(255);
     input->begin();
     ofClear(0, 0);
-    // With y upwards, the picture's bottom row goes to row 0, where the program's y = 0 is.
-    if (source_.yUp) {
+    // With y upwards, the picture's bottom row goes to row 0, where the program's y = 0 is,
+    // unless the format keeps this picture's top row first.
+    const bool topRowFirst = static_cast<size_t>(k) < source_.picturesTopRowFirst.size() &&
+                             source_.picturesTopRowFirst[static_cast<size_t>(k)];
+    if (source_.yUp && !topRowFirst) {
         picture.draw(0, h, w, -h);
     } else {
         picture.draw(0, 0, w, h);
     }
     input->end();
     ofPopStyle();
+    if (static_cast<size_t>(k) < pictureMipmaps_.size() &&
+        pictureMipmaps_[static_cast<size_t>(k)]) {
+        input->getTextureReference().generateMipmaps();
+    }
     givePictures();
 }
 
@@ -222,6 +238,32 @@ void KelvraFormatEffect::givePictures() {
     }
     for (size_t k = 0; k < soundImages_.size(); ++k) textures.push_back(&soundImages_.texture(k));
     graph_.setPictures(textures);
+}
+
+void KelvraFormatEffect::notePictureReads() {
+    pictureMipmaps_.assign(
+        static_cast<size_t>(source_.callerPictures) + source_.importedPictures.size(), false);
+    for (const KelvraPass& pass : source_.passes) {
+        for (const KelvraPassInput& input : pass.inputs) {
+            const bool picture = input.source == KelvraPassInput::Source::Picture &&
+                                 input.picture >= 0 &&
+                                 static_cast<size_t>(input.picture) < pictureMipmaps_.size();
+            if (picture && input.sampling.readsMipmaps()) {
+                pictureMipmaps_[static_cast<size_t>(input.picture)] = true;
+            }
+        }
+    }
+}
+
+void KelvraFormatEffect::noteIsfImageUniforms() {
+    isfImageUniforms_.clear();
+    if (source_.format != KelvraProgramFormat::Isf) return;
+    for (const KelvraPass& pass : source_.passes) {
+        std::vector<IsfImageUniforms>& names = isfImageUniforms_.emplace_back();
+        for (const KelvraPassInput& input : pass.inputs) {
+            names.push_back({"_" + input.uniform + "_imgRect", "_" + input.uniform + "_flip"});
+        }
+    }
 }
 
 void KelvraFormatEffect::restart() {
@@ -312,6 +354,12 @@ void KelvraFormatEffect::setIsfUniforms(const ofShader& program, int passIndex, 
     program.setUniform1f("TIMEDELTA", state_.delta);
     program.setUniform1i("FRAMEINDEX", frame_);
     program.setUniform4f("DATE", state_.year, state_.month, state_.day, state_.seconds);
+    // Every image fills its texture and is stored with its bottom row first.
+    if (passIndex < 0 || static_cast<size_t>(passIndex) >= isfImageUniforms_.size()) return;
+    for (const IsfImageUniforms& names : isfImageUniforms_[static_cast<size_t>(passIndex)]) {
+        program.setUniform4f(names.rect.c_str(), 0, 0, 1, 1);
+        program.setUniform1i(names.flip.c_str(), 0);
+    }
 }
 
 void KelvraFormatEffect::setGlslViewerUniforms(const ofShader& program, float width,

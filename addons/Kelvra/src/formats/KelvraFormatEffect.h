@@ -48,7 +48,8 @@ public:
     void setFrameworkPasses(int runs) { frameworkRuns_ = runs; }
     void setFrameworkFormat(int internalFormat) { frameworkFormat_ = internalFormat; }
     // The caller's picture `k` (and, for ISF, the imported ones after them): drawn once
-    // into an input of its own size.
+    // into an input of its own size and of the format's texture target, its mipmap
+    // levels built when a pass reads them.
     void setPicture(int k, const ofTexture& picture);
     int getPictureCount() const { return static_cast<int>(pictures_.size()); }
     // Whether the pictures are canvases the caller draws into, between beginPicture(k) and
@@ -92,11 +93,20 @@ private:
     bool onFrameworkContract() const;
     void fitCanvases(bool renew);
     void allocateCanvas(ofFbo& canvas) const;
+    // Which pictures some pass reads with mipmaps, which are built as each one is drawn.
+    void notePictureReads();
+    // The names of ISF's _NAME_imgRect and _NAME_flip uniforms, per pass and input.
+    void noteIsfImageUniforms();
 
     KelvraProgramSource source_;
     KelvraPassGraph graph_;
     std::vector<std::unique_ptr<ofFbo>> pictures_;
     KelvraSoundImages soundImages_;
+    std::vector<bool> pictureMipmaps_;
+    struct IsfImageUniforms {
+        std::string rect, flip;
+    };
+    std::vector<std::vector<IsfImageUniforms>> isfImageUniforms_;
     KelvraFrameState state_;
     int frame_ = 0;
     int width_ = 0, height_ = 0;

@@ -2,13 +2,13 @@
 
 #include "KelvraFormatReaders.h"
 #include "KelvraProgramText.h"
-#include "KelvraSamplerLowering.h"
 #include "KelvraTextScan.h"
 #include "ofFilePath.h"
 
 // glslViewer's programs: one text, whose #if defined(BUFFER_n) and DOUBLE_BUFFER_n parts
 // are passes of their own, the rest the output. The program declares the uniforms it uses
 // (u_time, u_resolution, u_tex0, u_buffer0, ...); the reader declares nothing. y is up.
+// Pictures and buffers are 2-D textures, read linearly and clamped to the edge.
 
 namespace {
 
@@ -42,7 +42,7 @@ bool kelvraReadGlslViewer(const std::string& path, const std::string& text,
         "\n";
     // The includes may hold passes or pictures too, so the names are looked for in the
     // whole text, once it is put together.
-    KelvraProgramText whole(path, true);
+    KelvraProgramText whole(path, false);
     if (!whole.addUserText(path, text, error)) return false;
     const std::string all = whole.text();
     const std::set<int> buffers = numbersAfter(all, {"u_buffer", "BUFFER_"});
@@ -73,10 +73,9 @@ bool kelvraReadGlslViewer(const std::string& path, const std::string& text,
         source.pictureNames.push_back("u_tex" + std::to_string(k));
     source.callerPictures = static_cast<int>(pictureCount);
     for (const PassName& name : order) {
-        KelvraProgramText program(path, true);
+        KelvraProgramText program(path, false);
         program.addGenerated(versionLine +
-                             (name.define.empty() ? "" : "#define " + name.define + "\n") +
-                             kelvraSamplerHelpers(version));
+                             (name.define.empty() ? "" : "#define " + name.define + "\n"));
         if (!program.addUserText(path, text, error)) return false;
         KelvraPass pass;
         pass.name = name.name;
@@ -84,6 +83,7 @@ bool kelvraReadGlslViewer(const std::string& path, const std::string& text,
         const bool isBuffer = !name.define.empty();
         pass.internalFormat = isBuffer ? GL_RGBA32F : GL_RGBA8;
         pass.persistent = name.define.rfind("DOUBLE_", 0) == 0;
+        pass.textureTarget = GL_TEXTURE_2D;
         for (int k = 0; k < source.callerPictures; ++k) {
             KelvraPassInput input;
             input.uniform = "u_tex" + std::to_string(k);
@@ -104,5 +104,6 @@ bool kelvraReadGlslViewer(const std::string& path, const std::string& text,
     }
     source.filesRead = whole.filesRead();
     source.yUp = true;
+    source.pictureTarget = GL_TEXTURE_2D;
     return true;
 }

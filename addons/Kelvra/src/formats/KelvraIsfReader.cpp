@@ -6,7 +6,6 @@
 #include "KelvraFormatReaders.h"
 #include "KelvraJson.h"
 #include "KelvraProgramText.h"
-#include "KelvraSamplerLowering.h"
 #include "KelvraSizeExpression.h"
 #include "ofFilePath.h"
 #include "ofWindowLimits.h"
@@ -33,12 +32,20 @@ const char* const builtInUniforms =
     "uniform int FRAMEINDEX;\n"
     "uniform vec4 DATE;\n";
 
+// The images are 2-D textures holding the whole picture, its bottom row at row 0.
 const char* const imageMacros =
-    "#define IMG_PIXEL(image, coord) texture(image, coord)\n"
-    "#define IMG_NORM_PIXEL(image, coord) kelvraTexture(image, coord)\n"
-    "#define IMG_THIS_PIXEL(image) kelvraTexture(image, isf_FragNormCoord)\n"
-    "#define IMG_THIS_NORM_PIXEL(image) kelvraTexture(image, isf_FragNormCoord)\n"
-    "#define IMG_SIZE(image) vec2(textureSize(image))\n";
+    "#define IMG_PIXEL(image, coord) texture(image, (coord) / vec2(textureSize(image, 0)))\n"
+    "#define IMG_NORM_PIXEL(image, coord) texture(image, coord)\n"
+    "#define IMG_THIS_PIXEL(image) texture(image, isf_FragNormCoord)\n"
+    "#define IMG_THIS_NORM_PIXEL(image) texture(image, isf_FragNormCoord)\n"
+    "#define IMG_SIZE(image) vec2(textureSize(image, 0))\n";
+
+// An image's sampler and the uniforms ISF declares with it: the part of the texture the
+// picture fills (normalized), its size in pixels and whether it is stored upside down.
+std::string imageDeclaration(const std::string& name) {
+    return "uniform sampler2D " + name + ";\nuniform vec4 _" + name + "_imgRect;\nuniform vec2 _" +
+           name + "_imgSize;\nuniform bool _" + name + "_flip;\n";
+}
 
 // Without a vertex program the normalized coordinate follows from the fragment's place;
 // with one, the vertex program's isf_vertShaderInit passes it on.
@@ -200,12 +207,12 @@ bool kelvraReadIsf(const std::string& path, const std::string& text, KelvraProgr
         if (type == "audio" || type == "audioFFT") {
             addSoundImage(input, type, source.soundImages, problem);
             if (refused()) return false;
-            declarations += "uniform sampler2DRect " + name + ";\n";
+            declarations += imageDeclaration(name);
             soundSamplers.push_back(name);
             continue;
         }
         if (type == "image") {
-            declarations += "uniform sampler2DRect " + name + ";\n";
+            declarations += imageDeclaration(name);
             ++source.callerPictures;
             source.pictureNames.push_back(name);
             samplers.push_back(name);
@@ -249,7 +256,7 @@ bool kelvraReadIsf(const std::string& path, const std::string& text, KelvraProgr
                     "\" is outside the program's folder; only files in it or below are read";
             return false;
         }
-        declarations += "uniform sampler2DRect " + name + ";\n";
+        declarations += imageDeclaration(name);
         samplers.push_back(name);
         source.importedPictures.push_back(full);
     }
@@ -270,7 +277,7 @@ bool kelvraReadIsf(const std::string& path, const std::string& text, KelvraProgr
     for (const KelvraJsonField& pass : passes) {
         const std::string target = pass.text("TARGET");
         if (!target.empty()) {
-            declarations += "uniform sampler2DRect " + target + ";\n";
+            declarations += imageDeclaration(target);
             targets.push_back(target);
         }
     }
@@ -282,14 +289,13 @@ bool kelvraReadIsf(const std::string& path, const std::string& text, KelvraProgr
                            kelvraReadTextFile(vertexPath, vertexSource, unreadable);
     const std::string preamble = "#version " + std::to_string(kGlslVersion) + " compatibility\n" +
                                  builtInUniforms + declarations;
-    KelvraProgramText program(path, true);
+    KelvraProgramText program(path, false);
     program.addGenerated(preamble + (hasVertex ? passedCoordinate : fragmentCoordinate) +
-                         imageMacros + kelvraSamplerHelpers(kGlslVersion));
+                         imageMacros);
     if (!program.addUserText(path, text, error)) return false;
-    KelvraProgramText vertex(path, true);
+    KelvraProgramText vertex(path, false);
     if (hasVertex) {
-        vertex.addGenerated(preamble + vertexInit + imageMacros +
-                            kelvraSamplerHelpers(kGlslVersion));
+        vertex.addGenerated(preamble + vertexInit + imageMacros);
         if (!vertex.addUserText(vertexPath, vertexSource, error)) return false;
     }
     for (size_t index = 0; index < passes.size(); ++index) {
@@ -312,9 +318,11 @@ bool kelvraReadIsf(const std::string& path, const std::string& text, KelvraProgr
             }
         }
         pass.size = sizeOf(description, source.parameters);
+        pass.textureTarget = GL_TEXTURE_2D;
         for (size_t k = 0; k < samplers.size(); ++k) {
             KelvraPassInput input;
             input.uniform = samplers[k];
+            input.sizeUniform = "_" + samplers[k] + "_imgSize";
             input.source = KelvraPassInput::Source::Picture;
             input.picture = static_cast<int>(k);
             pass.inputs.push_back(input);
@@ -322,6 +330,7 @@ bool kelvraReadIsf(const std::string& path, const std::string& text, KelvraProgr
         for (const std::string& target : targets) {
             KelvraPassInput input;
             input.uniform = target;
+            input.sizeUniform = "_" + target + "_imgSize";
             input.source = KelvraPassInput::Source::Buffer;
             input.buffer = target;
             pass.inputs.push_back(input);
@@ -333,5 +342,6 @@ bool kelvraReadIsf(const std::string& path, const std::string& text, KelvraProgr
     source.filesRead = program.filesRead();
     for (const std::string& file : vertex.filesRead()) source.filesRead.push_back(file);
     source.yUp = true;
+    source.pictureTarget = GL_TEXTURE_2D;
     return true;
 }

@@ -73,6 +73,13 @@ struct KelvraProgramSource {
     std::vector<std::string> filesRead;
     // The format's pictures and buffers have y upwards (row 0 at the bottom).
     bool yUp = false;
+    // The target the passes read the pictures with: GL_TEXTURE_2D for sampler2D.
+    GLenum pictureTarget = GL_TEXTURE_RECTANGLE;
+    // Per picture number (a missing one: false): with y upwards, its top row goes to
+    // texel row 0 instead of its bottom row (Shadertoy's vflip off).
+    std::vector<bool> picturesTopRowFirst;
+    // What the program asks for that cannot be given, one line each, told at load.
+    std::vector<std::string> warnings;
 };
 
 // Whether a compiler log line tells of an error or a warning: "error:" and "warning:" as

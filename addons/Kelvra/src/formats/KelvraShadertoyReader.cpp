@@ -1,17 +1,19 @@
 #include <algorithm>
+#include <array>
 #include <nlohmann/json.hpp>
 #include <regex>
 
 #include "KelvraFormatReaders.h"
 #include "KelvraJson.h"
 #include "KelvraProgramText.h"
-#include "KelvraSamplerLowering.h"
 #include "KelvraTextScan.h"
 #include "ofFilePath.h"
 
 // Shadertoy's programs: mainImage(out vec4, in vec2) with its uniforms, one pass from a
 // plain file, Buffer A to D, Common and Image from its JSON export. Buffers are float,
-// persistent and read in Shadertoy's order (A, B, C, D, then the image); y is up.
+// persistent and read in Shadertoy's order (A, B, C, D, then the image); y is up. The
+// channels are real 2-D textures (cube maps and volumes as such), read with each
+// input's filter, wrap and vflip.
 
 namespace {
 
@@ -29,10 +31,6 @@ const char* const uniforms =
     "uniform float iSampleRate;\n"
     "uniform float iChannelTime[4];\n"
     "uniform vec3 iChannelResolution[4];\n"
-    "uniform sampler2DRect iChannel0;\n"
-    "uniform sampler2DRect iChannel1;\n"
-    "uniform sampler2DRect iChannel2;\n"
-    "uniform sampler2DRect iChannel3;\n"
     "out vec4 kelvraFragColor;\n";
 
 // Where a sound input's picture number goes until the pictures are counted.
@@ -80,15 +78,29 @@ std::string mainFor(PassKind kind, const std::string& code) {
            "}\n";
 }
 
+// The sampler type of each channel, by what its input is.
+using ChannelTypes = std::array<const char*, kChannelCount>;
+constexpr ChannelTypes kPictureChannels{"sampler2D", "sampler2D", "sampler2D", "sampler2D"};
+
+std::string channelDeclarations(const ChannelTypes& types) {
+    std::string declarations;
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+        declarations += std::string("uniform ") + types[static_cast<size_t>(channel)] + " " +
+                        channelName(channel) + ";\n";
+    }
+    return declarations;
+}
+
 // One pass's text: the header, the common code, the pass's code, then main. Code from
 // the export is placed under "FILE [PASS NAME]", lines counted within its code.
 bool passText(const std::string& path,
               const std::vector<std::pair<std::string, std::string>>& parts, PassKind kind,
-              KelvraProgramSource& source, KelvraPass& pass, std::string& error) {
-    KelvraProgramText program(path, true);
+              const ChannelTypes& types, KelvraProgramSource& source, KelvraPass& pass,
+              std::string& error) {
+    KelvraProgramText program(path, false);
     program.addGenerated("#version " + std::to_string(kGlslVersion) + "\n" + uniforms +
                          (kind == PassKind::sound ? "uniform float iBlockOffset;\n" : "") +
-                         kelvraSamplerHelpers(kGlslVersion));
+                         channelDeclarations(types));
     for (const auto& [label, code] : parts) {
         if (!program.addUserText(label, code, error)) return false;
     }
@@ -136,13 +148,33 @@ int bufferNumber(const std::string& name) {
     return oneLetter ? name[at] - 'A' : -1;
 }
 
+// Shadertoy's sampler: "filter" nearest, linear or mipmap, "wrap" clamp or repeat.
+ofSamplerSettings samplingOf(const KelvraJsonField& sampler) {
+    ofSamplerSettings sampling;
+    const std::string filter = sampler.text("filter");
+    if (filter == "nearest") sampling.minifying = sampling.magnifying = GL_NEAREST;
+    if (filter == "mipmap") sampling.minifying = GL_LINEAR_MIPMAP_LINEAR;
+    if (sampler.text("wrap") == "repeat") sampling.wrapS = sampling.wrapT = GL_REPEAT;
+    return sampling;
+}
+
+// The sampler type a channel's input is read with.
+const char* samplerTypeOf(const std::string& inputType) {
+    if (inputType == "cubemap") return "samplerCube";
+    if (inputType == "volume") return "sampler3D";
+    return "sampler2D";
+}
+
 }  // namespace
 
 bool kelvraReadShadertoy(const std::string& path, const std::string& text,
                          KelvraProgramSource& source, std::string& error) {
     KelvraPass pass;
     pass.name = "Image";
-    if (!passText(path, {{path, text}}, PassKind::image, source, pass, error)) return false;
+    pass.textureTarget = GL_TEXTURE_2D;
+    if (!passText(path, {{path, text}}, PassKind::image, kPictureChannels, source, pass, error)) {
+        return false;
+    }
     for (int channel = 0; channel < kChannelCount; ++channel) {
         KelvraPassInput input;
         input.source = KelvraPassInput::Source::Picture;
@@ -153,6 +185,7 @@ bool kelvraReadShadertoy(const std::string& path, const std::string& text,
     source.callerPictures = kChannelCount;
     source.passes.push_back(std::move(pass));
     source.yUp = true;
+    source.pictureTarget = GL_TEXTURE_2D;
     return true;
 }
 
@@ -211,7 +244,10 @@ bool kelvraReadShadertoyExport(const std::string& path, const std::string& text,
         std::vector<std::pair<std::string, std::string>> parts;
         if (!common.empty()) parts.emplace_back(path + " [Common]", common);
         parts.emplace_back(path + " [Sound]", sound->text("code"));
-        if (!passText(path, parts, PassKind::sound, source, source.soundPass, error)) return false;
+        if (!passText(path, parts, PassKind::sound, kPictureChannels, source, source.soundPass,
+                      error)) {
+            return false;
+        }
     }
     // Output ids name the buffers; inputs name them by id.
     std::vector<std::pair<std::string, std::string>> bufferIds;
@@ -230,23 +266,29 @@ bool kelvraReadShadertoyExport(const std::string& path, const std::string& text,
         pass.name = image ? "Image" : renderpass.text("name");
         pass.internalFormat = image ? GL_RGBA8 : GL_RGBA32F;
         pass.persistent = !image;
-        std::vector<std::pair<std::string, std::string>> parts;
-        if (!common.empty()) parts.emplace_back(path + " [Common]", common);
-        parts.emplace_back(path + " [" + pass.name + "]", renderpass.text("code"));
-        if (!passText(path, parts, image ? PassKind::image : PassKind::buffer, source, pass,
-                      error)) {
-            return false;
-        }
+        pass.textureTarget = GL_TEXTURE_2D;
+        ChannelTypes types = kPictureChannels;
         for (const KelvraJsonField& input : renderpass.objects("inputs")) {
             const int channel = input.wholeNumber("channel", -1);
             const std::string type = input.text("type");
             const std::string id = input.textOrNumber("id");
             const std::string src = input.text("src") + input.text("filepath");
-            const std::string filter = input.object("sampler").text("filter");
+            const KelvraJsonField sampler = input.object("sampler");
+            KelvraPassInput binding;
+            binding.sampling = samplingOf(sampler);
+            // Shadertoy turns a picture over unless vflip is off.
+            const bool vflip = sampler.truth("vflip", true);
+            const bool srgb = sampler.truth("srgb", false);
             if (!problem.empty()) break;
             if (channel < 0 || channel >= kChannelCount) continue;
-            KelvraPassInput binding;
-            if (filter == "nearest") binding.filter = GL_NEAREST;
+            types[static_cast<size_t>(channel)] = samplerTypeOf(type);
+            const std::string place =
+                file + ": " + pass.name + " channel " + std::to_string(channel);
+            if (srgb) {
+                source.warnings.push_back(place +
+                                          " asks for sRGB decoding, which is not done: its "
+                                          "texels are read as stored");
+            }
             if (type == "buffer") {
                 binding.source = KelvraPassInput::Source::Buffer;
                 for (const auto& [knownId, name] : bufferIds) {
@@ -269,14 +311,32 @@ bool kelvraReadShadertoyExport(const std::string& path, const std::string& text,
                 binding.source = KelvraPassInput::Source::Picture;
                 binding.picture = kSoundPicture;
                 if (source.soundImages.empty()) source.soundImages.emplace_back();
+            } else if (type == "cubemap" || type == "volume") {
+                source.warnings.push_back(place + " needs " +
+                                          (type == "cubemap" ? "a cube map" : "a volume") + " (" +
+                                          src + "), which cannot be given yet: it reads black");
+                continue;
             } else {
                 const std::string key = type + ":" + id + input.text("src");
                 auto found = std::find(textures.begin(), textures.end(), key);
                 if (found == textures.end()) found = textures.insert(textures.end(), key);
                 binding.source = KelvraPassInput::Source::Picture;
                 binding.picture = static_cast<int>(found - textures.begin());
+                // A picture read by several inputs is turned over as its first read says.
+                const size_t picture = static_cast<size_t>(binding.picture);
+                if (picture >= source.picturesTopRowFirst.size()) {
+                    source.picturesTopRowFirst.resize(picture + 1, false);
+                    source.picturesTopRowFirst[picture] = !vflip;
+                }
             }
             addChannelInput(pass, channel, binding);
+        }
+        std::vector<std::pair<std::string, std::string>> parts;
+        if (!common.empty()) parts.emplace_back(path + " [Common]", common);
+        parts.emplace_back(path + " [" + pass.name + "]", renderpass.text("code"));
+        if (!passText(path, parts, image ? PassKind::image : PassKind::buffer, types, source, pass,
+                      error)) {
+            return false;
         }
         source.passes.push_back(std::move(pass));
     }
@@ -295,5 +355,6 @@ bool kelvraReadShadertoyExport(const std::string& path, const std::string& text,
     }
     if (source.filesRead.empty()) source.filesRead.push_back(path);
     source.yUp = true;
+    source.pictureTarget = GL_TEXTURE_2D;
     return true;
 }

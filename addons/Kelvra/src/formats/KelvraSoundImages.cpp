@@ -20,13 +20,14 @@ unsigned char waveformByte(float sample) {
 }
 
 void upload(const ofTexture& texture, const void* texels, bool floats) {
-    glBindTexture(GL_TEXTURE_RECTANGLE, texture.getTextureId());
+    const GLenum target = texture.getTextureTarget();
+    glBindTexture(target, texture.getTextureId());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_RECTANGLE, 0, 0, 0, static_cast<int>(texture.getWidth()),
+    glTexSubImage2D(target, 0, 0, 0, static_cast<int>(texture.getWidth()),
                     static_cast<int>(texture.getHeight()), GL_RGBA,
                     floats ? GL_FLOAT : GL_UNSIGNED_BYTE, texels);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glBindTexture(GL_TEXTURE_RECTANGLE, 0);
+    glBindTexture(target, 0);
 }
 
 }  // namespace
@@ -46,7 +47,7 @@ void KelvraSoundImages::makeTextures(int channels) {
         const bool shadertoy = images_[k].kind == KelvraSoundImage::Kind::ShadertoyMusic;
         const int width = shadertoy ? kShadertoyWidth : images_[k].width;
         const int height = shadertoy ? 2 : channels_;
-        textures_[k].allocate(width, height, shadertoy ? GL_RGBA8 : GL_RGBA32F);
+        textures_[k].allocate(width, height, shadertoy ? GL_RGBA8 : GL_RGBA32F, GL_TEXTURE_2D);
         widest = std::max(widest, static_cast<size_t>(width));
     }
     samples_.resize(widest);

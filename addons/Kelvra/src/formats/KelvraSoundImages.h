@@ -8,7 +8,8 @@
 class KelvraSoundSource;
 
 // The textures of a program's sound images (see KelvraSoundImage), made once at load and
-// written every frame from a sound source, or as silence without one:
+// written every frame from a sound source, or as silence without one; 2-D textures, as
+// the formats read every picture:
 // - Shadertoy's 512 x 2 bytes: row 0 the spectrum's 512 bins (getByteFrequencyData of a
 //   1024-sample analysis), row 1 the first 512 of those 1024 samples
 //   (getByteTimeDomainData), in red, green and blue alike;
