@@ -26,11 +26,12 @@ std::string CommandLine::parse(const std::vector<std::string>& arguments) {
             flag->second();
             continue;
         }
-        if (positional_ && name.rfind(optionPrefix_, 0) != 0) {
+        // A short option in the table ("-I DIR") is an option, whatever the prefix.
+        const auto value = values_.find(name);
+        if (positional_ && name.rfind(optionPrefix_, 0) != 0 && value == values_.end()) {
             if (std::string error = positional_(name); !error.empty()) return error;
             continue;
         }
-        const auto value = values_.find(name);
         const bool known = value != values_.end();
         if (!known && !unknownOptionsTakeAValue_) return "unknown option \"" + name + "\"";
         if (i + 1 == arguments.size()) return name + " needs a value";

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -238,6 +240,42 @@ TEST_F(KelvraFormatTexturesTest, ACompilerFailureTellsOnlyTheMappedLines) {
     }
     for (const std::string& message : logged) {
         EXPECT_EQ(message.find("error:"), std::string::npos) << message;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A vertex program that halves gl_Position after isf_vertShaderInit draws the quad at
+// half size about the centre, as in clip space the quad spans -1 to 1: the model is the
+// centred half-size rectangle white (texel centres strictly inside), the rest blank.
+TEST_F(KelvraFormatTexturesTest, AnIsfVertexProgramHalvingThePositionDrawsACentredHalfQuad) {
+    const std::string folder = testing::TempDir() + "kelvra-isf-vertex";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/half.vs") << "void main() {\n    isf_vertShaderInit();\n"
+                                          "    gl_Position.xy *= 0.5;\n}\n";
+    const std::string text =
+        "/*{\"ISFVSN\": \"2\"}*/\nvoid main() { gl_FragColor = vec4(isf_FragNormCoord, 1.0, "
+        "1.0); }\n";
+    KelvraProgramSource source;
+    std::string error;
+    ASSERT_TRUE(kelvraReadProgram(folder + "/half.fs", text, source, error)) << error;
+    std::vector<std::string> messages;
+    ASSERT_TRUE(effect.load(source, messages)) << (messages.empty() ? "" : messages[0]);
+    constexpr int kWidth = 16, kHeight = 8;
+    effect.allocate(kWidth, kHeight);
+    effect.update(KelvraFrameState());
+    std::vector<unsigned char> pixels;
+    effect.graph().getOutputTexture().readPixels(pixels);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const bool inside =
+                x >= kWidth / 4 && x < 3 * kWidth / 4 && y >= kHeight / 4 && y < 3 * kHeight / 4;
+            const unsigned char* p = &pixels[(static_cast<size_t>(y) * kWidth + x) * 4];
+            EXPECT_EQ(p[2], inside ? 255 : 0) << x << "," << y;
+            EXPECT_EQ(p[3], inside ? 255 : 0) << x << "," << y;
+        }
     }
 }
 

@@ -42,10 +42,11 @@ private:
     std::string outer_;
 };
 
-bool read(const std::string& path, KelvraProgramSource& source, std::string& error) {
+bool read(const std::string& path, KelvraProgramSource& source, std::string& error,
+          const std::vector<std::string>& includeFolders = {}) {
     std::string text;
     if (!kelvraReadTextFile(path, text, error)) return false;
-    return kelvraReadProgram(path, text, source, error);
+    return kelvraReadProgram(path, text, source, error, includeFolders);
 }
 
 struct ReadOutcome {
@@ -554,6 +555,61 @@ TEST_F(KelvraFormatEffectTest, IMouseFollowsShadertoysClickSemanticsWithYUp) {
         EXPECT_EQ(t.b, step.mouse[2]);
         EXPECT_EQ(t.a, step.mouse[3]);
     }
+}
+
+// A shared library linked into the program's folder (ln -s ~/lygia lygia) and an
+// include folder (-I) are read; a name that leaves every root by "..", also by a ".."
+// after the link, or by an absolute path, is refused.
+TEST(KelvraProgramReaderTest, IncludesFollowLinksInsideTheFolderAndIncludeFoldersOnly) {
+    ProgramFolder folder;
+    const std::string shared =
+        folder.write("../shared/color/space.glsl",
+                     "#include \"../math/one.glsl\"\nfloat space() { return one(); }\n");
+    folder.write("../shared/math/one.glsl", "float one() { return 1.0; }\n");
+    const std::string includes =
+        folder.write("../includes/extra.glsl", "float extra() { return 2.0; }\n");
+    folder.write("../secret.glsl", "float secret() { return 3.0; }\n");
+    ASSERT_EQ(symlink(folder.path("../shared").c_str(), folder.path("lygia").c_str()), 0);
+    const std::vector<std::string> includeFolders{folder.path("../includes")};
+    struct Case {
+        std::string include;
+        std::string said;  // the error's start; "" when the program is read
+    };
+    const std::vector<Case> cases = {
+        {"\"lygia/color/space.glsl\"", ""},
+        {"<extra.glsl>", ""},
+        {"\"" + includes + "\"", ""},
+        {"\"../secret.glsl\"",
+         "main.frag:2: #include \"../secret.glsl\" is outside the program's folder and the "
+         "include folders"},
+        {"\"lygia/../../secret.glsl\"",
+         "main.frag:2: #include \"lygia/../../secret.glsl\" is outside the program's folder"},
+        {"\"/etc/hostname\"", "main.frag:2: #include \"/etc/hostname\" is outside"},
+    };
+    for (const Case& c : cases) {
+        const std::string program =
+            folder.write("main.frag", std::string("uniform float u_time;\n#include ") + c.include +
+                                          "\nvoid main() { gl_FragColor = vec4(u_time); }\n");
+        KelvraProgramSource source;
+        std::string error;
+        const bool read_ = read(program, source, error, includeFolders);
+        if (c.said.empty()) {
+            EXPECT_TRUE(read_) << c.include << ": " << error;
+        } else {
+            EXPECT_FALSE(read_) << c.include;
+            EXPECT_EQ(error.rfind(c.said, 0), 0u) << error;
+        }
+    }
+    // The linked library's files are named as the user sees them, inside the folder.
+    const std::string program = folder.write(
+        "main.frag",
+        "#include \"lygia/color/space.glsl\"\nvoid main() { gl_FragColor = vec4(oops); }\n");
+    KelvraProgramSource source;
+    std::string error;
+    ASSERT_TRUE(read(program, source, error)) << error;
+    EXPECT_EQ(
+        source.lineMaps[0].files,
+        (std::vector<std::string>{"main.frag", "lygia/color/space.glsl", "lygia/math/one.glsl"}));
 }
 
 }  // namespace

@@ -32,6 +32,21 @@ bool parseFloat(const std::string& text, float& value) {
     return errno == 0 && end == text.c_str() + text.size() && std::isfinite(value);
 }
 
+// The folders of a ':'-separated list, empty ones left out.
+void addIncludePath(const char* list, std::vector<std::string>& folders) {
+    if (list == nullptr) return;
+    std::string folder;
+    for (const char* c = list;; ++c) {
+        if (*c == ':' || *c == '\0') {
+            if (!folder.empty()) folders.push_back(folder);
+            folder.clear();
+            if (*c == '\0') return;
+        } else {
+            folder += *c;
+        }
+    }
+}
+
 void addPlayerOptions(CommandLine& commandLine, PlayerOptions& options) {
     addRecordingOptions(commandLine, options);
     commandLine.setPositional([&options](const std::string& value) {
@@ -62,6 +77,11 @@ void addPlayerOptions(CommandLine& commandLine, PlayerOptions& options) {
     commandLine.addValue("--uniform", [&options](const std::string& value) {
         options.uniforms.emplace_back();
         return parseUniform(value, options.uniforms.back());
+    });
+    commandLine.addValue("-I", [&options](const std::string& value) {
+        if (value.empty()) return std::string("-I: an include folder is a folder's name");
+        options.includeFolders.push_back(value);
+        return std::string();
     });
     commandLine.addValue("--fps", [&options](const std::string& value) {
         return parseFrameRate(value, options.fps);
@@ -191,6 +211,7 @@ PlayerOptionsResult parsePlayerOptions(const std::vector<std::string>& arguments
     result.error = commandLine.parse(arguments);
     options.help = commandLine.helpAsked();
     if (!result.error.empty() || options.help) return result;
+    addIncludePath(std::getenv("KELVRA_INCLUDE_PATH"), options.includeFolders);
     if (options.programPath.empty()) {
         result.error = "no fragment program file given";
         return result;
@@ -223,6 +244,8 @@ std::string playerUsage() {
         .option("--passes N", {"passes per frame (default 1)"})
         .option("--format F", {"rgba8 (default), rgba16f or rgba32f for every", "framebuffer"})
         .option("--uniform NAME=V[,V,V,V]", {"a float or vector uniform (repeatable)"})
+        .option("-I DIR", {"a folder #include also looks in (repeatable; then",
+                           "those of KELVRA_INCLUDE_PATH, separated by ':')"})
         .option("--list-inputs", {"print the program's format, pictures and parameters", "and end"})
         .option("--audio FILE|DEVICE", {"what sound inputs hear: a sound or video file, or",
                                         "alsa:DEV, pulse:DEV or jack:NAME"})

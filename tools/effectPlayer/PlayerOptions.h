@@ -26,6 +26,9 @@ struct PlayerOptions : RecordingOptions {
     int passes = 1;
     int internalFormat = GL_RGBA8;
     std::vector<UniformValue> uniforms;
+    // Where an #include is also looked for: each -I DIR in order, then the folders of
+    // KELVRA_INCLUDE_PATH (separated by ':').
+    std::vector<std::string> includeFolders;
     // The fixed clock of a recording, in frames per second.
     double fps = 60;
     // A headless recording rather than a live window: --out, --frames-dir or --gif.

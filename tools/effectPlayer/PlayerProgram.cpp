@@ -35,7 +35,7 @@ void PlayerProgram::watch() {
 bool PlayerProgram::build(const std::string& text, PlayerInputs& inputs,
                           KelvraProgramSource& source) {
     std::string error;
-    if (!kelvraReadProgram(options_.programPath, text, source, error)) {
+    if (!kelvraReadProgram(options_.programPath, text, source, error, options_.includeFolders)) {
         refuse({error});
         return false;
     }

@@ -52,7 +52,8 @@ bool checkPicture(const std::string& path, ofFitMode fit, ofDecodedImage& decode
 bool checkProgramFiles(const PlayerOptions& options, const std::string& programText,
                        std::string& reason) {
     KelvraProgramSource source;
-    if (!kelvraReadProgram(options.programPath, programText, source, reason)) {
+    if (!kelvraReadProgram(options.programPath, programText, source, reason,
+                           options.includeFolders)) {
         if (options.recording) return false;
         reason.clear();
         return true;

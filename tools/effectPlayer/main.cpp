@@ -16,10 +16,11 @@
 
 namespace {
 
-int listInputs(const std::string& path) {
+int listInputs(const std::string& path, const std::vector<std::string>& includeFolders) {
     std::string text, reason;
     KelvraProgramSource source;
-    if (!readProgramText(path, text, reason) || !kelvraReadProgram(path, text, source, reason)) {
+    if (!readProgramText(path, text, reason) ||
+        !kelvraReadProgram(path, text, source, reason, includeFolders)) {
         std::fprintf(stderr, "effectPlayer: %s\n", reason.c_str());
         return 2;
     }
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
     }
     PlayerOptions& options = parsed.options;
     std::string text, reason;
-    if (options.listInputs) return listInputs(options.programPath);
+    if (options.listInputs) return listInputs(options.programPath, options.includeFolders);
     if (!preparePlayer(options, text, reason)) {
         std::fprintf(stderr, "effectPlayer: %s\n", reason.c_str());
         return 2;

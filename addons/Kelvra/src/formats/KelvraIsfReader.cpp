@@ -289,11 +289,11 @@ bool kelvraReadIsf(const std::string& path, const std::string& text, KelvraProgr
                            kelvraReadTextFile(vertexPath, vertexSource, unreadable);
     const std::string preamble = "#version " + std::to_string(kGlslVersion) + " compatibility\n" +
                                  builtInUniforms + declarations;
-    KelvraProgramText program(path, false);
+    KelvraProgramText program(path, false, source.includeFolders);
     program.addGenerated(preamble + (hasVertex ? passedCoordinate : fragmentCoordinate) +
                          imageMacros);
     if (!program.addUserText(path, text, error)) return false;
-    KelvraProgramText vertex(path, false);
+    KelvraProgramText vertex(path, false, source.includeFolders);
     if (hasVertex) {
         vertex.addGenerated(preamble + vertexInit + imageMacros);
         if (!vertex.addUserText(vertexPath, vertexSource, error)) return false;

@@ -112,8 +112,10 @@ KelvraProgramFormat kelvraRecognizeFormat(const std::string& path, const std::st
 }
 
 bool kelvraReadProgram(const std::string& path, const std::string& text,
-                       KelvraProgramSource& source, std::string& error) {
+                       KelvraProgramSource& source, std::string& error,
+                       const std::vector<std::string>& includeFolders) {
     source = KelvraProgramSource();
+    source.includeFolders = includeFolders;
     source.format = kelvraRecognizeFormat(path, text);
     switch (source.format) {
         case KelvraProgramFormat::Framework: {
@@ -151,7 +153,7 @@ bool kelvraReadModernGlsl(const std::string& path, const std::string& text,
     const int found = kelvraFindVersion(text, &profile);
     const int version = found >= 130 ? found : 130;
     if (profile == "es") profile.clear();
-    KelvraProgramText program(path, true);
+    KelvraProgramText program(path, true, source.includeFolders);
     program.addGenerated("#version " + std::to_string(version) +
                          (profile.empty() ? "" : " " + profile) + "\n" +
                          kelvraSamplerHelpers(version));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "KelvraProgramSource.h"
 
@@ -13,5 +14,7 @@ KelvraProgramFormat kelvraRecognizeFormat(const std::string& path, const std::st
 // Turns a program file (its text already read from `path`) into passes, inputs and
 // parameters. False with one line, "FILE:LINE: why" where a line is to blame, when the
 // file cannot be understood. The framework's own programs come out as they are.
+// `includeFolders` are searched for an #include after the including file's folder.
 bool kelvraReadProgram(const std::string& path, const std::string& text,
-                       KelvraProgramSource& source, std::string& error);
+                       KelvraProgramSource& source, std::string& error,
+                       const std::vector<std::string>& includeFolders = {});

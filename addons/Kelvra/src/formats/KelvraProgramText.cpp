@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <iterator>
 #include <sstream>
 
@@ -19,6 +20,25 @@ constexpr size_t kDeepestInclude = 16;
 // files that include each other several times make a text of billions of lines: the text
 // of the program and its includes, counted each time it is read, is bounded.
 constexpr size_t kLargestTotalBytes = 2 << 20;
+
+// The path as named, absolute, with "." and ".." taken out by its words; no link is
+// followed, so that a ".." after a link stays where the user sees it.
+std::string lexicalPath(const std::string& path) {
+    std::error_code failed;
+    std::string normal =
+        std::filesystem::absolute(std::filesystem::path(path), failed).lexically_normal().string();
+    while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+    return failed ? std::string() : normal;
+}
+
+bool isBelow(const std::string& path, const std::string& folder) {
+    return !folder.empty() && path.rfind(folder == "/" ? folder : folder + "/", 0) == 0;
+}
+
+bool isThere(const std::string& path) {
+    std::error_code failed;
+    return std::filesystem::exists(std::filesystem::path(path), failed);
+}
 
 std::string canonical(const std::string& path) {
     char resolved[PATH_MAX];
@@ -66,8 +86,14 @@ int kelvraFindVersion(const std::string& text, std::string* profile) {
     return 0;
 }
 
-KelvraProgramText::KelvraProgramText(const std::string& programPath, bool lowerSamplers)
-    : rootFolder_(canonical(ofFolderOf(programPath))), lowerSamplers_(lowerSamplers) {}
+KelvraProgramText::KelvraProgramText(const std::string& programPath, bool lowerSamplers,
+                                     const std::vector<std::string>& includeFolders)
+    : lowerSamplers_(lowerSamplers) {
+    roots_.push_back(lexicalPath(ofFolderOf(programPath)));
+    for (const std::string& folder : includeFolders) {
+        if (!folder.empty()) roots_.push_back(lexicalPath(folder));
+    }
+}
 
 void KelvraProgramText::addGenerated(const std::string& lines) {
     std::istringstream stream(lines);
@@ -92,13 +118,37 @@ int KelvraProgramText::fileIndex(const std::string& path) {
     return static_cast<int>(map_.files.size()) - 1;
 }
 
-// A path as messages show it: below the program's folder, relative to it.
+// A path as messages show it: below the program's folder or an include folder, relative
+// to it.
 std::string KelvraProgramText::displayName(const std::string& path) const {
-    const std::string full = canonical(path);
-    if (!rootFolder_.empty() && full.rfind(rootFolder_ + "/", 0) == 0) {
-        return full.substr(rootFolder_.size() + 1);
+    const std::string full = lexicalPath(path);
+    for (const std::string& root : roots_) {
+        if (isBelow(full, root)) return full.substr(root.size() + (root == "/" ? 0 : 1));
     }
     return ofFileNameOf(path);
+}
+
+std::string KelvraProgramText::resolve(const std::string& includer, const std::string& named,
+                                       bool& inside) const {
+    std::vector<std::string> candidates;
+    if (named[0] == '/') {
+        candidates.push_back(named);
+    } else {
+        candidates.push_back(ofFolderOf(includer) + "/" + named);
+        for (size_t root = 1; root < roots_.size(); ++root) {
+            candidates.push_back(roots_[root] + "/" + named);
+        }
+    }
+    for (const std::string& candidate : candidates) {
+        // The name as written, so that the file read is the one the check passed.
+        const std::string normal = std::filesystem::path(candidate).lexically_normal().string();
+        if (!isThere(normal)) continue;
+        const std::string full = lexicalPath(normal);
+        inside = std::any_of(roots_.begin(), roots_.end(),
+                             [&](const std::string& root) { return isBelow(full, root); });
+        return normal;
+    }
+    return "";
 }
 
 bool KelvraProgramText::addFile(const std::string& path, const std::string& text,
@@ -119,17 +169,21 @@ bool KelvraProgramText::addFile(const std::string& path, const std::string& text
             map_.files[static_cast<size_t>(file)] + ":" + std::to_string(number) + ": ";
         std::string named;
         if (includedName(line, named)) {
-            const std::string target = named[0] == '/' ? named : ofFolderOf(path) + "/" + named;
+            const bool folders = roots_.size() > 1;
+            bool inside = false;
+            const std::string target = resolve(path, named, inside);
             const std::string targetFull = canonical(target);
             if (targetFull.empty()) {
-                error =
-                    place + "#include \"" + named + "\": no such file beside " + ofFileNameOf(path);
+                error = place + "#include \"" + named + "\": no such file beside " +
+                        ofFileNameOf(path) + (folders ? " or in the include folders" : "");
                 return false;
             }
-            if (rootFolder_.empty() || targetFull.rfind(rootFolder_ + "/", 0) != 0) {
+            if (!inside) {
                 error = place + "#include \"" + named +
-                        "\" is outside the program's folder; only files in it or below are "
-                        "included";
+                        (folders ? "\" is outside the program's folder and the include folders; "
+                                   "only files in them or below are included"
+                                 : "\" is outside the program's folder; only files in it or "
+                                   "below are included");
                 return false;
             }
             if (std::find(stack.begin(), stack.end(), targetFull) != stack.end()) {

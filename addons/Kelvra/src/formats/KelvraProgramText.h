@@ -14,15 +14,20 @@ int kelvraFindVersion(const std::string& text, std::string* profile = nullptr);
 
 // A generated program text put together line by line, with a map from each of its lines
 // to the user's file and line it came from. The user's files have their "#version" line
-// taken out (the reader writes its own first) and their `#include "FILE"` lines replaced
-// by the file, found beside the including file: never outside the program's folder,
-// at most 16 deep, cycles refused, and at most 2 MiB of text in all, counting a file
-// each time it is included. With lowering on, the user's lines read sampler2D
-// inputs from the framework's rectangle textures (see KelvraSamplerLowering.h).
+// taken out (the reader writes its own first) and their `#include "FILE"` (or <FILE>)
+// lines replaced by the file, found beside the including file or else in the include
+// folders, in their order. A name is followed as written, "." and ".." by its words and
+// then any links the user made: it must stay inside the program's folder or an include
+// folder, so `..` and absolute names that leave them are refused while a link inside the
+// folder to a shared library is followed. At most 16 deep, cycles refused, and at most 2 MiB of
+// text in all, counting a file each time it is included. With lowering on, the user's lines read
+// sampler2D inputs from the framework's rectangle textures (see KelvraSamplerLowering.h).
 class KelvraProgramText {
 public:
-    // `programPath` is the file the user named; its folder bounds the includes.
-    explicit KelvraProgramText(const std::string& programPath, bool lowerSamplers);
+    // `programPath` is the file the user named; its folder and `includeFolders` bound the
+    // includes.
+    KelvraProgramText(const std::string& programPath, bool lowerSamplers,
+                      const std::vector<std::string>& includeFolders = {});
 
     void addGenerated(const std::string& lines);
     // A file's text (already read) under its path. False with "FILE:LINE: why" when an
@@ -39,8 +44,12 @@ private:
                  std::string& error);
     int fileIndex(const std::string& path);
     std::string displayName(const std::string& path) const;
+    // The file `named` by an include in `includer`, or "" when there is none; `inside`
+    // says whether it lies in one of the roots.
+    std::string resolve(const std::string& includer, const std::string& named, bool& inside) const;
 
-    std::string rootFolder_;
+    // The program's folder, then the include folders: absolute, "." and ".." taken out.
+    std::vector<std::string> roots_;
     bool lowerSamplers_;
     std::string text_;
     KelvraLineMap map_;
