@@ -592,11 +592,11 @@ TEST(KelvraProgramReaderTest, IncludesFollowLinksInsideTheFolderAndIncludeFolder
                                           "\nvoid main() { gl_FragColor = vec4(u_time); }\n");
         KelvraProgramSource source;
         std::string error;
-        const bool read_ = read(program, source, error, includeFolders);
+        const bool wasRead = read(program, source, error, includeFolders);
         if (c.said.empty()) {
-            EXPECT_TRUE(read_) << c.include << ": " << error;
+            EXPECT_TRUE(wasRead) << c.include << ": " << error;
         } else {
-            EXPECT_FALSE(read_) << c.include;
+            EXPECT_FALSE(wasRead) << c.include;
             EXPECT_EQ(error.rfind(c.said, 0), 0u) << error;
         }
     }
