@@ -146,6 +146,34 @@ TEST_F(PlayerRecordingTest, AVideoAloneIsARecording) {
 
 // The terminal closing ends a recording like any end signal: nothing is left behind, not
 // even the GIF's temporary file.
+// 3 000 ISF passes took a minute to build, and SIGTERM was honoured only once the build
+// ended; the program is refused at once now, and one of the most passes allowed, each of a
+// long text, builds in moments: either way SIGTERM soon after the start ends the run
+// promptly, with no temporary beside the output.
+TEST_F(PlayerRecordingTest, SigtermDuringTheBuildEndsTheRunPromptlyWithoutATemporary) {
+    std::string functions;
+    for (int i = 0; i < 20000; ++i) {
+        functions += "float f" + std::to_string(i) + "(float x) { return x * " + std::to_string(i) +
+                     ".0 + 1.0; }\n";
+    }
+    for (const size_t passCount : {size_t{3000}, kMostProgramPasses}) {
+        std::string passes;
+        for (size_t k = 0; k + 1 < passCount; ++k)
+            passes += "{\"TARGET\": \"p" + std::to_string(k) + "\"}, ";
+        const std::string program =
+            folder.write("many.fs", "/*{\"PASSES\": [" + passes + "{}]}*/\n" +
+                                        (passCount == kMostProgramPasses ? functions : "") +
+                                        "void main() { gl_FragColor = vec4(f1(1.0)); }\n");
+        ChildProgram player(EFFECT_PLAYER_PATH, {"DISPLAY"},
+                            {program, "--size", "32x24", "--frames", "2147483647", "--out",
+                             folder.path("out.png")});
+        pause(0.5);
+        kill(player.pid(), SIGTERM);
+        ASSERT_TRUE(player.waitForEnd(20)) << passCount << " passes";
+        EXPECT_EQ(folder.fileNames(), std::vector<std::string>{"many.fs"}) << passCount;
+    }
+}
+
 TEST_F(PlayerRecordingTest, AHangUpLeavesNoTemporaryFile) {
     const std::string program = folder.write("red.frag", solidProgram(1, 0, 0));
     const std::string frames = folder.path("frames");
