@@ -205,6 +205,9 @@ TEST(KelvraProgramReaderTest, AValueOfTheWrongTypeIsRefusedWithItsPlace) {
         {"/tmp/a.fs", isf("{\"IMPORTED\": [{\"NAME\": 1, \"PATH\": \"a.png\"}]}"),
          "a.fs: IMPORTED[0].NAME must be a string"},
         {"/tmp/a.fs", isf("{\"IMPORTED\": \"a.png\"}"), "a.fs: IMPORTED must be an object"},
+        {"/tmp/a.fs",
+         isf("{\"INPUTS\": [{\"NAME\": \"a\", \"TYPE\": \"float\", \"DEFAULT\": 1e300}]}"),
+         "a.fs: INPUTS[0].DEFAULT must be within a float's range"},
         // A range upside down is no range either.
         {"/tmp/a.fs",
          isf("{\"INPUTS\": [{\"NAME\": \"a\", \"TYPE\": \"float\", \"MIN\": 2, \"MAX\": 1}]}"),

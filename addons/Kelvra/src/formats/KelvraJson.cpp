@@ -107,18 +107,27 @@ bool KelvraJsonField::truth(const char* key, bool fallback) const {
 std::vector<float> KelvraJsonField::numbers(const char* key) const {
     const auto found = value_->find(key);
     if (found == value_->end()) return {};
-    if (found->is_number()) return {found->get<float>()};
     if (found->is_boolean()) return {found->get<bool>() ? 1.0f : 0.0f};
-    std::vector<float> numbers;
-    if (found->is_array()) {
-        for (const json& element : *found) {
-            if (!element.is_number()) break;
-            numbers.push_back(element.get<float>());
-        }
-        if (numbers.size() == found->size()) return numbers;
+    std::vector<double> read;
+    if (found->is_number()) read.push_back(found->get<double>());
+    for (const json& element : found->is_array() ? *found : json::array()) {
+        if (!element.is_number()) break;
+        read.push_back(element.get<double>());
     }
-    refuse(key, "a number or a list of numbers");
-    return {};
+    if (found->is_array() ? read.size() != found->size() : !found->is_number()) {
+        refuse(key, "a number or a list of numbers");
+        return {};
+    }
+    // A float beyond its range would be infinite, or worse, in the program.
+    std::vector<float> numbers;
+    for (const double number : read) {
+        if (std::fabs(number) > std::numeric_limits<float>::max()) {
+            refuse(key, "within a float's range");
+            return {};
+        }
+        numbers.push_back(static_cast<float>(number));
+    }
+    return numbers;
 }
 
 std::vector<std::string> KelvraJsonField::texts(const char* key) const {
