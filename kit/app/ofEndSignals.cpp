@@ -6,6 +6,8 @@ namespace {
 
 volatile sig_atomic_t pendingSignal = 0;
 volatile pid_t recipient = 0;
+// Scopes open now: a scope inside another keeps the signal that came before it.
+int openScopes = 0;
 
 void recordEndSignal(int signal) {
     const int interruptedErrno = errno;
@@ -25,13 +27,14 @@ void install(int signal, ofEndSignalRepeat repeat, struct sigaction& previous) {
 }  // namespace
 
 ofScopedEndSignals::ofScopedEndSignals(ofEndSignalRepeat repeat) {
-    pendingSignal = 0;
+    if (openScopes++ == 0) pendingSignal = 0;
     install(SIGINT, repeat, previousInterrupt_);
     install(SIGTERM, repeat, previousTerminate_);
     install(SIGHUP, repeat, previousHangUp_);
 }
 
 ofScopedEndSignals::~ofScopedEndSignals() {
+    --openScopes;
     sigaction(SIGINT, &previousInterrupt_, nullptr);
     sigaction(SIGTERM, &previousTerminate_, nullptr);
     sigaction(SIGHUP, &previousHangUp_, nullptr);

@@ -8,7 +8,9 @@
 // ofScopedEndSignals lives, the handler only records the signal, passes it on to the
 // process given to ofPassEndSignalsTo, and the program ends through its normal exit path
 // the next time it looks (ofGetEndSignal). ofRunApp holds one for its run, and its loop
-// ends the application with status 128 + the signal.
+// ends the application with status 128 + the signal. A scope opened inside another keeps
+// a signal that came before it, so a program that holds one from its first output file on
+// loses no signal that comes before ofRunApp's.
 
 // What a signal after the first does.
 enum class ofEndSignalRepeat {
@@ -33,7 +35,7 @@ private:
     struct sigaction previousHangUp_ {};
 };
 
-// The signal that asked for the end since the newest ofScopedEndSignals began, or 0.
+// The signal that asked for the end since the outermost open ofScopedEndSignals began, or 0.
 int ofGetEndSignal();
 
 // The handler passes each end signal on to this process as well (0: to none); a signal

@@ -123,3 +123,17 @@ TEST(ofEndSignalsTest, TheEarlierHandlersComeBack) {
     sigaction(SIGTERM, nullptr, &after);
     EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
+
+// A signal that came in a scope is still seen in a scope opened inside it and after that
+// one ends: a recording holds a scope from its first temporary file on, so a signal before
+// the run's own scope ends the run through its exit path rather than being lost.
+TEST(ofEndSignalsTest, AnInnerScopeKeepsTheSignalThatCameBeforeIt) {
+    const ofScopedEndSignals outer;
+    ASSERT_EQ(ofGetEndSignal(), 0);
+    raise(SIGTERM);
+    {
+        const ofScopedEndSignals inner;
+        EXPECT_EQ(ofGetEndSignal(), SIGTERM);
+    }
+    EXPECT_EQ(ofGetEndSignal(), SIGTERM);
+}

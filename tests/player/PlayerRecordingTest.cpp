@@ -174,6 +174,25 @@ TEST_F(PlayerRecordingTest, SigtermDuringTheBuildEndsTheRunPromptlyWithoutATempo
     }
 }
 
+// Between the output's temporary file and the run's loop the GL is set up; SIGTERM there
+// killed the player and left the temporary (in about a third of the runs). Signals at
+// moments spread over the start find the temporary removed every time.
+TEST_F(PlayerRecordingTest, SigtermAtAnyMomentOfTheStartLeavesNoTemporary) {
+    const std::string program = folder.write("red.frag", solidProgram(1, 0, 0));
+    for (int delay = 0; delay < 100; delay += 5) {
+        ChildProgram player(EFFECT_PLAYER_PATH, {"DISPLAY"},
+                            {program, "--size", "32x24", "--frames", "2147483647", "--out",
+                             folder.path("out.png")});
+        pause(delay / 1000.0);
+        kill(player.pid(), SIGTERM);
+        ASSERT_TRUE(player.waitForEnd(20)) << delay << " ms";
+        EXPECT_EQ(folder.fileNames(), std::vector<std::string>{"red.frag"}) << delay << " ms";
+        for (const std::string& name : folder.fileNames()) {
+            if (name != "red.frag") folder.remove(name);
+        }
+    }
+}
+
 TEST_F(PlayerRecordingTest, AHangUpLeavesNoTemporaryFile) {
     const std::string program = folder.write("red.frag", solidProgram(1, 0, 0));
     const std::string frames = folder.path("frames");

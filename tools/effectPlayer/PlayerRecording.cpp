@@ -3,9 +3,13 @@
 #include "FrameRecorder.h"
 #include "PlayerApp.h"
 #include "ofAppHeadlessWindow.h"
+#include "ofEndSignals.h"
 #include "ofMain.h"
 
 int recordPlayer(const PlayerOptions& options, const std::string& programText) {
+    // From the first temporary file on, an end signal ends the run through its exit path,
+    // which removes the temporaries, even while the GL is being set up.
+    const ofScopedEndSignals endSignals;
     FrameRecorder recorder("effectPlayer", options);
     if (!recorder.prepare()) return 1;
     ofAppHeadlessWindow window;

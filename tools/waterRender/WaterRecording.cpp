@@ -11,6 +11,7 @@
 #include "PfmFile.h"
 #include "SessionReplay.h"
 #include "ofAppHeadlessWindow.h"
+#include "ofEndSignals.h"
 #include "ofMain.h"
 #include "ofOutputFile.h"
 #include "ofVideoInput.h"
@@ -185,6 +186,9 @@ int recordWater(const RenderOptions& given) {
         }
     }
     if (!videoPictureOpens(options.demo.picture)) return 2;
+    // From the first temporary file on, an end signal ends the run through its exit path,
+    // which removes the temporaries, even while the GL is being set up.
+    const ofScopedEndSignals endSignals;
     FrameRecorder recorder("waterRender", options);
     recorder.setVideoRepeats(std::move(videoRepeats));
     WaterOutputs water(options);
