@@ -34,6 +34,7 @@ void PlayerApp::setup() {
         soundOutProblem_ = writeSoundPass(program_.effect().source(),
                                           options_.frames / options_.fps, options_.audioOut);
     }
+    if (mode_ == Mode::Recording && !options_.video.empty() && runsTheFile()) chooseVideoSound();
     if (mode_ == Mode::Live && !program_.effect().source().soundPass.text.empty()) {
         std::fprintf(stderr,
                      "effectPlayer: %s has a sound pass; a window does not play it (this player "
@@ -47,6 +48,16 @@ void PlayerApp::setup() {
         }
         program_.watch();
     }
+}
+
+void PlayerApp::chooseVideoSound() {
+    std::string problem;
+    const std::string heard =
+        PlayerSound::heardName(options_.audio, options_.picturePaths, problem);
+    const std::string why = videoSound_.prepare(program_.effect().source(), heard,
+                                                options_.frames / options_.fps);
+    if (!why.empty() && soundOutProblem_.empty())
+        soundOutProblem_ = "--video " + options_.video + ": " + why;
 }
 
 void PlayerApp::build(const std::string& text) {

@@ -13,6 +13,7 @@
 #include "PlayerOptions.h"
 #include "PlayerProgram.h"
 #include "PlayerSound.h"
+#include "PlayerVideoSound.h"
 #include "ofMain.h"
 
 // The player: one effect running the program file in whichever format it is written, its
@@ -53,9 +54,12 @@ public:
     // Why a recording of the run would hold nothing worth keeping, or "": framebuffers
     // without storage, or a file that does not build (the framework's own program runs).
     std::string recordingProblem() const;
+    // A recording's video sound track, chosen at set-up.
+    PlayerVideoSound& videoSound() { return videoSound_; }
 
 private:
     void build(const std::string& text);
+    void chooseVideoSound();
     void reload();
     void setPaused(bool paused) override;
     void restart() override;
@@ -72,6 +76,7 @@ private:
     PlayerSound sound_;
     // Why the sound pass could not be written with --audio-out, once tried.
     std::string soundOutProblem_;
+    PlayerVideoSound videoSound_;
     PlayerInputs inputs_;
     PlayerProgram program_;
     PlayerControls controls_;

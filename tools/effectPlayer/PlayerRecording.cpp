@@ -5,6 +5,7 @@
 #include "ofAppHeadlessWindow.h"
 #include "ofEndSignals.h"
 #include "ofMain.h"
+#include "ofSoundInput.h"
 
 int recordPlayer(const PlayerOptions& options, const std::string& programText) {
     // From the first temporary file on, an end signal ends the run through its exit path,
@@ -19,6 +20,11 @@ int recordPlayer(const PlayerOptions& options, const std::string& programText) {
     auto* app = new PlayerApp(options, programText, PlayerApp::Mode::Recording);
     recorder.attach(window, 1.0 / options.fps, ' ');
     recorder.setFrameHook([app](int) { return app->recordingProblem(); });
+    recorder.setVideoSound(
+        OF_SOUND_SAMPLE_RATE, [app] { return app->videoSound().isPresent(); },
+        [app](long long first, int count, float* stereo) {
+            app->videoSound().samples(first, count, stereo);
+        });
     ofRunApp(app);
     return recorder.finish();
 }

@@ -146,6 +146,12 @@ bool FrameRecorder::startVideo(ofAppHeadlessWindow& window) {
     // A whole rate, such as 60 from its 1/60 s step, is that whole number exactly.
     const double wholeRate = std::round(rate);
     const double framesPerSecond = std::abs(rate - wholeRate) < 1e-9 ? wholeRate : rate;
+    if (sound_ && !soundPresent_()) sound_ = nullptr;
+    if (sound_) {
+        video_.addSoundTrack(soundRate_);
+        // The most samples a video frame can span, with one for rounding.
+        soundBlock_.resize(2 * static_cast<size_t>(std::ceil(soundRate_ * frameSeconds_) + 1));
+    }
     if (video_.start(window.getWidth(), window.getHeight(), options_.videoScale, framesPerSecond,
                      reason)) {
         return true;
@@ -160,6 +166,27 @@ bool FrameRecorder::startVideo(ofAppHeadlessWindow& window) {
     }
     refuseScale("--video-scale", options_.videoScale, window, reason);
     return false;
+}
+
+void FrameRecorder::setVideoSound(int sampleRate, std::function<bool()> present,
+                                  SoundSource source) {
+    soundRate_ = sampleRate;
+    soundPresent_ = std::move(present);
+    sound_ = std::move(source);
+}
+
+// A video frame and, with a sound track, the samples of its span of time: video frame v
+// shows [v, v + 1) frame times, the samples from round(v * rate * step) on.
+bool FrameRecorder::addVideoFrame(const std::vector<unsigned char>& rgba, std::string& reason) {
+    if (!video_.addFrame(rgba, reason)) return false;
+    const long long frame = videoFrames_++;
+    if (!sound_) return true;
+    const double samplesPerFrame = soundRate_ * frameSeconds_;
+    const long long first = std::llround(static_cast<double>(frame) * samplesPerFrame);
+    const long long end = std::llround(static_cast<double>(frame + 1) * samplesPerFrame);
+    const int count = static_cast<int>(end - first);
+    sound_(first, count, soundBlock_.data());
+    return video_.addSound(soundBlock_.data(), count, reason);
 }
 
 void FrameRecorder::recordFrame(ofAppHeadlessWindow& window, int frame) {
@@ -188,7 +215,7 @@ void FrameRecorder::recordFrame(ofAppHeadlessWindow& window, int frame) {
         const std::vector<unsigned char>& moving = inAnimationSize(w, h);
         if (toGif && !gif_.addFrame(moving, reason)) return fail(reason, 1);
         for (int copy = 0; toVideo && copy < videoCopies; ++copy) {
-            if (!video_.addFrame(moving, reason)) return fail(reason, 1);
+            if (!addVideoFrame(moving, reason)) return fail(reason, 1);
         }
     }
     if (toOut && !ofEncodeImage(out_.file(), outFormat_, pixels_.data(), w, h, reason)) {

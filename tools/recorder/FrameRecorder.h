@@ -39,6 +39,12 @@ public:
     // out of the video). Only the video follows it: pictures, GIF frames and the tool's
     // own outputs stay one per displayed frame.
     void setVideoRepeats(std::vector<int> repeats);
+    // Gives the video a stereo sound track at `sampleRate` when `present` says so at its
+    // first frame: for each video frame the source writes the `count` stereo frames from
+    // `first` on (counted from the run's start) into `stereo`, so the sound stays in step
+    // with the pictures.
+    using SoundSource = std::function<void(long long first, int count, float* stereo)>;
+    void setVideoSound(int sampleRate, std::function<bool()> present, SoundSource source);
 
     // Sets the run on the window: the fixed clock, the frame count, the scripted pointer
     // and the scripted key (held as `key`), and the hooks that feed and record it.
@@ -59,6 +65,7 @@ private:
     void recordFrame(ofAppHeadlessWindow& window, int frame);
     bool startGif(ofAppHeadlessWindow& window);
     bool startVideo(ofAppHeadlessWindow& window);
+    bool addVideoFrame(const std::vector<unsigned char>& rgba, std::string& reason);
     void refuseScale(const char* option, int scale, const ofAppHeadlessWindow& window,
                      const std::string& reason);
     std::string framePath(int frame) const;
@@ -73,6 +80,11 @@ private:
     ProgressLine progress_;
     std::function<std::string(int)> frameHook_;
     std::vector<int> videoRepeats_;
+    int soundRate_ = 0;
+    std::function<bool()> soundPresent_;
+    SoundSource sound_;
+    std::vector<float> soundBlock_;
+    long long videoFrames_ = 0;
     double frameSeconds_ = 0;
     ofAppHeadlessWindow* runningWindow_ = nullptr;
     ofHookHandle feeding_, recording_;

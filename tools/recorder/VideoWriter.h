@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,14 @@ struct AVFormatContext;
 struct AVFrame;
 struct AVPacket;
 struct AVStream;
+struct SwrContext;
 struct SwsContext;
+struct AVAudioFifo;
 
 // A video written frame by frame through FFmpeg's libraries, at a constant frame rate:
 // H.264 (libx264 when the libraries have it) in .mp4 and .mkv, VP9 (libvpx) in .webm,
-// both as 8-bit 4:2:0 with BT.601 limited-range colour, which every player shows. Like
+// both as 8-bit 4:2:0 with BT.601 limited-range colour, which every player shows, and
+// optionally a stereo sound track beside it: AAC in .mp4 and .mkv, Opus in .webm. Like
 // every output it is written under a temporary name and appears when finish() succeeds.
 class VideoWriter {
 public:
@@ -31,6 +35,10 @@ public:
     // even sizes, as 4:2:0 needs), shown `framesPerSecond` a second. Refuses a scale
     // that leaves less than 2 x 2 pixels.
     bool start(int width, int height, int scale, double framesPerSecond, std::string& reason);
+    // Before start: the video also gets a stereo sound track of this many frames a second.
+    void addSoundTrack(int sampleRate) { soundRate_ = sampleRate; }
+    // After start: the next `count` stereo frames (left, right, ... from -1 to 1).
+    bool addSound(const float* stereo, int count, std::string& reason);
     // 8-bit RGBA, top row first, of the size given to start.
     bool addFrame(const std::vector<unsigned char>& rgba, std::string& reason);
     // Drains the encoder, writes the container's index and renames the file into place.
@@ -50,7 +58,11 @@ public:
 private:
     bool failure(const std::string& what, int code, std::string& reason) const;
     bool openContainer(std::string& reason);
-    bool sendAndWrite(const AVFrame* frame, std::string& reason);
+    bool sendAndWrite(AVCodecContext* encoder, AVStream* stream, const AVFrame* frame,
+                      std::string& reason);
+    bool openSoundEncoder(std::string& reason);
+    bool convertSound(const uint8_t** in, int count, std::string& reason);
+    bool encodeSound(bool last, std::string& reason);
     void release();
 
     ofOutputFile output_;
@@ -66,4 +78,14 @@ private:
     AVFrame* picture_ = nullptr;
     AVPacket* packet_ = nullptr;
     SwsContext* converter_ = nullptr;
+    // The sound track, when there is one: converted to the encoder's format and rate, its
+    // samples wait in `pendingSound_` until they fill one of the encoder's frames.
+    int soundRate_ = 0;
+    AVStream* soundStream_ = nullptr;
+    AVCodecContext* soundEncoder_ = nullptr;
+    SwrContext* resampler_ = nullptr;
+    AVFrame* converted_ = nullptr;
+    AVAudioFifo* pendingSound_ = nullptr;
+    AVFrame* soundFrame_ = nullptr;
+    long long soundFramesWritten_ = 0;
 };
