@@ -191,7 +191,7 @@ const char* benchUsage() {
                      "\"all\" is every thread; several counts take turns in each round"})
             .option("--paths", {"only these paths (see the list below)"})
             .option("--passes", {"also time each pass of the demo's frame on its own (simulation,",
-                                 "copy, render, window draw), with the GL finished between passes"})
+                                 "render, window draw), with the GL finished between passes"})
             .option("--resolution",
                     {"R: the ripples' field of kit-frame-half, a scale R in (0, 1]",
                      "of the picture or R pixels wide (default 0.5); also", "measures that path"})
