@@ -29,6 +29,7 @@ KelvraFrameState PlayerFrame::state(float time, bool continues, bool pointerDown
     state.pointerX = static_cast<float>(ofGetMouseX());
     state.pointerY = static_cast<float>(ofGetMouseY());
     state.pointerDown = pointerDown;
+    state.keys = kelvraKitKeysHeld();
     if (mode_ == PlayerMode::Recording) {
         state.seconds = state.time;
     } else {

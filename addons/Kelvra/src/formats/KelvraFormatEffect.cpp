@@ -105,6 +105,7 @@ bool KelvraFormatEffect::load(const KelvraProgramSource& source,
         }
     }
     soundImages_.allocate(source_.soundImages);
+    if (source_.readsKeyboard && !keyboard_.texture().isAllocated()) keyboard_.allocate();
     givePictures();
     if (continues) return true;
     if (width_ > 0) graph_.allocate(width_, height_);
@@ -237,6 +238,7 @@ void KelvraFormatEffect::givePictures() {
         textures.push_back(given ? &pictures_[k]->getTextureReference() : nullptr);
     }
     for (size_t k = 0; k < soundImages_.size(); ++k) textures.push_back(&soundImages_.texture(k));
+    if (source_.readsKeyboard) textures.push_back(&keyboard_.texture());
     graph_.setPictures(textures);
 }
 
@@ -271,12 +273,14 @@ void KelvraFormatEffect::restart() {
     frame_ = 0;
     wasDown_ = false;
     for (float& component : mouse_) component = 0;
+    if (keyboard_.texture().isAllocated()) keyboard_.reset();
 }
 
 void KelvraFormatEffect::update(const KelvraFrameState& state) {
     state_ = state;
     followPointer();
     if (soundImages_.size() > 0) soundImages_.update(state.sound);
+    if (source_.readsKeyboard) keyboard_.update(state.keys);
     graph_.update();
     if (frame_ < std::numeric_limits<int>::max()) ++frame_;
 }

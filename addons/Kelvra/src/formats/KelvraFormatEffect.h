@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "KelvraKeyboardImage.h"
 #include "KelvraPassGraph.h"
 #include "KelvraProgramSource.h"
 #include "KelvraSoundImages.h"
@@ -22,6 +23,8 @@ struct KelvraFrameState {
     float year = 2000, month = 1, day = 1, seconds = 0;
     // What the program's sound images show; none: silence.
     KelvraSoundSource* sound = nullptr;
+    // The keys held, by the browser's key codes, for Shadertoy's keyboard texture.
+    KelvraKeysHeld keys;
 };
 
 // Runs a program read by a format's reader on a pass graph: the source's pictures in
@@ -102,6 +105,7 @@ private:
     KelvraPassGraph graph_;
     std::vector<std::unique_ptr<ofFbo>> pictures_;
     KelvraSoundImages soundImages_;
+    KelvraKeyboardImage keyboard_;
     std::vector<bool> pictureMipmaps_;
     struct IsfImageUniforms {
         std::string rect, flip;

@@ -63,6 +63,8 @@ struct KelvraProgramSource {
     std::vector<std::string> importedPictures;
     // Then the sound images, numbered after the imported pictures.
     std::vector<KelvraSoundImage> soundImages;
+    // Then Shadertoy's keyboard texture, when a pass reads it (KelvraKeyboardImage).
+    bool readsKeyboard = false;
     // Names the caller's pictures go to, in order (tex0, iChannel0, inputImage, ...).
     std::vector<std::string> pictureNames;
     // Shadertoy's sound pass, vec2 mainSound(int samp, float time): its text, rendering

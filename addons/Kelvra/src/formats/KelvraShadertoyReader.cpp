@@ -33,8 +33,9 @@ const char* const uniforms =
     "uniform vec3 iChannelResolution[4];\n"
     "out vec4 kelvraFragColor;\n";
 
-// Where a sound input's picture number goes until the pictures are counted.
+// Where a sound or keyboard input's picture number goes until the pictures are counted.
 constexpr int kSoundPicture = -1;
+constexpr int kKeyboardPicture = -2;
 
 // Shadertoy's inputs that its page fills from sound: a track, a stream, the microphone.
 bool isSoundInput(const std::string& type) {
@@ -311,6 +312,10 @@ bool kelvraReadShadertoyExport(const std::string& path, const std::string& text,
                 binding.source = KelvraPassInput::Source::Picture;
                 binding.picture = kSoundPicture;
                 if (source.soundImages.empty()) source.soundImages.emplace_back();
+            } else if (type == "keyboard") {
+                binding.source = KelvraPassInput::Source::Picture;
+                binding.picture = kKeyboardPicture;
+                source.readsKeyboard = true;
             } else if (type == "cubemap" || type == "volume") {
                 source.warnings.push_back(place + " needs " +
                                           (type == "cubemap" ? "a cube map" : "a volume") + " (" +
@@ -348,6 +353,9 @@ bool kelvraReadShadertoyExport(const std::string& path, const std::string& text,
     for (KelvraPass& pass : source.passes) {
         for (KelvraPassInput& input : pass.inputs) {
             if (input.picture == kSoundPicture) input.picture = source.callerPictures;
+            if (input.picture == kKeyboardPicture) {
+                input.picture = source.callerPictures + static_cast<int>(source.soundImages.size());
+            }
         }
     }
     for (size_t k = 0; k < textures.size(); ++k) {
