@@ -2,7 +2,6 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavdevice/version.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/error.h>
@@ -10,46 +9,12 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
-#include <dlfcn.h>
-
-#include <mutex>
+#include "ofFfmpegLibraries.h"
 
 namespace {
 
 // More channels than this are no sound the kit's formats can show.
 constexpr int kLargestChannelCount = 8;
-
-std::string errorText(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
-void prepareLibraries() {
-    static std::once_flag prepared;
-    std::call_once(prepared, [] { av_log_set_level(AV_LOG_QUIET); });
-}
-
-#define OF_SOUND_STRINGIFY(x) #x
-#define OF_SOUND_SONAME(major) "libavdevice.so." OF_SOUND_STRINGIFY(major)
-
-// Capture devices come through libavdevice, loaded the first time one is opened, so
-// programs that only read files never map the sound servers' libraries.
-bool registerDevices(std::string& reason) {
-    static std::once_flag loaded;
-    static bool registered = false;
-    std::call_once(loaded, [] {
-        void* library = dlopen(OF_SOUND_SONAME(LIBAVDEVICE_VERSION_MAJOR), RTLD_NOW);
-        if (library == nullptr) return;
-        using RegisterAll = void (*)();
-        const auto registerAll =
-            reinterpret_cast<RegisterAll>(dlsym(library, "avdevice_register_all"));
-        if (registerAll != nullptr) registerAll();
-        registered = registerAll != nullptr;
-    });
-    if (!registered) reason = "capture devices need libavdevice, which is not installed";
-    return registered;
-}
 
 }  // namespace
 
@@ -66,15 +31,18 @@ void ofSoundDecoder::release() {
 }
 
 bool ofSoundDecoder::failure(const std::string& what, int code, std::string& reason) {
-    reason = code == 0 ? what : what + " (" + errorText(code) + ")";
+    reason = code == 0 ? what : what + " (" + ofFfmpegErrorText(code) + ")";
     release();
     return false;
 }
 
 bool ofSoundDecoder::open(const std::string& url, const char* inputFormat, int sampleRate,
                           std::string& reason) {
-    prepareLibraries();
-    if (inputFormat != nullptr && !registerDevices(reason)) return false;
+    ofQuietFfmpeg();
+    if (inputFormat != nullptr && !ofRegisterFfmpegDevices()) {
+        reason = "capture devices need libavdevice, which is not installed";
+        return false;
+    }
     url_ = url;
     inputFormat_ = inputFormat == nullptr ? "" : inputFormat;
     sampleRate_ = sampleRate;
@@ -168,7 +136,7 @@ ofSoundDecoder::Result ofSoundDecoder::next(std::vector<float>& samples, std::st
             return convert(samples, nullptr) ? Result::samples : Result::end;
         }
         if (code != AVERROR(EAGAIN)) {
-            reason = "the sound stops decoding (" + errorText(code) + ")";
+            reason = "the sound stops decoding (" + ofFfmpegErrorText(code) + ")";
             return Result::broken;
         }
         code = av_read_frame(input_, packet_);
@@ -177,14 +145,14 @@ ofSoundDecoder::Result ofSoundDecoder::next(std::vector<float>& samples, std::st
             continue;
         }
         if (code < 0) {
-            reason = "the sound cannot be read further (" + errorText(code) + ")";
+            reason = "the sound cannot be read further (" + ofFfmpegErrorText(code) + ")";
             return Result::broken;
         }
         if (packet_->stream_index == stream_) code = avcodec_send_packet(decoder_, packet_);
         av_packet_unref(packet_);
         // A damaged packet is skipped, as players do; the next one decodes again.
         if (code < 0 && code != AVERROR(EAGAIN) && code != AVERROR_INVALIDDATA) {
-            reason = "the sound stops decoding (" + errorText(code) + ")";
+            reason = "the sound stops decoding (" + ofFfmpegErrorText(code) + ")";
             return Result::broken;
         }
     }

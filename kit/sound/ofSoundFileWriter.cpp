@@ -10,13 +10,9 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 
-namespace {
+#include "ofFfmpegLibraries.h"
 
-std::string errorText(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
+namespace {
 
 // The levels FFmpeg reads back as s / 32768, so a sample read from a 16-bit file is
 // written back unchanged.
@@ -68,7 +64,7 @@ bool ofSoundFileWriter::open(const std::string& path, int sampleRate, int channe
     code = avio_open(&output_->pb, file_.temporaryPath().c_str(), AVIO_FLAG_WRITE);
     if (code >= 0) code = avformat_write_header(output_, nullptr);
     if (code < 0) {
-        reason = "cannot write " + path + " (" + errorText(code) + ")";
+        reason = "cannot write " + path + " (" + ofFfmpegErrorText(code) + ")";
         release();
         file_.drop();
         return false;
@@ -97,7 +93,7 @@ bool ofSoundFileWriter::write(const float* samples, int frames, std::string& rea
     const int written = av_write_frame(output_, packet_);
     av_packet_unref(packet_);
     if (written < 0) {
-        reason = "the WAV file cannot be written (" + errorText(written) + ")";
+        reason = "the WAV file cannot be written (" + ofFfmpegErrorText(written) + ")";
         return false;
     }
     return true;
@@ -112,7 +108,7 @@ bool ofSoundFileWriter::close(std::string& reason) {
     if (code >= 0) code = output_->pb->error;
     release();
     if (code < 0) {
-        reason = "the WAV file cannot be finished (" + errorText(code) + ")";
+        reason = "the WAV file cannot be finished (" + ofFfmpegErrorText(code) + ")";
         file_.drop();
         return false;
     }

@@ -2,55 +2,13 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavdevice/version.h>
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
 
-#include <dlfcn.h>
-
-#include <mutex>
-
-namespace {
-
-std::string errorText(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
-// The libraries write their own diagnostics to stderr unless told otherwise; the kit's
-// messages are one line each, so theirs stay quiet.
-void prepareLibraries() {
-    static std::once_flag prepared;
-    std::call_once(prepared, [] { av_log_set_level(AV_LOG_QUIET); });
-}
-
-#define OF_VIDEO_STRINGIFY(x) #x
-#define OF_VIDEO_SONAME(major) "libavdevice.so." OF_VIDEO_STRINGIFY(major)
-
-// Cameras come through libavdevice, which brings in every device library FFmpeg was built
-// with (sound servers, screen grabbers, SDL) and their address space. It is loaded the
-// first time a camera is opened, so programs that only play files never map it.
-bool registerDevices(std::string& reason) {
-    static std::once_flag loaded;
-    static bool registered = false;
-    std::call_once(loaded, [] {
-        void* library = dlopen(OF_VIDEO_SONAME(LIBAVDEVICE_VERSION_MAJOR), RTLD_NOW);
-        if (library == nullptr) return;
-        using RegisterAll = void (*)();
-        const auto registerAll =
-            reinterpret_cast<RegisterAll>(dlsym(library, "avdevice_register_all"));
-        if (registerAll != nullptr) registerAll();
-        registered = registerAll != nullptr;
-    });
-    if (!registered) reason = "cameras need libavdevice, which is not installed";
-    return registered;
-}
-
-}  // namespace
+#include "ofFfmpegLibraries.h"
 
 ofVideoDecoder::~ofVideoDecoder() {
     release();
@@ -66,15 +24,18 @@ void ofVideoDecoder::release() {
 }
 
 bool ofVideoDecoder::failure(const std::string& what, int code, std::string& reason) {
-    reason = code == 0 ? what : what + " (" + errorText(code) + ")";
+    reason = code == 0 ? what : what + " (" + ofFfmpegErrorText(code) + ")";
     release();
     return false;
 }
 
 bool ofVideoDecoder::open(const std::string& url, const char* inputFormat,
                           const std::string& videoSize, std::string& reason) {
-    prepareLibraries();
-    if (inputFormat != nullptr && !registerDevices(reason)) return false;
+    ofQuietFfmpeg();
+    if (inputFormat != nullptr && !ofRegisterFfmpegDevices()) {
+        reason = "cameras need libavdevice, which is not installed";
+        return false;
+    }
     url_ = url;
     inputFormat_ = inputFormat == nullptr ? "" : inputFormat;
     videoSize_ = videoSize;
@@ -141,7 +102,7 @@ ofVideoDecoder::Result ofVideoDecoder::decodeOne(std::string& reason) {
         if (code == 0) break;
         if (code == AVERROR_EOF) return Result::end;
         if (code != AVERROR(EAGAIN)) {
-            reason = "the video stops decoding (" + errorText(code) + ")";
+            reason = "the video stops decoding (" + ofFfmpegErrorText(code) + ")";
             return Result::broken;
         }
         code = av_read_frame(input_, packet_);
@@ -151,13 +112,13 @@ ofVideoDecoder::Result ofVideoDecoder::decodeOne(std::string& reason) {
             continue;
         }
         if (code < 0) {
-            reason = "the video cannot be read further (" + errorText(code) + ")";
+            reason = "the video cannot be read further (" + ofFfmpegErrorText(code) + ")";
             return Result::broken;
         }
         if (packet_->stream_index == stream_) code = avcodec_send_packet(decoder_, packet_);
         av_packet_unref(packet_);
         if (code < 0 && code != AVERROR(EAGAIN)) {
-            reason = "the video stops decoding (" + errorText(code) + ")";
+            reason = "the video stops decoding (" + ofFfmpegErrorText(code) + ")";
             return Result::broken;
         }
     }
