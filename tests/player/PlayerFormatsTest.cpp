@@ -299,3 +299,33 @@ TEST(PlayerListInputsTest, PrintsTheFormatThePicturesAndTheParametersWithTheirRa
 }
 
 }  // namespace
+
+namespace {
+
+// An export's texture that no picture on the command line gives is told in one line
+// naming the pass, the channel and the asset; the cube map too; the run still records.
+TEST(PlayerFormatsMissingTest, AnAssetNotGivenIsToldWithItsPassAndChannel) {
+    ScratchFolder folder;
+    const std::string program = folder.write("assets.json", R"({"Shader": {"renderpass": [
+  {"type": "image", "name": "Image", "outputs": [],
+   "inputs": [{"id": "tx", "channel": 1, "type": "texture", "src": "/media/a/wood.jpg"},
+              {"id": "cb", "channel": 2, "type": "cubemap", "src": "/media/a/sky.png"}],
+   "code": "void mainImage(out vec4 c, in vec2 p) { c = texture(iChannel1, p) + texture(iChannel2, vec3(p, 1.0)); }"}
+]}})");
+    ChildProgram player(EFFECT_PLAYER_PATH, {"DISPLAY"},
+                        {program, "--size", "8x8", "--frames", "1", "--out", folder.path("o.png")});
+    ASSERT_TRUE(player.waitForEnd(60));
+    ASSERT_TRUE(WIFEXITED(player.waitStatus()));
+    EXPECT_EQ(WEXITSTATUS(player.waitStatus()), 0) << player.standardError();
+    const std::string said = player.standardError();
+    EXPECT_NE(
+        said.find("assets.json: Image channel 1 needs picture 0 (texture:tx/media/a/wood.jpg), "
+                  "which was not given: it reads black"),
+        std::string::npos)
+        << said;
+    EXPECT_NE(said.find("assets.json: Image channel 2 needs a cube map (/media/a/sky.png)"),
+              std::string::npos)
+        << said;
+}
+
+}  // namespace

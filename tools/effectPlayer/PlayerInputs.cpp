@@ -126,6 +126,10 @@ void PlayerInputs::giveTextures(KelvraFormatEffect& effect) {
     for (int k = 0; k < source.callerPictures && k < static_cast<int>(pictures_.size()); ++k) {
         effect.setPicture(k, pictureTexture(static_cast<size_t>(k)));
     }
+    for (size_t k = pictures_.size(); k < source.pictureUses.size(); ++k) {
+        std::fprintf(stderr, "effectPlayer: %s needs %s, which was not given: it reads black\n",
+                     source.pictureUses[k].c_str(), source.pictureNames[k].c_str());
+    }
     importedPictures_.clear();
     for (size_t j = 0; j < source.importedPictures.size(); ++j) {
         importedPictures_.push_back(std::make_unique<ofImage>());

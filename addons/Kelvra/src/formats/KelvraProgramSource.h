@@ -67,6 +67,9 @@ struct KelvraProgramSource {
     bool readsKeyboard = false;
     // Names the caller's pictures go to, in order (tex0, iChannel0, inputImage, ...).
     std::vector<std::string> pictureNames;
+    // Per caller picture a program cannot do without (a Shadertoy export's assets), where
+    // it is first read: "FILE: PASS channel N"; none for pictures that may be left out.
+    std::vector<std::string> pictureUses;
     // Shadertoy's sound pass, vec2 mainSound(int samp, float time): its text, rendering
     // 512 x 512 samples a block (see KelvraSoundPass); no text when there is none.
     KelvraPass soundPass;

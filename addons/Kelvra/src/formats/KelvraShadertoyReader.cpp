@@ -332,6 +332,8 @@ bool kelvraReadShadertoyExport(const std::string& path, const std::string& text,
                 if (picture >= source.picturesTopRowFirst.size()) {
                     source.picturesTopRowFirst.resize(picture + 1, false);
                     source.picturesTopRowFirst[picture] = !vflip;
+                    source.pictureUses.resize(picture + 1);
+                    source.pictureUses[picture] = place;
                 }
             }
             addChannelInput(pass, channel, binding);
