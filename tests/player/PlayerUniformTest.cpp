@@ -80,9 +80,12 @@ TEST_F(PlayerUniformTest, ThePlayersOwnUniformsAndIntsBeyondRangeAreRefused) {
           "frame\n",
           "effectPlayer: --uniform resolution=0,0 is ignored: resolution is the player's own, set "
           "every frame\n",
-          "effectPlayer: --uniform k=2147483648 is ignored: k is an int: ",
-          "effectPlayer: --uniform k=1e10 is ignored: k is an int: ",
-          "effectPlayer: --uniform k=-2147483904 is ignored: k is an int: "}) {
+          "effectPlayer: --uniform k=2147483648 is ignored: k is an int: 2147483648 is beyond "
+          "an int's range\n",
+          "effectPlayer: --uniform k=1e10 is ignored: k is an int: 10000000000 is beyond an "
+          "int's range\n",
+          "effectPlayer: --uniform k=-2147483904 is ignored: k is an int: -2147483904 is beyond "
+          "an int's range\n"}) {
         EXPECT_EQ(occurrences(said, line), 1) << line << " in\n" << said;
     }
     EXPECT_EQ(occurrences(said, "beyond an int's range"), 3) << said;

@@ -69,7 +69,7 @@ std::string refusal(const KelvraParameter& parameter, const std::vector<float>& 
         // 2^31 and beyond wrapped to a negative int in the program.
         if (takesWholeNumbers(parameter.type) &&
             (value < static_cast<float>(INT_MIN) || value >= -static_cast<float>(INT_MIN))) {
-            return numberText(value) + " is beyond an int's range";
+            return std::to_string(static_cast<long long>(value)) + " is beyond an int's range";
         }
         if (takesZeroOrOne(parameter.type) && value != 0 && value != 1) {
             return "expected " + KelvraParameters::describeExpected(parameter);
