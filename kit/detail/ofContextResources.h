@@ -2,11 +2,7 @@
 
 #include <memory>
 
-#ifdef __EMSCRIPTEN__
-#include "../gl/ofCoreDraw.h"
-#endif
-
-class ofFloatClear;
+#include "ofGLPlatform.h"
 
 namespace kitDetail {
 
@@ -27,23 +23,12 @@ public:
     void makeCurrent();
     // The bitmap font's glyphs, uploaded on first use.
     const BitmapFontAtlas& bitmapFontAtlas();
-#ifndef __EMSCRIPTEN__
-    // The program and triangle that float framebuffers are cleared with, made on first use.
-    const ofFloatClear& floatClear();
-#endif
-#ifdef __EMSCRIPTEN__
-    // The core-profile drawing path's program, buffers and fixed-function state.
-    ofCoreDraw::Context* coreDraw() {
-        return coreDraw_.get();
-    }
-#endif
+    // What the platform keeps for drawing in this context.
+    ContextDrawing& drawing() { return *drawing_; }
 
 private:
     std::unique_ptr<BitmapFontAtlas> fontAtlas_;
-    std::unique_ptr<ofFloatClear> floatClear_;
-#ifdef __EMSCRIPTEN__
-    std::unique_ptr<ofCoreDraw::Context, ofCoreDraw::ContextDeleter> coreDraw_;
-#endif
+    std::unique_ptr<ContextDrawing, ContextDrawingDeleter> drawing_;
 };
 
 // The resources of the context the kit draws in; null while no window has one.

@@ -1,5 +1,6 @@
 #include "ofRenderTarget.h"
 
+#include "ofImmediate.h"
 #include "ofKitState.h"
 
 namespace {
@@ -58,10 +59,10 @@ void kitDetail::loadScreenProjection(const kitDetail::RenderTarget& target) {
                                   -ySign,
                                   (depthOffset - depthScale * eyeDistance) / eyeDistance,
                                   1.f};
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(projection);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    kitDetail::immediate::matrixMode(kitDetail::immediate::MatrixStack::Projection);
+    kitDetail::immediate::loadMatrix(projection);
+    kitDetail::immediate::matrixMode(kitDetail::immediate::MatrixStack::ModelView);
+    kitDetail::immediate::loadIdentity();
 }
 
 void kitDetail::setWindowTarget(GLuint framebuffer, int width, int height) {
@@ -85,20 +86,20 @@ void kitDetail::pushRenderTarget(const kitDetail::RenderTarget& target, bool set
     s.saved.push_back(s.current);
     s.current = target;
     bind(target);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
+    kitDetail::immediate::matrixMode(kitDetail::immediate::MatrixStack::Projection);
+    kitDetail::immediate::pushMatrix();
+    kitDetail::immediate::matrixMode(kitDetail::immediate::MatrixStack::ModelView);
+    kitDetail::immediate::pushMatrix();
     if (setupScreen) loadScreenProjection(target);
 }
 
 void kitDetail::popRenderTarget() {
     kitDetail::TargetState& s = state();
     if (s.saved.empty()) return;
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    kitDetail::immediate::matrixMode(kitDetail::immediate::MatrixStack::Projection);
+    kitDetail::immediate::popMatrix();
+    kitDetail::immediate::matrixMode(kitDetail::immediate::MatrixStack::ModelView);
+    kitDetail::immediate::popMatrix();
     s.current = s.saved.back().isWindow ? s.window : s.saved.back();
     s.saved.pop_back();
     bind(s.current);

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "../detail/ofContextResources.h"
+#include "../detail/ofGLPlatform.h"
+#include "../detail/ofImmediate.h"
 #include "../detail/ofRenderTarget.h"
 #include "../utils/ofLog.h"
-#include "ofFloatClear.h"
 #include "ofGLDebug.h"
 
 void ofFbo::release() {
@@ -27,7 +27,7 @@ void ofFbo::allocate(int width, int height, int internalFormat, int numSamples,
 
     framebuffer_ = ofCreateFramebuffer();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_.get());
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, textureTarget,
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, kitDetail::glTarget(textureTarget),
                            texture_.getTextureId(), 0);
     depthClearPending_ = false;
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
@@ -56,37 +56,28 @@ void ofFbo::useDepthStencil() {
     attachDepthStencil();
     // The whole buffer is set, whatever the masks and the scissor: none of it held
     // anything yet, and a remembered clear is the only value the program gave it.
-    glPushAttrib(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_SCISSOR_BIT);
+    kitDetail::immediate::pushClearState();
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glStencilMask(~0u);
-    if (depthClearPending_) glClearDepth(pendingDepthClear_);
+    if (depthClearPending_) kitDetail::immediate::setClearDepth(pendingDepthClear_);
     glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glPopAttrib();
+    kitDetail::immediate::popClearState();
     depthClearPending_ = false;
     glBindFramebuffer(GL_FRAMEBUFFER, kitDetail::getCurrentTarget().framebuffer);
 }
 
 void ofFbo::clearColorAndDepth(float r, float g, float b, float a) {
     glClearColor(r, g, b, a);
-#ifdef __EMSCRIPTEN__
-    // The drawn clear is a way round llvmpipe's slow float clears; WebGL clears as it is.
-    const bool drawn = false;
-#else
-    kitDetail::ContextResources* resources = kitDetail::currentContextResources();
     const bool drawn =
-        resources != nullptr && ofFloatClear::drawsClearsOf(texture_.getInternalFormat());
-    if (drawn) {
-        resources->floatClear().clear(r, g, b, a, static_cast<int>(getWidth()),
-                                      static_cast<int>(getHeight()));
-    }
-#endif
+        kitDetail::drawClear(texture_.getInternalFormat(), r, g, b, a, static_cast<int>(getWidth()),
+                             static_cast<int>(getHeight()));
     if (hasDepthStencil()) {
         glClear((drawn ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT);
         return;
     }
     if (!drawn) glClear(GL_COLOR_BUFFER_BIT);
-    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &pendingDepthClear_);
+    pendingDepthClear_ = kitDetail::immediate::clearDepth();
     depthClearPending_ = true;
 }
 

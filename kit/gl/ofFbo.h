@@ -14,9 +14,9 @@ public:
     // A width or height of 0 stands for the window's. A second call replaces the
     // old storage and its contents; the new contents are undefined until cleared.
     // Only single-sampled storage exists: a sample count other than 0 is logged and
-    // treated as 0. `textureTarget` is GL_TEXTURE_RECTANGLE or GL_TEXTURE_2D.
+    // treated as 0. `textureTarget` is OF_TEXTURE_RECTANGLE or GL_TEXTURE_2D.
     void allocate(int width, int height, int internalFormat = GL_RGBA, int numSamples = 0,
-                  GLenum textureTarget = GL_TEXTURE_RECTANGLE);
+                  GLenum textureTarget = OF_TEXTURE_RECTANGLE);
 
     // Drawing between begin and end goes into this framebuffer, with a viewport of
     // its size and (with setupScreen) a projection of one unit per pixel, y up from

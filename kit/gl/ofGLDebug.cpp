@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <vector>
 
+#include "../detail/ofGLPlatform.h"
 #include "../detail/ofKitState.h"
 #include "../detail/ofSettingsState.h"
 #include "../utils/ofLog.h"
@@ -29,36 +29,14 @@ std::string hexadecimal(GLenum value) {
     return text;
 }
 
-#ifdef __EMSCRIPTEN__
-// WebGL keeps no message log; the error flags are all it reports.
-void keepErrorMessages() {}
-void logDriverMessages() {}
-#else
-bool hasDebugLog() {
-    return epoxy_has_gl_extension("GL_KHR_debug");
-}
-
-// Without a callback the driver queues its messages; only errors are asked for, so the
-// queue holds what explains the flags and nothing else.
-void keepErrorMessages() {
-    if (!hasDebugLog()) return;
-    glEnable(GL_DEBUG_OUTPUT);
-    glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_FALSE);
-    glDebugMessageControl(GL_DONT_CARE, GL_DEBUG_TYPE_ERROR, GL_DONT_CARE, 0, nullptr, GL_TRUE);
-}
-
-void logDriverMessages() {
-    if (!hasDebugLog()) return;
-    GLint longest = 0;
-    glGetIntegerv(GL_MAX_DEBUG_MESSAGE_LENGTH, &longest);
-    std::vector<GLchar> text(static_cast<size_t>(longest > 0 ? longest : 1));
-    GLsizei length = 0;
-    while (glGetDebugMessageLog(1, static_cast<GLsizei>(text.size()), nullptr, nullptr, nullptr,
-                                nullptr, &length, text.data()) > 0) {
-        ofLog(OF_LOG_ERROR, std::string("GL: ") + text.data());
-    }
-}
-#endif
+// The desktop GL's values for what GLES 3 (a browser's GL) never reports and so does not
+// name.
+constexpr GLenum kStackOverflow = 0x0503;
+constexpr GLenum kStackUnderflow = 0x0504;
+constexpr GLenum kContextLost = 0x0507;
+constexpr GLenum kIncompleteDrawBuffer = 0x8CDB;
+constexpr GLenum kIncompleteReadBuffer = 0x8CDC;
+constexpr GLenum kIncompleteLayerTargets = 0x8DA8;
 
 }  // namespace
 
@@ -76,8 +54,8 @@ int ofReportGLErrors(const std::string& where) {
         ofLog(OF_LOG_ERROR, "GL error " + ofGLErrorName(error) + " " + where);
         ++pending;
     }
-    logDriverMessages();
-    keepErrorMessages();
+    kitDetail::logDriverMessages();
+    kitDetail::keepDriverErrorMessages();
     return pending;
 }
 
@@ -95,11 +73,11 @@ std::string ofGLErrorName(GLenum error) {
             return "GL_INVALID_FRAMEBUFFER_OPERATION";
         case GL_OUT_OF_MEMORY:
             return "GL_OUT_OF_MEMORY";
-        case GL_STACK_OVERFLOW:
+        case kStackOverflow:
             return "GL_STACK_OVERFLOW";
-        case GL_STACK_UNDERFLOW:
+        case kStackUnderflow:
             return "GL_STACK_UNDERFLOW";
-        case GL_CONTEXT_LOST:
+        case kContextLost:
             return "GL_CONTEXT_LOST";
         default:
             return hexadecimal(error);
@@ -116,15 +94,15 @@ std::string ofFramebufferStatusName(GLenum status) {
             return "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT";
         case GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT:
             return "GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT";
-        case GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER:
+        case kIncompleteDrawBuffer:
             return "GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER";
-        case GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER:
+        case kIncompleteReadBuffer:
             return "GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER";
         case GL_FRAMEBUFFER_UNSUPPORTED:
             return "GL_FRAMEBUFFER_UNSUPPORTED";
         case GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE:
             return "GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE";
-        case GL_FRAMEBUFFER_INCOMPLETE_LAYER_TARGETS:
+        case kIncompleteLayerTargets:
             return "GL_FRAMEBUFFER_INCOMPLETE_LAYER_TARGETS";
         default:
             return hexadecimal(status);
@@ -132,16 +110,5 @@ std::string ofFramebufferStatusName(GLenum status) {
 }
 
 bool ofBoundTextureHasStorage(GLenum target, int width, int height) {
-#ifdef __EMSCRIPTEN__
-    // WebGL cannot be asked a texture's size; it refuses a size beyond its largest texture,
-    // which the callers have checked, and reports running out of memory only through the
-    // error flag, which stays pending for the caller as it does on the desktop.
-    static_cast<void>(target);
-    return width >= 0 && height >= 0;
-#else
-    GLint storedWidth = 0, storedHeight = 0;
-    glGetTexLevelParameteriv(target, 0, GL_TEXTURE_WIDTH, &storedWidth);
-    glGetTexLevelParameteriv(target, 0, GL_TEXTURE_HEIGHT, &storedHeight);
-    return storedWidth == width && storedHeight == height;
-#endif
+    return kitDetail::boundTextureHasStorage(target, width, height);
 }

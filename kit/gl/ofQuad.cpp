@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-#include "ofGL.h"
+#include "../detail/ofImmediate.h"
+
+namespace draw = kitDetail::immediate;
 
 namespace {
 
@@ -19,21 +21,21 @@ float largestPowerOfTwoIn(float side) {
 }
 
 void emitQuad(float x, float y, float w, float h, float s0, float t0, float s1, float t1) {
-    glTexCoord2f(s0, t0);
-    glVertex3f(x, y, 0);
-    glTexCoord2f(s1, t0);
-    glVertex3f(x + w, y, 0);
-    glTexCoord2f(s1, t1);
-    glVertex3f(x + w, y + h, 0);
-    glTexCoord2f(s0, t1);
-    glVertex3f(x, y + h, 0);
+    draw::texCoord(s0, t0);
+    draw::vertex(x, y, 0);
+    draw::texCoord(s1, t0);
+    draw::vertex(x + w, y, 0);
+    draw::texCoord(s1, t1);
+    draw::vertex(x + w, y + h, 0);
+    draw::texCoord(s0, t1);
+    draw::vertex(x, y + h, 0);
 }
 
 }  // namespace
 
 void ofDrawTexturedQuad(float x, float y, float w, float h, float s0, float t0, float s1,
                         float t1) {
-    glBegin(GL_QUADS);
+    draw::begin(draw::Primitive::Quads);
     if (!isWholeSide(w) || !isWholeSide(h)) {
         emitQuad(x, y, w, h, s0, t0, s1, t1);
     } else {
@@ -50,5 +52,5 @@ void ofDrawTexturedQuad(float x, float y, float w, float h, float s0, float t0, 
             row += rowHeight;
         }
     }
-    glEnd();
+    draw::end();
 }

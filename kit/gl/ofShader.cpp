@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "../detail/ofGLPlatform.h"
+#include "../detail/ofImmediate.h"
 #include "../utils/ofLog.h"
 #include "ofTexture.h"
 
@@ -30,7 +32,7 @@ bool ofShader::setupShaderFromSource(GLenum type, const std::string& source) {
     ofShaderObjectHandle shader(glCreateShader(type));
     const char* text = source.c_str();
     const GLint length = static_cast<GLint>(source.size());
-    glShaderSource(shader.get(), 1, &text, &length);
+    kitDetail::immediate::shaderSource(shader.get(), text, length);
     glCompileShader(shader.get());
     GLint status = GL_FALSE;
     glGetShaderiv(shader.get(), GL_COMPILE_STATUS, &status);
@@ -40,7 +42,7 @@ bool ofShader::setupShaderFromSource(GLenum type, const std::string& source) {
                                 infoLog(shader.get(), glGetShaderiv, glGetShaderInfoLog));
         return false;
     }
-    if (!program_) program_ = ofProgramHandle(glCreateProgram());
+    if (!program_) program_ = ofShaderProgramHandle(glCreateProgram());
     glAttachShader(program_.get(), shader.get());
     shaders_.push_back(std::move(shader));
     return true;
@@ -51,7 +53,7 @@ bool ofShader::linkProgram() {
         ofLog(OF_LOG_ERROR, "ofShader: nothing to link, no shader has compiled");
         return false;
     }
-    glLinkProgram(program_.get());
+    kitDetail::immediate::linkProgram(program_.get());
     GLint status = GL_FALSE;
     glGetProgramiv(program_.get(), GL_LINK_STATUS, &status);
     linked_ = status == GL_TRUE;
@@ -72,11 +74,11 @@ void ofShader::unload() {
 }
 
 void ofShader::begin() const {
-    if (isLoaded()) glUseProgram(program_.get());
+    if (isLoaded()) kitDetail::immediate::useProgram(program_.get());
 }
 
 void ofShader::end() const {
-    if (isLoaded()) glUseProgram(0);
+    if (isLoaded()) kitDetail::immediate::useProgram(0);
 }
 
 GLint ofShader::location(const char* name) const {
@@ -92,9 +94,9 @@ void ofShader::setUniformTexture(const char* name, const ofTexture& texture, int
     if (!isLoaded()) return;
     glActiveTexture(GL_TEXTURE0 + unit);
     if (texture.isAllocated()) {
-        glBindTexture(texture.getTextureTarget(), texture.getTextureId());
+        glBindTexture(kitDetail::glTarget(texture.getTextureTarget()), texture.getTextureId());
     } else {
-        glBindTexture(GL_TEXTURE_RECTANGLE, 0);
+        glBindTexture(kitDetail::glTarget(OF_TEXTURE_RECTANGLE), 0);
         glBindTexture(GL_TEXTURE_2D, 0);
     }
     glActiveTexture(GL_TEXTURE0);
@@ -177,4 +179,9 @@ std::vector<ofShaderUniform> ofShader::getActiveUniforms() const {
         uniforms.push_back({name.substr(0, static_cast<size_t>(length)), type, size});
     }
     return uniforms;
+}
+
+void ofShaderProgramDeleter::operator()(GLuint name) const {
+    kitDetail::immediate::forgetProgram(name);
+    glDeleteProgram(name);
 }

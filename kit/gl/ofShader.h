@@ -9,6 +9,12 @@
 
 class ofTexture;
 
+// Deletes a program the kit's drawing may know, after the drawing forgets it.
+struct ofShaderProgramDeleter {
+    void operator()(GLuint name) const;
+};
+using ofShaderProgramHandle = ofGLHandle<ofShaderProgramDeleter>;
+
 // One uniform a linked program uses: its name as the GL reports it (an array's with
 // "[0]"), its GL type (GL_FLOAT_VEC3, GL_INT, GL_SAMPLER_2D, ...) and its element count.
 struct ofShaderUniform {
@@ -73,7 +79,7 @@ public:
 private:
     GLint location(const char* name) const;
 
-    ofProgramHandle program_;
+    ofShaderProgramHandle program_;
     std::vector<ofShaderObjectHandle> shaders_;
     bool linked_ = false;
     mutable std::vector<std::pair<std::string, GLint>> locations_;

@@ -5,7 +5,11 @@
 #include "ofGL.h"
 #include "ofGLHandle.h"
 
-// A texture of one target: a rectangle texture (GL_TEXTURE_RECTANGLE, the default),
+// The kit's rectangle textures, addressed in texels: the desktop GL's GL_TEXTURE_RECTANGLE
+// (the same value); where the GL has none (WebGL 2), 2-D textures the kit reads in texels.
+constexpr GLenum OF_TEXTURE_RECTANGLE = 0x84F5;
+
+// A texture of one target: a rectangle texture (OF_TEXTURE_RECTANGLE, the default),
 // addressed in texels, or a 2-D texture (GL_TEXTURE_2D), addressed in normalized
 // coordinates, which may also repeat, mirror and have mipmap levels. Both start with
 // linear filtering and clamp-to-edge wrapping. Owns its GL name; movable (the moved-from
@@ -14,7 +18,7 @@ class ofTexture {
 public:
     // Replaces any previous storage; the contents are undefined until written.
     // Gives false (and logs) when the GL could not create it.
-    bool allocate(int width, int height, int internalFormat, GLenum target = GL_TEXTURE_RECTANGLE);
+    bool allocate(int width, int height, int internalFormat, GLenum target = OF_TEXTURE_RECTANGLE);
     // The texture's own wrapping (GL_CLAMP_TO_EDGE, GL_REPEAT, GL_MIRRORED_REPEAT) and
     // filtering (GL_NEAREST, GL_LINEAR, and for minifying a 2-D texture the mipmap ones),
     // for readers without a sampler of their own. A rectangle texture only clamps and
@@ -54,6 +58,6 @@ private:
     ofTextureHandle name_;
     int width_ = 0, height_ = 0;
     int internalFormat_ = 0;
-    GLenum target_ = GL_TEXTURE_RECTANGLE;
+    GLenum target_ = OF_TEXTURE_RECTANGLE;
     bool hasMipmaps_ = false;
 };

@@ -3,11 +3,13 @@
 #include "../detail/ofBitmapFontAtlas.h"
 #include "../detail/ofBitmapFontData.h"
 #include "../detail/ofContextResources.h"
+#include "../detail/ofImmediate.h"
 #include "../gl/ofGL.h"
 
 namespace {
 
 namespace font = kitDetail::bitmapFontData;
+namespace draw = kitDetail::immediate;
 
 using Atlas = kitDetail::BitmapFontAtlas;
 
@@ -23,28 +25,28 @@ public:
     explicit GlyphDrawingState(kitDetail::ContextResources& resources) {
         glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit_);
         glActiveTexture(GL_TEXTURE0);
-        texture2dWasEnabled_ = glIsEnabled(GL_TEXTURE_2D);
+        texture2dWasEnabled_ = draw::isTexturing(draw::Texturing::Normalised);
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture_);
-        glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &envMode_);
-        alphaTestWasEnabled_ = glIsEnabled(GL_ALPHA_TEST);
-        glGetIntegerv(GL_ALPHA_TEST_FUNC, &alphaFunc_);
-        glGetFloatv(GL_ALPHA_TEST_REF, &alphaRef_);
+        envMode_ = draw::textureEnvironment();
+        alphaTestWasEnabled_ = draw::isAlphaTesting();
+        alphaFunc_ = draw::alphaFunction();
+        alphaRef_ = draw::alphaReference();
 
         glBindTexture(GL_TEXTURE_2D, resources.bitmapFontAtlas().textureId());
-        glEnable(GL_TEXTURE_2D);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        draw::setTexturing(draw::Texturing::Normalised, true);
+        draw::setTextureEnvironment(draw::kModulate);
         // Blending alone already hides transparent texels; the test also hides them when
         // blending is off.
-        glEnable(GL_ALPHA_TEST);
-        glAlphaFunc(GL_GREATER, 0.f);
+        draw::setAlphaTest(true);
+        draw::setAlphaFunction(GL_GREATER, 0.f);
     }
 
     ~GlyphDrawingState() {
-        glAlphaFunc(static_cast<GLenum>(alphaFunc_), alphaRef_);
-        setEnabled(GL_ALPHA_TEST, alphaTestWasEnabled_);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, envMode_);
+        draw::setAlphaFunction(alphaFunc_, alphaRef_);
+        draw::setAlphaTest(alphaTestWasEnabled_);
+        draw::setTextureEnvironment(envMode_);
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture_));
-        setEnabled(GL_TEXTURE_2D, texture2dWasEnabled_);
+        draw::setTexturing(draw::Texturing::Normalised, texture2dWasEnabled_);
         glActiveTexture(static_cast<GLenum>(activeUnit_));
     }
 
@@ -52,24 +54,16 @@ public:
     GlyphDrawingState& operator=(const GlyphDrawingState&) = delete;
 
 private:
-    static void setEnabled(GLenum capability, GLboolean enabled) {
-        if (enabled) {
-            glEnable(capability);
-        } else {
-            glDisable(capability);
-        }
-    }
-
     GLint activeUnit_ = GL_TEXTURE0;
-    GLboolean texture2dWasEnabled_ = GL_FALSE;
+    bool texture2dWasEnabled_ = false;
     GLint boundTexture_ = 0;
-    GLint envMode_ = GL_MODULATE;
-    GLboolean alphaTestWasEnabled_ = GL_FALSE;
-    GLint alphaFunc_ = GL_ALWAYS;
+    GLint envMode_ = draw::kModulate;
+    bool alphaTestWasEnabled_ = false;
+    GLenum alphaFunc_ = GL_ALWAYS;
     GLfloat alphaRef_ = 0.f;
 };
 
-// One quad covering the cell whose top-left corner is (left, top), inside glBegin(GL_QUADS).
+// One quad covering the cell whose top-left corner is (left, top), inside a primitive of quads.
 void emitGlyph(unsigned char character, float left, float top) {
     const int glyph = character - font::kFirstCharacter;
     const float u0 = static_cast<float>(glyph % Atlas::kColumns * font::kGlyphWidth) / Atlas::kSize;
@@ -78,14 +72,14 @@ void emitGlyph(unsigned char character, float left, float top) {
     const float u1 = u0 + static_cast<float>(font::kGlyphWidth) / Atlas::kSize;
     const float v1 = v0 + static_cast<float>(font::kGlyphHeight) / Atlas::kSize;
     const float right = left + font::kGlyphWidth, bottom = top + font::kGlyphHeight;
-    glTexCoord2f(u0, v0);
-    glVertex3f(left, top, 0.f);
-    glTexCoord2f(u1, v0);
-    glVertex3f(right, top, 0.f);
-    glTexCoord2f(u1, v1);
-    glVertex3f(right, bottom, 0.f);
-    glTexCoord2f(u0, v1);
-    glVertex3f(left, bottom, 0.f);
+    draw::texCoord(u0, v0);
+    draw::vertex(left, top, 0.f);
+    draw::texCoord(u1, v0);
+    draw::vertex(right, top, 0.f);
+    draw::texCoord(u1, v1);
+    draw::vertex(right, bottom, 0.f);
+    draw::texCoord(u0, v1);
+    draw::vertex(left, bottom, 0.f);
 }
 
 }  // namespace
@@ -97,10 +91,10 @@ void ofDrawBitmapString(std::string_view text, float x, float y) {
     const GlyphDrawingState drawingState(*resources);
     const float top = y - font::kAscent;
     float left = x;
-    glBegin(GL_QUADS);
+    draw::begin(draw::Primitive::Quads);
     for (const unsigned char character : text) {
         if (isPrintable(character)) emitGlyph(character, left, top);
         left += font::kGlyphWidth;
     }
-    glEnd();
+    draw::end();
 }

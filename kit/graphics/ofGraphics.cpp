@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "../detail/ofGraphicsHooks.h"
+#include "../detail/ofImmediate.h"
 #include "../detail/ofKitState.h"
 #include "../detail/ofMainLoop.h"
 #include "../detail/ofRenderTarget.h"
@@ -12,12 +13,14 @@
 
 namespace {
 
+namespace draw = kitDetail::immediate;
+
 kitDetail::GraphicsState& state() {
     return *kitDetail::kit().graphics;
 }
 
 void applyColor(const ofColor& c) {
-    glColor4f(c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f);
+    draw::colour(c.r / 255.f, c.g / 255.f, c.b / 255.f, c.a / 255.f);
 }
 
 void applyBlendMode(ofBlendMode mode) {
@@ -127,20 +130,21 @@ void ofEllipse(float x, float y, float width, float height) {
     const ofStyle& style = state().style;
     const std::vector<float>& circle = unitCircle(style.circleResolution);
     const float rx = width / 2.f, ry = height / 2.f;
-    glBegin(style.fill == OF_FILLED ? GL_TRIANGLE_FAN : GL_LINE_LOOP);
+    draw::begin(style.fill == OF_FILLED ? draw::Primitive::TriangleFan : draw::Primitive::LineLoop);
     for (size_t i = 0; i < circle.size(); i += 2) {
-        glVertex3f(x + rx * circle[i], y + ry * circle[i + 1], 0.f);
+        draw::vertex(x + rx * circle[i], y + ry * circle[i + 1], 0.f);
     }
-    glEnd();
+    draw::end();
 }
 
 void ofDrawRectangle(float x, float y, float width, float height) {
-    glBegin(ofGetStyle().fill == OF_FILLED ? GL_TRIANGLE_FAN : GL_LINE_LOOP);
-    glVertex3f(x, y, 0.f);
-    glVertex3f(x + width, y, 0.f);
-    glVertex3f(x + width, y + height, 0.f);
-    glVertex3f(x, y + height, 0.f);
-    glEnd();
+    draw::begin(ofGetStyle().fill == OF_FILLED ? draw::Primitive::TriangleFan
+                                               : draw::Primitive::LineLoop);
+    draw::vertex(x, y, 0.f);
+    draw::vertex(x + width, y, 0.f);
+    draw::vertex(x + width, y + height, 0.f);
+    draw::vertex(x, y + height, 0.f);
+    draw::end();
 }
 
 void ofDrawRectangle(const ofRectangle& rectangle) {
@@ -152,10 +156,10 @@ void ofDrawCircle(float x, float y, float radius) {
 }
 
 void ofDrawLine(float x1, float y1, float x2, float y2) {
-    glBegin(GL_LINES);
-    glVertex3f(x1, y1, 0.f);
-    glVertex3f(x2, y2, 0.f);
-    glEnd();
+    draw::begin(draw::Primitive::Lines);
+    draw::vertex(x1, y1, 0.f);
+    draw::vertex(x2, y2, 0.f);
+    draw::end();
 }
 
 void ofPushStyle() {
@@ -185,23 +189,23 @@ const ofStyle& ofGetStyle() {
 }
 
 void ofPushMatrix() {
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
+    draw::matrixMode(draw::MatrixStack::ModelView);
+    draw::pushMatrix();
 }
 
 void ofPopMatrix() {
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    draw::matrixMode(draw::MatrixStack::ModelView);
+    draw::popMatrix();
 }
 
 void ofTranslate(float x, float y, float z) {
-    glMatrixMode(GL_MODELVIEW);
-    glTranslatef(x, y, z);
+    draw::matrixMode(draw::MatrixStack::ModelView);
+    draw::translate(x, y, z);
 }
 
 void ofScale(float x, float y, float z) {
-    glMatrixMode(GL_MODELVIEW);
-    glScalef(x, y, z);
+    draw::matrixMode(draw::MatrixStack::ModelView);
+    draw::scale(x, y, z);
 }
 
 void ofSetupScreen() {

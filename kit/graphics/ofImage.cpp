@@ -3,21 +3,18 @@
 #include <algorithm>
 #include <utility>
 
+#include "../detail/ofGLPlatform.h"
+#include "../detail/ofPictureFiles.h"
 #include "../detail/ofRenderTarget.h"
 #include "../detail/ofWindowPixels.h"
-#include "../utils/ofDataPath.h"
-#include "../utils/ofInputFile.h"
 #include "../utils/ofLog.h"
 #include "ofImageDecoder.h"
-#include "ofImageEncoder.h"
-#include "ofPagePictures.h"
 
 namespace {
 
 ofDecodeLimits textureLimits() {
     ofDecodeLimits limits;
-    GLint largest = 0;
-    glGetIntegerv(GL_MAX_RECTANGLE_TEXTURE_SIZE, &largest);
+    const GLint largest = kitDetail::largestTextureSide(OF_TEXTURE_RECTANGLE);
     if (largest > 0 && largest < limits.maxDimension) limits.maxDimension = largest;
     return limits;
 }
@@ -42,17 +39,10 @@ ofImage& ofImage::operator=(ofImage&& other) noexcept {
 
 bool ofImage::loadImage(const std::string& path) {
     clear();
-    std::vector<unsigned char> bytes;
     std::string reason;
     ofDecodedImage decoded;
     const ofDecodeLimits limits = usesTexture_ ? textureLimits() : ofDecodeLimits::memoryOnly();
-#ifdef __EMSCRIPTEN__
-    const bool loaded = ofTakePagePicture(path, limits, decoded, reason);
-#else
-    const bool loaded =
-        ofReadRegularFile(ofToDataPath(path), ofLargestPictureFile(limits), bytes, reason) &&
-        ofDecodeImage(bytes.data(), bytes.size(), path, limits, decoded, reason);
-#endif
+    const bool loaded = kitDetail::readPicture(path, limits, decoded, reason);
     if (!loaded) {
         ofLog(OF_LOG_ERROR, "Couldn't load image from " + path);
         // One error line per failure, and why it failed on a warning line of its own.
@@ -89,12 +79,7 @@ bool ofImage::saveImage(const std::string& path) const {
     if (!isAllocated()) {
         reason = "the image holds no pixels";
     } else {
-#ifdef __EMSCRIPTEN__
-        reason = "a page writes no picture files";
-#else
-        if (ofWriteImageFile(ofToDataPath(path), pixels_.data(), width_, height_, reason))
-            return true;
-#endif
+        if (kitDetail::writePicture(path, pixels_.data(), width_, height_, reason)) return true;
     }
     ofLog(OF_LOG_ERROR, "Couldn't save image to " + path);
     ofLog(OF_LOG_WARNING, "ofImage: " + reason);

@@ -48,9 +48,9 @@ struct KelvraPass {
     // The buffer's size from the graph's; empty: the graph's own.
     std::function<std::pair<int, int>(int graphWidth, int graphHeight)> size;
     int internalFormat = GL_RGBA8;
-    // GL_TEXTURE_RECTANGLE (the framework's, read in texels) or GL_TEXTURE_2D (read by
+    // OF_TEXTURE_RECTANGLE (the framework's, read in texels) or GL_TEXTURE_2D (read by
     // sampler2D, normalized).
-    GLenum textureTarget = GL_TEXTURE_RECTANGLE;
+    GLenum textureTarget = OF_TEXTURE_RECTANGLE;
     // A persistent buffer is a ping-pong pair whose previous frame stays readable; a pass
     // that reads its own buffer is persistent whatever this says.
     bool persistent = false;

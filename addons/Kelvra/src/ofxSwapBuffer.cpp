@@ -28,7 +28,7 @@ ofxSwapBuffer& ofxSwapBuffer::operator=(ofxSwapBuffer&& other) noexcept {
 }
 
 void ofxSwapBuffer::allocate(int width, int height, int internalFormat, float factor) {
-    allocate(width, height, internalFormat, factor, GL_TEXTURE_RECTANGLE);
+    allocate(width, height, internalFormat, factor, OF_TEXTURE_RECTANGLE);
 }
 
 void ofxSwapBuffer::allocate(int width, int height, int internalFormat, float /*factor*/,

@@ -28,7 +28,7 @@ public:
     // source = buffers[0], destination = buffers[1]. `factor` is kept for callers that
     // pass one; nothing uses it.
     virtual void allocate(int width, int height, int internalFormat, float factor);
-    // The same with textures of `textureTarget` (GL_TEXTURE_RECTANGLE or GL_TEXTURE_2D).
+    // The same with textures of `textureTarget` (OF_TEXTURE_RECTANGLE or GL_TEXTURE_2D).
     void allocate(int width, int height, int internalFormat, float factor, GLenum textureTarget);
     // Roles follow the counter's parity; the first swap after allocate keeps them.
     virtual void swap();

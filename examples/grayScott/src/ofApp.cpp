@@ -55,7 +55,7 @@ ofApp::ofApp(int width, int height) : fieldWidth_(width), fieldHeight_(height) {
 
 void ofApp::setup() {
     ofSetWindowShape(fieldWidth_, fieldHeight_);
-    reaction_.allocate(fieldWidth_, fieldHeight_, GL_RGBA32F_ARB);
+    reaction_.allocate(fieldWidth_, fieldHeight_, GL_RGBA32F);
     reaction_.setCode(grayScottProgram);
     reaction_.passCount = kPasses;
     for (ofFbo& buffer : reaction_.bufferPair.buffers) seedField(buffer, fieldWidth_, fieldHeight_);

@@ -79,7 +79,7 @@ struct KelvraProgramSource {
     // The format's pictures and buffers have y upwards (row 0 at the bottom).
     bool yUp = false;
     // The target the passes read the pictures with: GL_TEXTURE_2D for sampler2D.
-    GLenum pictureTarget = GL_TEXTURE_RECTANGLE;
+    GLenum pictureTarget = OF_TEXTURE_RECTANGLE;
     // Per picture number (a missing one: false): with y upwards, its top row goes to
     // texel row 0 instead of its bottom row (Shadertoy's vflip off).
     std::vector<bool> picturesTopRowFirst;

@@ -255,7 +255,7 @@ void observed(ofxWater& water, ofxWater::Pass pass, void (*step)(ofxWater&)) {
 
 ofxWater::ofxWater() {
     passCount = 1;
-    internalFormat = GL_RGBA32F_ARB;
+    internalFormat = GL_RGBA32F;
     // Set directly rather than through setCode: the inputs are fitted to it by the first
     // allocation, when the effect has a size.
     fragmentCode = ofxWaterSimulationText;

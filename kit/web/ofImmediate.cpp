@@ -1,4 +1,12 @@
-#include "ofCoreDraw.h"
+// The kit's immediate-mode drawing on a core-profile GL (WebGL 2, GLES 3.0), which has no
+// fixed-function pipeline and no immediate mode: one kit-owned program and a few vertex
+// buffers per context (the context's drawing, in its resources) carry out the current
+// colour, the matrix stacks, primitives, texturing and the alpha test. Rectangle textures
+// are 2-D textures here, read at texel coordinates by dividing by their size. Program texts
+// written for the desktop are lowered to GLSL ES 3.00 as they are handed to the GL
+// (ofShaderLowering), and a program without a vertex stage gets the kit's, which does what
+// the fixed-function one does for the kit's drawing.
+#include "../detail/ofImmediate.h"
 
 #include <algorithm>
 #include <array>
@@ -8,12 +16,10 @@
 #include <vector>
 
 #include "../detail/ofContextResources.h"
+#include "../detail/ofGLPlatform.h"
+#include "../gl/ofGLHandle.h"
+#include "../gl/ofShaderLowering.h"
 #include "../utils/ofLog.h"
-#include "ofGLHandle.h"
-#include "ofShaderLowering.h"
-
-// Inside this file the GL's own entry points are reached with their names in parentheses,
-// which the function-like macros of the header leave alone.
 
 namespace {
 
@@ -23,7 +29,7 @@ constexpr Matrix identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 // How the kit's program colours a fragment: the colour alone, or modulated by unit 0's
 // texture read at texel coordinates (a rectangle texture) or at normalised ones.
-enum Texturing { Untextured = 0, TexelCoordinates = 1, NormalisedCoordinates = 2 };
+enum ProgramTexturing { Untextured = 0, TexelCoordinates = 1, NormalisedCoordinates = 2 };
 
 constexpr char kitFragmentStage[] =
     "#version 300 es\n"
@@ -127,7 +133,7 @@ private:
     uint64_t uses_ = 0;
 };
 
-// What glPushAttrib saves of the state the kit changes under it.
+// What pushClearState saves.
 struct SavedAttributes {
     GLboolean scissorTest, depthMask;
     GLint stencilMask;
@@ -146,12 +152,12 @@ Matrix multiply(const Matrix& a, const Matrix& b) {
     return product;
 }
 
-GLuint compile(GLenum type, const char* text) {
-    const GLuint shader = glCreateShader(type);
-    (glShaderSource)(shader, 1, &text, nullptr);
-    glCompileShader(shader);
+ofShaderObjectHandle compile(GLenum type, const char* text) {
+    ofShaderObjectHandle shader(glCreateShader(type));
+    glShaderSource(shader.get(), 1, &text, nullptr);
+    glCompileShader(shader.get());
     GLint status = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    glGetShaderiv(shader.get(), GL_COMPILE_STATUS, &status);
     if (status != GL_TRUE) ofLog(OF_LOG_ERROR, "the kit's drawing program failed to compile");
     return shader;
 }
@@ -176,27 +182,30 @@ bool hasVertexStage(GLuint program) {
 
 }  // namespace
 
-namespace ofCoreDraw {
+namespace kitDetail {
 
-class Context {
+using immediate::MatrixStack;
+using immediate::Primitive;
+
+class ContextDrawing {
 public:
-    Context() {
+    ContextDrawing() {
         vertexStage_ = compile(GL_VERTEX_SHADER, ofEsDefaultVertexStage());
-        const GLuint fragment = compile(GL_FRAGMENT_SHADER, kitFragmentStage);
-        program_ = glCreateProgram();
-        glAttachShader(program_, vertexStage_);
-        glAttachShader(program_, fragment);
-        bindAttributes(program_);
-        (glLinkProgram)(program_);
-        glDetachShader(program_, fragment);
-        glDeleteShader(fragment);
-        matrixLocation_ = glGetUniformLocation(program_, kOfEsMatrixName);
-        texturingLocation_ = glGetUniformLocation(program_, "ofTexturing");
-        alphaTestLocation_ = glGetUniformLocation(program_, "ofAlphaTest");
-        alphaReferenceLocation_ = glGetUniformLocation(program_, "ofAlphaReference");
-        (glUseProgram)(program_);
-        glUniform1i(glGetUniformLocation(program_, "ofTexture"), 0);
-        (glUseProgram)(0);
+        const ofShaderObjectHandle fragment = compile(GL_FRAGMENT_SHADER, kitFragmentStage);
+        program_ = ofProgramHandle(glCreateProgram());
+        const GLuint program = program_.get();
+        glAttachShader(program, vertexStage_.get());
+        glAttachShader(program, fragment.get());
+        bindAttributes(program);
+        glLinkProgram(program);
+        glDetachShader(program, fragment.get());
+        matrixLocation_ = glGetUniformLocation(program, kOfEsMatrixName);
+        texturingLocation_ = glGetUniformLocation(program, "ofTexturing");
+        alphaTestLocation_ = glGetUniformLocation(program, "ofAlphaTest");
+        alphaReferenceLocation_ = glGetUniformLocation(program, "ofAlphaReference");
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "ofTexture"), 0);
+        glUseProgram(0);
 
         vertices_.reserve(kReservedVertices);
         triangles_.reserve(kReservedVertices);
@@ -204,16 +213,11 @@ public:
         modelViewStack_.reserve(32);
     }
 
-    ~Context() {
-        (glDeleteProgram)(program_);
-        glDeleteShader(vertexStage_);
-    }
+    ContextDrawing(const ContextDrawing&) = delete;
+    ContextDrawing& operator=(const ContextDrawing&) = delete;
 
-    Context(const Context&) = delete;
-    Context& operator=(const Context&) = delete;
-
-    void begin(GLenum mode) {
-        primitive_ = mode;
+    void begin(Primitive primitive) {
+        primitive_ = primitive;
         vertices_.clear();
     }
     void vertex(float x, float y, float z) { vertices_.push_back({x, y, z, s_, t_}); }
@@ -222,39 +226,37 @@ public:
         t_ = t;
     }
     void end() {
-        const std::vector<Vertex>& drawn = primitive_ == GL_QUADS ? quadsAsTriangles() : vertices_;
-        if (!drawn.empty()) draw(primitive_ == GL_QUADS ? GL_TRIANGLES : primitive_, drawn);
+        const bool quads = primitive_ == Primitive::Quads;
+        const std::vector<Vertex>& drawn = quads ? quadsAsTriangles() : vertices_;
+        if (!drawn.empty()) draw(quads ? GL_TRIANGLES : glMode(primitive_), drawn);
     }
 
-    std::array<float, 4> color{1, 1, 1, 1};
-    GLenum matrixMode = GL_MODELVIEW;
-    Matrix& matrix() { return matrixMode == GL_PROJECTION ? projection_ : modelView_; }
-    void pushMatrix() {
-        (matrixMode == GL_PROJECTION ? projectionStack_ : modelViewStack_).push_back(matrix());
-    }
+    std::array<float, 4> colour{1, 1, 1, 1};
+    MatrixStack matrixMode = MatrixStack::ModelView;
+    Matrix& matrix() { return matrixMode == MatrixStack::Projection ? projection_ : modelView_; }
+    void pushMatrix() { stack().push_back(matrix()); }
     void popMatrix() {
-        std::vector<Matrix>& stack =
-            matrixMode == GL_PROJECTION ? projectionStack_ : modelViewStack_;
-        if (stack.empty()) return;
-        matrix() = stack.back();
-        stack.pop_back();
+        std::vector<Matrix>& saved = stack();
+        if (saved.empty()) return;
+        matrix() = saved.back();
+        saved.pop_back();
     }
 
     bool rectangleTexturing = false, texturing2d = false, alphaTest = false;
     GLenum alphaFunction = GL_ALWAYS;
     float alphaReference = 0;
     float depthClear = 1;
-    GLint environmentMode = GL_MODULATE;
+    GLint environmentMode = immediate::kModulate;
     GLuint userProgram = 0;
     std::vector<SavedAttributes> savedAttributes;
 
     // A program linked without a vertex stage gets the kit's for its link.
     void link(GLuint program) {
         const bool ownStage = hasVertexStage(program);
-        if (!ownStage) glAttachShader(program, vertexStage_);
+        if (!ownStage) glAttachShader(program, vertexStage_.get());
         bindAttributes(program);
-        (glLinkProgram)(program);
-        if (!ownStage) glDetachShader(program, vertexStage_);
+        glLinkProgram(program);
+        if (!ownStage) glDetachShader(program, vertexStage_.get());
         forget(program);
         programMatrices_.push_back({program, glGetUniformLocation(program, kOfEsMatrixName)});
     }
@@ -268,6 +270,23 @@ public:
     }
 
 private:
+    static GLenum glMode(Primitive primitive) {
+        switch (primitive) {
+            case Primitive::TriangleFan:
+                return GL_TRIANGLE_FAN;
+            case Primitive::Lines:
+                return GL_LINES;
+            case Primitive::LineLoop:
+                return GL_LINE_LOOP;
+            default:
+                return GL_TRIANGLES;
+        }
+    }
+
+    std::vector<Matrix>& stack() {
+        return matrixMode == MatrixStack::Projection ? projectionStack_ : modelViewStack_;
+    }
+
     const std::vector<Vertex>& quadsAsTriangles() {
         triangles_.clear();
         for (size_t quad = 0; quad + 3 < vertices_.size(); quad += 4) {
@@ -294,23 +313,24 @@ private:
         if (userProgram) {
             glUniformMatrix4fv(userMatrixLocation(), 1, GL_FALSE, transform.data());
         } else {
-            (glUseProgram)(program_);
+            glUseProgram(program_.get());
             glUniformMatrix4fv(matrixLocation_, 1, GL_FALSE, transform.data());
             glUniform1i(texturingLocation_, texturing());
             glUniform1i(alphaTestLocation_, alphaTest && alphaFunction == GL_GREATER);
             glUniform1f(alphaReferenceLocation_, alphaReference);
         }
-        glVertexAttrib4f(kOfEsAttributeColor, color[0], color[1], color[2], color[3]);
+        glVertexAttrib4f(kOfEsAttributeColor, colour[0], colour[1], colour[2], colour[3]);
         glDrawArrays(mode, 0, static_cast<GLsizei>(drawn.size()));
-        if (!userProgram) (glUseProgram)(0);
+        if (!userProgram) glUseProgram(0);
         glBindVertexArray(0);
     }
 
-    GLuint vertexStage_ = 0, program_ = 0;
+    ofShaderObjectHandle vertexStage_;
+    ofProgramHandle program_;
     VertexBuffers vertexBuffers_;
     GLint matrixLocation_ = -1, texturingLocation_ = -1;
     GLint alphaTestLocation_ = -1, alphaReferenceLocation_ = -1;
-    GLenum primitive_ = GL_TRIANGLES;
+    Primitive primitive_ = Primitive::Triangles;
     float s_ = 0, t_ = 0;
     std::vector<Vertex> vertices_, triangles_;
     Matrix projection_ = identity, modelView_ = identity;
@@ -318,56 +338,70 @@ private:
     std::vector<std::pair<GLuint, GLint>> programMatrices_;
 };
 
-void ContextDeleter::operator()(Context* context) const {
-    delete context;
+void ContextDrawingDeleter::operator()(ContextDrawing* drawing) const {
+    delete drawing;
 }
 
-std::unique_ptr<Context, ContextDeleter> makeContext() {
-    return std::unique_ptr<Context, ContextDeleter>(new Context);
+std::unique_ptr<ContextDrawing, ContextDrawingDeleter> makeContextDrawing() {
+    return std::unique_ptr<ContextDrawing, ContextDrawingDeleter>(new ContextDrawing);
 }
+
+}  // namespace kitDetail
+
+namespace kitDetail::immediate {
 
 namespace {
 
-// The context the kit draws in; none before a window has made one (nothing is drawn then).
-Context* current() {
-    kitDetail::ContextResources* resources = kitDetail::currentContextResources();
-    return resources ? resources->coreDraw() : nullptr;
+// The drawing of the context the kit draws in; none before a window has made one (nothing
+// is drawn then).
+ContextDrawing* current() {
+    ContextResources* resources = currentContextResources();
+    return resources ? &resources->drawing() : nullptr;
+}
+
+bool* switchFor(Texturing texturing) {
+    ContextDrawing* c = current();
+    if (!c) return nullptr;
+    return texturing == Texturing::Rectangle ? &c->rectangleTexturing : &c->texturing2d;
 }
 
 }  // namespace
 
-void begin(GLenum mode) {
-    if (Context* c = current()) c->begin(mode);
+void begin(Primitive primitive) {
+    if (ContextDrawing* c = current()) c->begin(primitive);
 }
 void end() {
-    if (Context* c = current()) c->end();
+    if (ContextDrawing* c = current()) c->end();
 }
 void vertex(float x, float y, float z) {
-    if (Context* c = current()) c->vertex(x, y, z);
+    if (ContextDrawing* c = current()) c->vertex(x, y, z);
 }
 void texCoord(float s, float t) {
-    if (Context* c = current()) c->texCoord(s, t);
+    if (ContextDrawing* c = current()) c->texCoord(s, t);
 }
-void color(float r, float g, float b, float a) {
-    if (Context* c = current()) c->color = {r, g, b, a};
+void colour(float r, float g, float b, float a) {
+    if (ContextDrawing* c = current()) c->colour = {r, g, b, a};
 }
-void matrixMode(GLenum mode) {
-    if (Context* c = current()) c->matrixMode = mode;
+
+void matrixMode(MatrixStack stack) {
+    if (ContextDrawing* c = current()) c->matrixMode = stack;
 }
 void pushMatrix() {
-    if (Context* c = current()) c->pushMatrix();
+    if (ContextDrawing* c = current()) c->pushMatrix();
 }
 void popMatrix() {
-    if (Context* c = current()) c->popMatrix();
+    if (ContextDrawing* c = current()) c->popMatrix();
 }
 void loadMatrix(const float* columnMajor) {
-    if (Context* c = current()) std::copy(columnMajor, columnMajor + 16, c->matrix().begin());
+    if (ContextDrawing* c = current()) {
+        std::copy(columnMajor, columnMajor + 16, c->matrix().begin());
+    }
 }
 void loadIdentity() {
-    if (Context* c = current()) c->matrix() = identity;
+    if (ContextDrawing* c = current()) c->matrix() = identity;
 }
 void translate(float x, float y, float z) {
-    if (Context* c = current()) {
+    if (ContextDrawing* c = current()) {
         Matrix step = identity;
         step[12] = x;
         step[13] = y;
@@ -376,7 +410,7 @@ void translate(float x, float y, float z) {
     }
 }
 void scale(float x, float y, float z) {
-    if (Context* c = current()) {
+    if (ContextDrawing* c = current()) {
         Matrix step = identity;
         step[0] = x;
         step[5] = y;
@@ -384,158 +418,112 @@ void scale(float x, float y, float z) {
         c->matrix() = multiply(c->matrix(), step);
     }
 }
-void texEnv(GLint mode) {
-    if (Context* c = current()) c->environmentMode = mode;
+
+void setTexturing(Texturing texturing, bool on) {
+    if (bool* kept = switchFor(texturing)) *kept = on;
 }
-GLint texEnvMode() {
-    Context* c = current();
-    return c ? c->environmentMode : GL_MODULATE;
+bool isTexturing(Texturing texturing) {
+    const bool* kept = switchFor(texturing);
+    return kept && *kept;
 }
-void alphaFunc(GLenum function, float reference) {
-    if (Context* c = current()) {
+void setTextureEnvironment(GLint mode) {
+    if (ContextDrawing* c = current()) c->environmentMode = mode;
+}
+GLint textureEnvironment() {
+    ContextDrawing* c = current();
+    return c ? c->environmentMode : kModulate;
+}
+void setAlphaTest(bool on) {
+    if (ContextDrawing* c = current()) c->alphaTest = on;
+}
+bool isAlphaTesting() {
+    ContextDrawing* c = current();
+    return c && c->alphaTest;
+}
+void setAlphaFunction(GLenum function, float reference) {
+    if (ContextDrawing* c = current()) {
         c->alphaFunction = function;
         c->alphaReference = reference;
     }
 }
-
-// As the GL keeps it, clamped to [0, 1].
-void clearDepth(float depth) {
-    const float clamped = std::clamp(depth, 0.f, 1.f);
-    if (Context* c = current()) c->depthClear = clamped;
-    (glClearDepthf)(clamped);
+GLenum alphaFunction() {
+    ContextDrawing* c = current();
+    return c ? c->alphaFunction : GL_ALWAYS;
+}
+float alphaReference() {
+    ContextDrawing* c = current();
+    return c ? c->alphaReference : 0.f;
 }
 
-void pushAttrib(GLbitfield) {
-    Context* c = current();
+// Kept as well as set, so that reading it back (at every clear of a framebuffer without a
+// depth buffer) is no query, which the browser's GL answers only after all the drawing
+// asked for before it.
+void setClearDepth(float depth) {
+    const float clamped = std::clamp(depth, 0.f, 1.f);
+    if (ContextDrawing* c = current()) c->depthClear = clamped;
+    glClearDepthf(clamped);
+}
+float clearDepth() {
+    if (ContextDrawing* c = current()) return c->depthClear;
+    GLfloat depth = 1.f;
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &depth);
+    return depth;
+}
+
+void pushClearState() {
+    ContextDrawing* c = current();
     if (!c) return;
     SavedAttributes saved{};
-    saved.scissorTest = (glIsEnabled)(GL_SCISSOR_TEST);
-    (glGetBooleanv)(GL_DEPTH_WRITEMASK, &saved.depthMask);
-    (glGetIntegerv)(GL_STENCIL_WRITEMASK, &saved.stencilMask);
+    saved.scissorTest = glIsEnabled(GL_SCISSOR_TEST);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &saved.depthMask);
+    glGetIntegerv(GL_STENCIL_WRITEMASK, &saved.stencilMask);
     saved.depthClear = c->depthClear;
     c->savedAttributes.push_back(saved);
 }
 
-void popAttrib() {
-    Context* c = current();
+void popClearState() {
+    ContextDrawing* c = current();
     if (!c || c->savedAttributes.empty()) return;
     const SavedAttributes saved = c->savedAttributes.back();
     c->savedAttributes.pop_back();
     if (saved.scissorTest) {
-        (glEnable)(GL_SCISSOR_TEST);
+        glEnable(GL_SCISSOR_TEST);
     } else {
-        (glDisable)(GL_SCISSOR_TEST);
+        glDisable(GL_SCISSOR_TEST);
     }
     glDepthMask(saved.depthMask);
     glStencilMask(static_cast<GLuint>(saved.stencilMask));
-    clearDepth(saved.depthClear);
+    setClearDepth(saved.depthClear);
 }
 
-namespace {
-
-// The fixed-function switches the drawing path keeps; null for the GL's own.
-bool* switchFor(Context* c, GLenum capability) {
-    if (!c) return nullptr;
-    switch (capability) {
-        case GL_TEXTURE_RECTANGLE:
-            return &c->rectangleTexturing;
-        case GL_TEXTURE_2D:
-            return &c->texturing2d;
-        case GL_ALPHA_TEST:
-            return &c->alphaTest;
-        default:
-            return nullptr;
-    }
-}
-
-bool isKeptSwitch(GLenum capability) {
-    return capability == GL_TEXTURE_RECTANGLE || capability == GL_TEXTURE_2D ||
-           capability == GL_ALPHA_TEST;
-}
-
-}  // namespace
-
-void enable(GLenum capability) {
-    if (bool* kept = switchFor(current(), capability)) {
-        *kept = true;
-    } else if (!isKeptSwitch(capability)) {
-        (glEnable)(capability);
-    }
-}
-
-void disable(GLenum capability) {
-    if (bool* kept = switchFor(current(), capability)) {
-        *kept = false;
-    } else if (!isKeptSwitch(capability)) {
-        (glDisable)(capability);
-    }
-}
-
-GLboolean isEnabled(GLenum capability) {
-    if (bool* kept = switchFor(current(), capability)) return *kept ? GL_TRUE : GL_FALSE;
-    return isKeptSwitch(capability) ? GL_FALSE : (glIsEnabled)(capability);
-}
-
-void getIntegerv(GLenum name, GLint* values) {
-    Context* c = current();
-    if (name == GL_ALPHA_TEST_FUNC) {
-        *values = c ? static_cast<GLint>(c->alphaFunction) : GL_ALWAYS;
-        return;
-    }
-    (glGetIntegerv)(name, values);
-}
-
-void getFloatv(GLenum name, GLfloat* values) {
-    Context* c = current();
-    if (name == GL_ALPHA_TEST_REF) {
-        *values = c ? c->alphaReference : 0.f;
-        return;
-    }
-    // The kit reads it back at every clear of a framebuffer without a depth buffer, and a
-    // query the browser's GL answers waits for all the drawing asked for before it.
-    if (name == GL_DEPTH_CLEAR_VALUE && c) {
-        *values = c->depthClear;
-        return;
-    }
-    (glGetFloatv)(name, values);
-}
-
-void useProgram(GLuint program) {
-    if (Context* c = current()) c->userProgram = program;
-    (glUseProgram)(program);
-}
-
-void linkProgram(GLuint program) {
-    if (Context* c = current()) {
-        c->link(program);
-    } else {
-        (glLinkProgram)(program);
-    }
-}
-
-void deleteProgram(GLuint program) {
-    if (Context* c = current()) {
-        c->forget(program);
-        if (c->userProgram == program) c->userProgram = 0;
-    }
-    (glDeleteProgram)(program);
-}
-
-void shaderSource(GLuint shader, GLsizei count, const GLchar* const* texts, const GLint* lengths) {
-    std::string text;
-    for (GLsizei i = 0; i < count; ++i) {
-        if (lengths && lengths[i] >= 0) {
-            text.append(texts[i], static_cast<size_t>(lengths[i]));
-        } else {
-            text.append(texts[i]);
-        }
-    }
+void shaderSource(GLuint shader, const char* text, GLint length) {
     GLint type = 0;
     glGetShaderiv(shader, GL_SHADER_TYPE, &type);
     const std::string lowered = ofLowerShaderToEs3(
-        text, type == GL_VERTEX_SHADER ? ofShaderStageKind::Vertex : ofShaderStageKind::Fragment);
+        std::string(text, static_cast<size_t>(length)),
+        type == GL_VERTEX_SHADER ? ofShaderStageKind::Vertex : ofShaderStageKind::Fragment);
     const char* loweredText = lowered.c_str();
-    (glShaderSource)(shader, 1, &loweredText, nullptr);
+    glShaderSource(shader, 1, &loweredText, nullptr);
 }
 
-}  // namespace ofCoreDraw
+void linkProgram(GLuint program) {
+    if (ContextDrawing* c = current()) {
+        c->link(program);
+    } else {
+        glLinkProgram(program);
+    }
+}
+
+void useProgram(GLuint program) {
+    if (ContextDrawing* c = current()) c->userProgram = program;
+    glUseProgram(program);
+}
+
+void forgetProgram(GLuint program) {
+    if (ContextDrawing* c = current()) {
+        c->forget(program);
+        if (c->userProgram == program) c->userProgram = 0;
+    }
+}
+
+}  // namespace kitDetail::immediate
