@@ -180,29 +180,29 @@ void ofAppCanvasWindow::installCallbacks() {
         kitDetail::setSleeper([](double) {});
     }
     if (scripted()) return;
-    const char* canvas = selector_.c_str();
-    emscripten_set_mousedown_callback(canvas, this, EM_TRUE, mouseChanged);
-    emscripten_set_mouseup_callback(canvas, this, EM_TRUE, mouseChanged);
-    emscripten_set_mousemove_callback(canvas, this, EM_TRUE, mouseChanged);
-    emscripten_set_touchstart_callback(canvas, this, EM_TRUE, touchChanged);
-    emscripten_set_touchmove_callback(canvas, this, EM_TRUE, touchChanged);
-    emscripten_set_touchend_callback(canvas, this, EM_TRUE, touchChanged);
-    emscripten_set_touchcancel_callback(canvas, this, EM_TRUE, touchChanged);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, keyChanged);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, keyChanged);
+    listenToEvents(true);
 }
 
 void ofAppCanvasWindow::removeCallbacks() {
+    listenToEvents(false);
+}
+
+// The page's events this window answers, asked for or given back in one list.
+void ofAppCanvasWindow::listenToEvents(bool listening) {
     const char* canvas = selector_.c_str();
-    emscripten_set_mousedown_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mouseup_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousemove_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchstart_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchmove_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchend_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchcancel_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    void* owner = listening ? this : nullptr;
+    const auto answer = [listening](auto callback) { return listening ? callback : nullptr; };
+    emscripten_set_mousedown_callback(canvas, owner, EM_TRUE, answer(mouseChanged));
+    emscripten_set_mouseup_callback(canvas, owner, EM_TRUE, answer(mouseChanged));
+    emscripten_set_mousemove_callback(canvas, owner, EM_TRUE, answer(mouseChanged));
+    emscripten_set_touchstart_callback(canvas, owner, EM_TRUE, answer(touchChanged));
+    emscripten_set_touchmove_callback(canvas, owner, EM_TRUE, answer(touchChanged));
+    emscripten_set_touchend_callback(canvas, owner, EM_TRUE, answer(touchChanged));
+    emscripten_set_touchcancel_callback(canvas, owner, EM_TRUE, answer(touchChanged));
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, owner, EM_TRUE,
+                                    answer(keyChanged));
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, owner, EM_TRUE,
+                                  answer(keyChanged));
 }
 
 // The browser's loop stands in for the desktop's: this returns to the page (the call

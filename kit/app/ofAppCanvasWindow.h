@@ -78,6 +78,7 @@ public:
 
 private:
     void removeCallbacks();
+    void listenToEvents(bool listening);
     void showTitle();
     bool scripted() const { return static_cast<bool>(beforeUpdate_); }
 

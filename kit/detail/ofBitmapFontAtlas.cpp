@@ -33,7 +33,7 @@ std::vector<unsigned char> atlasPixels() {
 
 }  // namespace
 
-kitDetail::BitmapFontAtlas::BitmapFontAtlas() : texture_(ofCreateTexture()) {
+kitDetail::BitmapFontAtlas::BitmapFontAtlas() : texture_(ofTextureHandle::create()) {
     glBindTexture(GL_TEXTURE_2D, texture_.get());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);

@@ -25,7 +25,7 @@ void ofFbo::allocate(int width, int height, int internalFormat, int numSamples,
     if (height == 0) height = kitDetail::getWindowTarget().height;
     if (!texture_.allocate(width, height, internalFormat, textureTarget)) return;
 
-    framebuffer_ = ofCreateFramebuffer();
+    framebuffer_ = ofFramebufferHandle::create();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_.get());
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, kitDetail::glTarget(textureTarget),
                            texture_.getTextureId(), 0);
@@ -41,7 +41,7 @@ void ofFbo::allocate(int width, int height, int internalFormat, int numSamples,
 
 // Called with this framebuffer bound.
 void ofFbo::attachDepthStencil() {
-    depthStencil_ = ofCreateRenderbuffer();
+    depthStencil_ = ofRenderbufferHandle::create();
     glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_.get());
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<int>(getWidth()),
                           static_cast<int>(getHeight()));

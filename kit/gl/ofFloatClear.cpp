@@ -78,8 +78,8 @@ ofFloatClear::ofFloatClear() {
     GLint arrayBuffer = 0, vertexArray = 0;
     glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertexArray);
-    corners_ = ofCreateBuffer();
-    vertexArray_ = ofCreateVertexArray();
+    corners_ = ofBufferHandle::create();
+    vertexArray_ = ofVertexArrayHandle::create();
     glBindVertexArray(vertexArray_.get());
     glBindBuffer(GL_ARRAY_BUFFER, corners_.get());
     glBufferData(GL_ARRAY_BUFFER, sizeof(kTriangleCorners), kTriangleCorners.data(),

@@ -4,13 +4,23 @@
 
 #include "ofGL.h"
 
-// Owns one GL object name and deletes it through `Deleter` when it goes. Moving hands the
+// Owns one GL object name and deletes it through `Kind` when it goes. Moving hands the
 // name over and leaves 0 behind, so a class holding handles moves with its defaulted
 // operations and never deletes a name twice. The object is deleted in whichever context
 // is current then, which must be the one that created it.
-template <typename Deleter>
+//
+// `Kind` deletes a name of its kind (`operator()(GLuint)`) and, for the kinds the GL
+// generates with glGen*, says how (`static void generate(GLuint*)`) for create().
+template <typename Kind>
 class ofGLHandle {
 public:
+    // A new name of the kind, owned from the start.
+    static ofGLHandle create() {
+        GLuint name = 0;
+        Kind::generate(&name);
+        return ofGLHandle(name);
+    }
+
     ofGLHandle() = default;
     explicit ofGLHandle(GLuint name) : name_(name) {}
     ~ofGLHandle() { reset(); }
@@ -28,7 +38,7 @@ public:
     GLuint get() const { return name_; }
     explicit operator bool() const { return name_ != 0; }
     void reset() {
-        if (name_ != 0) Deleter{}(name_);
+        if (name_ != 0) Kind{}(name_);
         name_ = 0;
     }
 
@@ -36,69 +46,45 @@ private:
     GLuint name_ = 0;
 };
 
-struct ofTextureDeleter {
+// The kinds of GL object the kit holds.
+struct ofTextureKind {
+    static void generate(GLuint* name) { glGenTextures(1, name); }
     void operator()(GLuint name) const { glDeleteTextures(1, &name); }
 };
-struct ofFramebufferDeleter {
+struct ofFramebufferKind {
+    static void generate(GLuint* name) { glGenFramebuffers(1, name); }
     void operator()(GLuint name) const { glDeleteFramebuffers(1, &name); }
 };
-struct ofRenderbufferDeleter {
+struct ofRenderbufferKind {
+    static void generate(GLuint* name) { glGenRenderbuffers(1, name); }
     void operator()(GLuint name) const { glDeleteRenderbuffers(1, &name); }
 };
-struct ofSamplerDeleter {
+struct ofSamplerKind {
+    static void generate(GLuint* name) { glGenSamplers(1, name); }
     void operator()(GLuint name) const { glDeleteSamplers(1, &name); }
 };
-struct ofShaderObjectDeleter {
+struct ofBufferKind {
+    static void generate(GLuint* name) { glGenBuffers(1, name); }
+    void operator()(GLuint name) const { glDeleteBuffers(1, &name); }
+};
+struct ofVertexArrayKind {
+    static void generate(GLuint* name) { glGenVertexArrays(1, name); }
+    void operator()(GLuint name) const { glDeleteVertexArrays(1, &name); }
+};
+// Shaders and programs are made by glCreateShader and glCreateProgram, with an argument
+// or none, and handed to their handles.
+struct ofShaderObjectKind {
     void operator()(GLuint name) const { glDeleteShader(name); }
 };
-struct ofProgramDeleter {
+struct ofProgramKind {
     void operator()(GLuint name) const { glDeleteProgram(name); }
 };
 
-struct ofBufferDeleter {
-    void operator()(GLuint name) const { glDeleteBuffers(1, &name); }
-};
-struct ofVertexArrayDeleter {
-    void operator()(GLuint name) const { glDeleteVertexArrays(1, &name); }
-};
-
-using ofTextureHandle = ofGLHandle<ofTextureDeleter>;
-using ofFramebufferHandle = ofGLHandle<ofFramebufferDeleter>;
-using ofRenderbufferHandle = ofGLHandle<ofRenderbufferDeleter>;
-using ofSamplerHandle = ofGLHandle<ofSamplerDeleter>;
-using ofShaderObjectHandle = ofGLHandle<ofShaderObjectDeleter>;
-using ofProgramHandle = ofGLHandle<ofProgramDeleter>;
-using ofBufferHandle = ofGLHandle<ofBufferDeleter>;
-using ofVertexArrayHandle = ofGLHandle<ofVertexArrayDeleter>;
-
-// A new name of each kind, owned from the start.
-inline ofTextureHandle ofCreateTexture() {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    return ofTextureHandle(name);
-}
-inline ofFramebufferHandle ofCreateFramebuffer() {
-    GLuint name = 0;
-    glGenFramebuffers(1, &name);
-    return ofFramebufferHandle(name);
-}
-inline ofRenderbufferHandle ofCreateRenderbuffer() {
-    GLuint name = 0;
-    glGenRenderbuffers(1, &name);
-    return ofRenderbufferHandle(name);
-}
-inline ofSamplerHandle ofCreateSampler() {
-    GLuint name = 0;
-    glGenSamplers(1, &name);
-    return ofSamplerHandle(name);
-}
-inline ofBufferHandle ofCreateBuffer() {
-    GLuint name = 0;
-    glGenBuffers(1, &name);
-    return ofBufferHandle(name);
-}
-inline ofVertexArrayHandle ofCreateVertexArray() {
-    GLuint name = 0;
-    glGenVertexArrays(1, &name);
-    return ofVertexArrayHandle(name);
-}
+using ofTextureHandle = ofGLHandle<ofTextureKind>;
+using ofFramebufferHandle = ofGLHandle<ofFramebufferKind>;
+using ofRenderbufferHandle = ofGLHandle<ofRenderbufferKind>;
+using ofSamplerHandle = ofGLHandle<ofSamplerKind>;
+using ofShaderObjectHandle = ofGLHandle<ofShaderObjectKind>;
+using ofProgramHandle = ofGLHandle<ofProgramKind>;
+using ofBufferHandle = ofGLHandle<ofBufferKind>;
+using ofVertexArrayHandle = ofGLHandle<ofVertexArrayKind>;

@@ -12,7 +12,7 @@ void ofSampler::allocate(GLenum filter) {
 }
 
 void ofSampler::allocate(const ofSamplerSettings& settings) {
-    name_ = ofCreateSampler();
+    name_ = ofSamplerHandle::create();
     glSamplerParameteri(name_.get(), GL_TEXTURE_MIN_FILTER, static_cast<GLint>(settings.minifying));
     glSamplerParameteri(name_.get(), GL_TEXTURE_MAG_FILTER,
                         static_cast<GLint>(settings.magnifying));

@@ -181,7 +181,7 @@ std::vector<ofShaderUniform> ofShader::getActiveUniforms() const {
     return uniforms;
 }
 
-void ofShaderProgramDeleter::operator()(GLuint name) const {
+void ofShaderProgramKind::operator()(GLuint name) const {
     kitDetail::immediate::forgetProgram(name);
     glDeleteProgram(name);
 }

@@ -10,10 +10,10 @@
 class ofTexture;
 
 // Deletes a program the kit's drawing may know, after the drawing forgets it.
-struct ofShaderProgramDeleter {
+struct ofShaderProgramKind {
     void operator()(GLuint name) const;
 };
-using ofShaderProgramHandle = ofGLHandle<ofShaderProgramDeleter>;
+using ofShaderProgramHandle = ofGLHandle<ofShaderProgramKind>;
 
 // One uniform a linked program uses: its name as the GL reports it (an array's with
 // "[0]"), its GL type (GL_FLOAT_VEC3, GL_INT, GL_SAMPLER_2D, ...) and its element count.

@@ -44,7 +44,7 @@ bool ofTexture::allocate(int w, int h, int format, GLenum target) {
         return false;
     }
     const GLenum bound = kitDetail::glTarget(target);
-    ofTextureHandle texture = ofCreateTexture();
+    ofTextureHandle texture = ofTextureHandle::create();
     glBindTexture(bound, texture.get());
     glTexParameteri(bound, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(bound, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

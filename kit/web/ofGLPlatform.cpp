@@ -20,7 +20,7 @@ GLint largestTextureSide(GLenum) {
 void readTexels(GLuint texture, GLenum, GLenum type, int width, int height, void* rgba) {
     GLint readFramebuffer = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
-    const ofFramebufferHandle reader = ofCreateFramebuffer();
+    const ofFramebufferHandle reader = ofFramebufferHandle::create();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, reader.get());
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
     glReadPixels(0, 0, width, height, GL_RGBA, type, rgba);

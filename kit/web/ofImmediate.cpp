@@ -69,8 +69,8 @@ class VertexBuffers {
 public:
     VertexBuffers() {
         for (Slot& slot : slots_) {
-            slot.vertexArray = ofCreateVertexArray();
-            slot.buffer = ofCreateBuffer();
+            slot.vertexArray = ofVertexArrayHandle::create();
+            slot.buffer = ofBufferHandle::create();
             glBindVertexArray(slot.vertexArray.get());
             glBindBuffer(GL_ARRAY_BUFFER, slot.buffer.get());
             glEnableVertexAttribArray(kOfEsAttributePosition);

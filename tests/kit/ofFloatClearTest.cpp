@@ -137,8 +137,8 @@ protected:
         fbo.begin();
         GetParam().set();
         program.begin();
-        const ofVertexArrayHandle vertexArray = ofCreateVertexArray();
-        const ofBufferHandle buffer = ofCreateBuffer();
+        const ofVertexArrayHandle vertexArray = ofVertexArrayHandle::create();
+        const ofBufferHandle buffer = ofBufferHandle::create();
         glBindVertexArray(vertexArray.get());
         glBindBuffer(GL_ARRAY_BUFFER, buffer.get());
         const Observed before = Observed::now();

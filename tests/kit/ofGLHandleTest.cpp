@@ -24,7 +24,7 @@ protected:
 TEST_F(GLHandleTest, AMovedNameIsDeletedOnceByItsNewOwner) {
     GLuint name = 0;
     {
-        ofTextureHandle first = ofCreateTexture();
+        ofTextureHandle first = ofTextureHandle::create();
         glBindTexture(GL_TEXTURE_2D, first.get());
         glBindTexture(GL_TEXTURE_2D, 0);
         name = first.get();
@@ -36,10 +36,10 @@ TEST_F(GLHandleTest, AMovedNameIsDeletedOnceByItsNewOwner) {
     }
     EXPECT_FALSE(glIsTexture(name));
 
-    ofTextureHandle emptied = ofCreateTexture();
+    ofTextureHandle emptied = ofTextureHandle::create();
     ofTextureHandle owner = std::move(emptied);
     owner.reset();
-    ofTextureHandle later = ofCreateTexture();
+    ofTextureHandle later = ofTextureHandle::create();
     glBindTexture(GL_TEXTURE_2D, later.get());
     glBindTexture(GL_TEXTURE_2D, 0);
     { ofTextureHandle gone = std::move(emptied); }
