@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -221,6 +222,50 @@ TEST(PlayerRecordingOptionsTest, RecordingOptionsWithoutAnOutputAreRefused) {
     std::string said;
     EXPECT_EQ(runPlayer({program, "--frames", "3"}, &said), 2);
     EXPECT_NE(said.find("a recording needs --out"), std::string::npos) << said;
+}
+
+// A held button in the pointer script reaches Shadertoy's iMouse as Shadertoy documents it:
+// xy the position while the button is held (kept once released), z positive while held,
+// w positive only in the frame of the press. The program writes z > 0 and w > 0 as red and
+// green and iMouse.x / 255 as blue: whole pixel positions below 256 are exact in 8 bits,
+// so every frame's picture is compared exactly with the values worked out from the script.
+TEST_F(PlayerRecordingTest, AHeldButtonInThePointerScriptReachesShadertoysMouse) {
+    const std::string program = folder.write("mouse.json", R"({"Shader": {"renderpass": [
+  {"type": "image", "name": "Image", "inputs": [], "outputs": [],
+   "code": "void mainImage(out vec4 c, in vec2 p) { c = vec4(iMouse.z > 0.0 ? 1.0 : 0.0, iMouse.w > 0.0 ? 1.0 : 0.0, iMouse.x / 255.0, 1.0); }"}
+]}})");
+    const std::string frames = folder.path("frames");
+    std::filesystem::create_directory(frames);
+    ASSERT_EQ(runPlayer({program, "--size", "64x48", "--frames", "7", "--every", "1",
+                         "--frames-dir", frames, "--pointer", "20,30@2+down;40,30@4;40,30@5+up"}),
+              0);
+    struct Expected {
+        int held, pressedNow, x;
+    };
+    const Expected expected[] = {
+        {0, 0, 0},               // frame 0: the kit counts no pointer yet
+        {0, 0, 0},               // at (20, 30), never pressed
+        {1, 1, 20},              // the press
+        {1, 0, 30},              // dragged halfway to (40, 30)
+        {1, 0, 40}, {0, 0, 40},  // released where it was
+        {0, 0, 40},
+    };
+    for (int frame = 0; frame < 7; ++frame) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame-%05d.png", frame);
+        const std::vector<unsigned char> bytes = fileBytes(frames + name);
+        ofDecodedImage picture;
+        std::string reason;
+        ASSERT_TRUE(
+            ofDecodeImage(bytes.data(), bytes.size(), name, ofDecodeLimits(), picture, reason))
+            << reason;
+        const size_t centre = (static_cast<size_t>(picture.height / 2) * picture.width +
+                               static_cast<size_t>(picture.width / 2)) *
+                              4;
+        EXPECT_EQ(picture.rgba[centre], expected[frame].held * 255) << "frame " << frame;
+        EXPECT_EQ(picture.rgba[centre + 1], expected[frame].pressedNow * 255) << "frame " << frame;
+        EXPECT_EQ(picture.rgba[centre + 2], expected[frame].x) << "frame " << frame;
+    }
 }
 
 }  // namespace

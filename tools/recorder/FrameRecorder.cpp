@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "ofAppHeadlessWindow.h"
-#include "ofInputEvents.h"
 #include "ofPictureFit.h"
 #include "ofResample.h"
 
@@ -77,10 +76,8 @@ void FrameRecorder::attach(ofAppHeadlessWindow& window, double secondsPerFrame, 
     }
     window.setFixedTimeStep(frameSeconds_);
     window.setFrameCount(options_.frames);
-    scheduleKeys(window, key);
-    if (!options_.pointer.empty()) {
-        feeding_ = window.addBeforeUpdate([this](int frame) { feedPointer(frame); });
-    }
+    input_ = ScriptedInput(options_.pointer, options_.keys, key);
+    feeding_ = window.addBeforeUpdate([this](int frame) { input_.feed(frame); });
     recording_ = window.addAfterDisplay([this, &window](int frame) {
         if (status_ != 0) return;
         if (const std::string reason = frameHook_ ? frameHook_(frame) : ""; !reason.empty()) {
@@ -88,23 +85,6 @@ void FrameRecorder::attach(ofAppHeadlessWindow& window, double secondsPerFrame, 
         }
         recordFrame(window, frame);
     });
-}
-
-// Pressed where a held stretch begins and released on the frame after it ends, so that
-// overlapping --key ranges simply merge.
-void FrameRecorder::scheduleKeys(ofAppHeadlessWindow& window, int key) const {
-    for (const KeyHold& stretch : options_.keys.stretches()) {
-        if (stretch.first >= options_.frames) break;
-        window.addKeyPress(stretch.first, key);
-        if (stretch.last < options_.frames - 1) window.addKeyRelease(stretch.last + 1, key);
-    }
-}
-
-// Frame 0's move would be ignored: the kit counts no pointer before the first frame.
-void FrameRecorder::feedPointer(int frame) const {
-    if (frame == 0) return;
-    const PointerPosition at = options_.pointer.at(frame);
-    ofNotifyMouseMoved(at.x, at.y);
 }
 
 void FrameRecorder::fail(const std::string& reason, int failureStatus) {

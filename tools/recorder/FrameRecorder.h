@@ -7,6 +7,7 @@
 #include "GifRecorder.h"
 #include "ProgressLine.h"
 #include "RecordingOptions.h"
+#include "ScriptedInput.h"
 #include "VideoWriter.h"
 #include "ofHooks.h"
 #include "ofImageEncoder.h"
@@ -60,8 +61,6 @@ public:
     void fail(const std::string& reason, int status);
 
 private:
-    void scheduleKeys(ofAppHeadlessWindow& window, int key) const;
-    void feedPointer(int frame) const;
     void recordFrame(ofAppHeadlessWindow& window, int frame);
     bool startGif(ofAppHeadlessWindow& window);
     bool startVideo(ofAppHeadlessWindow& window);
@@ -87,6 +86,7 @@ private:
     long long videoFrames_ = 0;
     double frameSeconds_ = 0;
     ofAppHeadlessWindow* runningWindow_ = nullptr;
+    ScriptedInput input_;
     ofHookHandle feeding_, recording_;
     std::vector<unsigned char> pixels_;
     // The GIF's and the video's frame size: the window's at their first frame.

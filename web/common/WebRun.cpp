@@ -1,8 +1,8 @@
 #include "WebRun.h"
 
+#include "ScriptedInput.h"
 #include "WholeNumber.h"
 #include "app/ofAppCanvasWindow.h"
-#include "app/ofInputEvents.h"
 #include "ofMain.h"
 #include "ofxWater.h"
 
@@ -43,17 +43,8 @@ void attachWebRun(ofAppCanvasWindow& window, const WebRunOptions& run,
     window.setPreserveDrawing(true);
     window.setFrameCount(run.frames);
     window.setFixedTimeStep(frameSeconds);
-    const std::vector<KeyHold> stretches = run.keys.stretches();
-    window.setBeforeUpdate([run, stretches](int frame) {
-        for (const KeyHold& stretch : stretches) {
-            if (frame == stretch.first) ofNotifyKeyPressed(scriptedKey);
-            if (frame == stretch.last + 1) ofNotifyKeyReleased(scriptedKey);
-        }
-        // Frame 0's move would be ignored: the kit counts no pointer before the first frame.
-        if (frame == 0 || run.pointer.empty()) return;
-        const PointerPosition at = run.pointer.at(frame);
-        ofNotifyMouseMoved(at.x, at.y);
-    });
+    const ScriptedInput input(run.pointer, run.keys, scriptedKey);
+    window.setBeforeUpdate([input](int frame) { input.feed(frame); });
     window.setAfterDisplay(std::move(afterDisplay));
 }
 

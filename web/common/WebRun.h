@@ -24,7 +24,7 @@ std::string parseWebRunOptions(const std::vector<std::string>& arguments, WebRun
 
 // Sets the canvas window up for the run: its frames on a 1/60 s clock, the canvas kept
 // for reading, and each frame's pointer and key fed as waterRender feeds them (the key is
-// the space bar, the pointer moves without a button). `afterDisplay` sees each frame.
+// the space bar). `afterDisplay` sees each frame.
 void attachWebRun(ofAppCanvasWindow& window, const WebRunOptions& run,
                   std::function<void(int frame)> afterDisplay);
 
