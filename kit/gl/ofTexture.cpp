@@ -106,13 +106,21 @@ void ofTexture::generateMipmaps() {
 }
 
 void ofTexture::loadData(const unsigned char* rgba, int w, int h) {
+    upload(rgba, GL_UNSIGNED_BYTE, GL_RGBA, w, h);
+}
+
+void ofTexture::loadData(const float* rgba, int w, int h) {
+    upload(rgba, GL_FLOAT, GL_RGBA32F, w, h);
+}
+
+void ofTexture::upload(const void* rgba, GLenum type, int formatIfNew, int w, int h) {
     if (!isAllocated() || w != width_ || h != height_) {
-        if (!allocate(w, h, GL_RGBA, target_)) return;
+        if (!allocate(w, h, formatIfNew, target_)) return;
     }
     const GLenum bound = kitDetail::glTarget(target_);
     glBindTexture(bound, name_.get());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(bound, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexSubImage2D(bound, 0, 0, 0, w, h, GL_RGBA, type, rgba);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(bound, 0);
 }

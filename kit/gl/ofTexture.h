@@ -31,6 +31,9 @@ public:
     bool hasMipmaps() const { return isAllocated() && hasMipmaps_; }
     // Uploads 8-bit RGBA pixels, top row first, into texel row 0 onwards.
     void loadData(const unsigned char* rgba, int width, int height);
+    // Uploads float RGBA texels, row 0 first (a texture of another size becomes a
+    // GL_RGBA32F one of this size).
+    void loadData(const float* rgba, int width, int height);
     void clear();
     // The texels as float RGBA, texel row 0 first, whatever the storage format: resized
     // to width x height x 4 (empty for an empty texture).
@@ -55,6 +58,8 @@ public:
     void draw(float x, float y, float w, float h) const;
 
 private:
+    void upload(const void* rgba, GLenum type, int formatIfNew, int width, int height);
+
     ofTextureHandle name_;
     int width_ = 0, height_ = 0;
     int internalFormat_ = 0;

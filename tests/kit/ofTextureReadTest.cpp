@@ -41,6 +41,23 @@ TEST_F(TextureReadTest, FloatTexelsReadBackExactly) {
     EXPECT_EQ(read, written);
 }
 
+// Floats loaded into a texture of no storage yet make a float one of that size, and keep
+// every value (beyond 0..1 too) exactly; loaded again at the same size they replace them.
+TEST_F(TextureReadTest, LoadedFloatTexelsReadBackExactly) {
+    const int w = 5, h = 2;
+    std::vector<float> written(w * h * 4);
+    ofTexture texture;
+    for (const float start : {-3.25f, 7.5f}) {
+        for (size_t i = 0; i < written.size(); ++i) written[i] = start + 0.37f * i;
+        texture.loadData(written.data(), w, h);
+        std::vector<float> read;
+        texture.readPixels(read);
+        EXPECT_EQ(read, written);
+    }
+    EXPECT_EQ(texture.getInternalFormat(), GL_RGBA32F);
+    EXPECT_EQ(texture.getWidth(), w);
+}
+
 TEST_F(TextureReadTest, AnEmptyTextureReadsAsNothing) {
     const ofTexture empty;
     std::vector<float> read(8, 1.f);

@@ -19,17 +19,6 @@ unsigned char waveformByte(float sample) {
     return static_cast<unsigned char>(std::clamp(std::floor(128.f * (1.f + sample)), 0.f, 255.f));
 }
 
-void upload(const ofTexture& texture, const void* texels, bool floats) {
-    const GLenum target = texture.getTextureTarget();
-    glBindTexture(target, texture.getTextureId());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(target, 0, 0, 0, static_cast<int>(texture.getWidth()),
-                    static_cast<int>(texture.getHeight()), GL_RGBA,
-                    floats ? GL_FLOAT : GL_UNSIGNED_BYTE, texels);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glBindTexture(target, 0);
-}
-
 }  // namespace
 
 void KelvraSoundImages::allocate(const std::vector<KelvraSoundImage>& images) {
@@ -82,7 +71,7 @@ void KelvraSoundImages::writeShadertoy(size_t k, KelvraSoundSource* sound) {
         std::fill(texel, texel + 3, waveformByte(samples_[static_cast<size_t>(x)]));
         texel[3] = 255;
     }
-    upload(textures_[k], byteTexels_.data(), false);
+    textures_[k].loadData(byteTexels_.data(), kShadertoyWidth, 2);
 }
 
 void KelvraSoundImages::writeIsf(size_t k, KelvraSoundSource* sound) {
@@ -100,5 +89,5 @@ void KelvraSoundImages::writeIsf(size_t k, KelvraSoundSource* sound) {
             texel[3] = 1.f;
         }
     }
-    upload(textures_[k], floatTexels_.data(), true);
+    textures_[k].loadData(floatTexels_.data(), width, channels_);
 }
