@@ -56,47 +56,27 @@ bool ofVideoGrabber::setup(int width, int height) {
         ofLog(OF_LOG_ERROR, "ofVideoGrabber: " + path + ": " + error_);
         return false;
     }
-    if (!texture_.allocate(stream->getWidth(), stream->getHeight(), GL_RGBA)) {
+    if (!open(std::move(stream))) {
         error_ = "its texture cannot be made";
         return false;
     }
-    stream_ = std::move(stream);
     return true;
 }
 
 void ofVideoGrabber::close() {
-    stream_.reset();
-    texture_.clear();
+    shut();
     error_.clear();
-    frameNew_ = false;
 }
 
 // Only the newest ready frame is uploaded; waiting for none keeps the program's own pace.
 void ofVideoGrabber::update() {
-    frameNew_ = false;
-    if (!stream_) return;
-    ofVideoFrameQueue& frames = stream_->frames();
+    forgetNewFrame();
+    if (!stream()) return;
+    ofVideoFrameQueue& frames = stream()->frames();
     while (ofVideoFrameQueue::Frame* frame = frames.front(std::chrono::milliseconds(0))) {
-        texture_.loadData(frame->rgba.data(), stream_->getWidth(), stream_->getHeight());
+        show(frame->rgba.data());
         frames.pop();
-        frameNew_ = true;
     }
     std::string reason;
-    if (stream_->takeBreak(reason)) ofLog(OF_LOG_WARNING, "ofVideoGrabber: " + reason);
-}
-
-void ofVideoGrabber::draw(float x, float y) const {
-    texture_.draw(x, y);
-}
-
-void ofVideoGrabber::draw(float x, float y, float w, float h) const {
-    texture_.draw(x, y, w, h);
-}
-
-float ofVideoGrabber::getWidth() const {
-    return stream_ ? static_cast<float>(stream_->getWidth()) : 0.f;
-}
-
-float ofVideoGrabber::getHeight() const {
-    return stream_ ? static_cast<float>(stream_->getHeight()) : 0.f;
+    if (stream()->takeBreak(reason)) ofLog(OF_LOG_WARNING, "ofVideoGrabber: " + reason);
 }

@@ -4,9 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ofTexture.h"
-
-class ofVideoStream;
+#include "ofVideoTexture.h"
 
 // A camera the system offers (a V4L2 device).
 struct ofVideoDevice {
@@ -18,7 +16,7 @@ struct ofVideoDevice {
 // A camera's picture as a texture, read through V4L2 on a thread of its own; update()
 // uploads the newest frame, and frames the program is too slow for are dropped, as a live
 // picture wants.
-class ofVideoGrabber {
+class ofVideoGrabber : public ofVideoTexture {
 public:
     ofVideoGrabber();
     ~ofVideoGrabber();
@@ -35,23 +33,13 @@ public:
     // one-line reason logged and kept in getError(), when there is no such camera or it
     // cannot be read.
     bool setup(int width, int height);
-    bool isInitialized() const { return stream_ != nullptr; }
+    bool isInitialized() const { return stream() != nullptr; }
     const std::string& getError() const { return error_; }
     void close();
 
     void update();
-    bool isFrameNew() const { return frameNew_; }
-    ofTexture& getTexture() { return texture_; }
-    const ofTexture& getTexture() const { return texture_; }
-    void draw(float x, float y) const;
-    void draw(float x, float y, float w, float h) const;
-    float getWidth() const;
-    float getHeight() const;
 
 private:
-    std::unique_ptr<ofVideoStream> stream_;
-    ofTexture texture_;
     std::string error_;
     int deviceId_ = 0;
-    bool frameNew_ = false;
 };

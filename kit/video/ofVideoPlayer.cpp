@@ -38,25 +38,24 @@ bool ofVideoPlayer::load(const std::string& name) {
         ofLog(OF_LOG_ERROR, "ofVideoPlayer: " + name + ": " + error_);
         return false;
     }
-    if (!texture_.allocate(stream->getWidth(), stream->getHeight(), GL_RGBA)) {
+    stream->setLooping(loopState_ != OF_LOOP_NONE);
+    const double duration = stream->getDuration();
+    if (!open(std::move(stream))) {
         error_ = "its texture cannot be made";
         return false;
     }
-    stream->setLooping(loopState_ != OF_LOOP_NONE);
-    stream_ = std::move(stream);
-    duration_ = stream_->getDuration();
+    duration_ = duration;
     return true;
 }
 
 bool ofVideoPlayer::isLoaded() const {
-    return stream_ != nullptr;
+    return stream() != nullptr;
 }
 
 void ofVideoPlayer::close() {
-    stream_.reset();
-    texture_.clear();
+    shut();
     error_.clear();
-    playing_ = paused_ = frameNew_ = hasFrame_ = stalled_ = false;
+    playing_ = paused_ = hasFrame_ = stalled_ = false;
     playhead_ = shownSeconds_ = duration_ = 0;
 }
 
@@ -73,16 +72,16 @@ void ofVideoPlayer::stop() {
 
 void ofVideoPlayer::setLoopState(ofLoopType state) {
     loopState_ = state;
-    if (stream_) stream_->setLooping(state != OF_LOOP_NONE);
+    if (stream()) stream()->setLooping(state != OF_LOOP_NONE);
 }
 
 void ofVideoPlayer::update() {
-    frameNew_ = false;
-    if (!stream_) return;
+    forgetNewFrame();
+    if (!stream()) return;
     const double clock = ofGetElapsedTimef();
     if (playing_ && !paused_) playhead_ += (clock - lastClock_) * speed_;
     lastClock_ = clock;
-    ofVideoFrameQueue& frames = stream_->frames();
+    ofVideoFrameQueue& frames = stream()->frames();
     for (;;) {
         ofVideoFrameQueue::Frame* frame = frames.front(kLongestWait);
         if (frame == nullptr) {
@@ -94,32 +93,16 @@ void ofVideoPlayer::update() {
             break;
         }
         if (hasFrame_ && frame->seconds > playhead_ + kSameTime) break;
-        texture_.loadData(frame->rgba.data(), stream_->getWidth(), stream_->getHeight());
+        show(frame->rgba.data());
         shownSeconds_ = frame->seconds;
         frames.pop();
-        hasFrame_ = frameNew_ = true;
+        hasFrame_ = true;
     }
     std::string reason;
-    if (stream_->takeBreak(reason)) {
+    if (stream()->takeBreak(reason)) {
         ofLog(OF_LOG_WARNING,
               "ofVideoPlayer: " + name_ + ": " + reason + "; keeping its last good frame");
     }
-}
-
-void ofVideoPlayer::draw(float x, float y) const {
-    texture_.draw(x, y);
-}
-
-void ofVideoPlayer::draw(float x, float y, float w, float h) const {
-    texture_.draw(x, y, w, h);
-}
-
-float ofVideoPlayer::getWidth() const {
-    return stream_ ? static_cast<float>(stream_->getWidth()) : 0.f;
-}
-
-float ofVideoPlayer::getHeight() const {
-    return stream_ ? static_cast<float>(stream_->getHeight()) : 0.f;
 }
 
 float ofVideoPlayer::getDuration() const {
@@ -132,10 +115,10 @@ float ofVideoPlayer::getPosition() const {
 }
 
 void ofVideoPlayer::setPosition(float position) {
-    if (!stream_) return;
+    if (!stream()) return;
     const double clamped = position < 0.f ? 0.0 : (position > 1.f ? 1.0 : position);
     const double target = clamped * duration_;
-    stream_->restartAt(target);
+    stream()->restartAt(target);
     playhead_ = shownSeconds_ = target;
     hasFrame_ = false;
 }

@@ -3,9 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "ofTexture.h"
-
-class ofVideoStream;
+#include "ofVideoTexture.h"
 
 // What a video does at its end.
 enum ofLoopType {
@@ -19,7 +17,7 @@ enum ofLoopType {
 // uploads the frame due. Which frame is due follows the kit's clock alone: frames are decoded in
 // order and update() waits for the one it needs rather than skipping or repeating any by how fast
 // decoding runs, so on a fixed clock the same run shows the same frames every time.
-class ofVideoPlayer {
+class ofVideoPlayer : public ofVideoTexture {
 public:
     ofVideoPlayer();
     ~ofVideoPlayer();
@@ -49,16 +47,6 @@ public:
     // Takes the frames due by now, uploading the last of them. A video that breaks part
     // way keeps its last good frame and logs the reason once.
     void update();
-    // Whether the last update() uploaded a frame.
-    bool isFrameNew() const { return frameNew_; }
-
-    ofTexture& getTexture() { return texture_; }
-    const ofTexture& getTexture() const { return texture_; }
-    void draw(float x, float y) const;
-    void draw(float x, float y, float w, float h) const;
-    float getWidth() const;
-    float getHeight() const;
-
     // The shown frame's place in the video, 0 to 1, and the video's length in seconds
     // (0 while unknown: the length of one pass, known once it has been read).
     float getPosition() const;
@@ -67,15 +55,12 @@ public:
     void setPosition(float position);
 
 private:
-    std::unique_ptr<ofVideoStream> stream_;
-    ofTexture texture_;
     std::string name_;
     std::string error_;
     ofLoopType loopState_ = OF_LOOP_NORMAL;
     float speed_ = 1.f;
     bool playing_ = false;
     bool paused_ = false;
-    bool frameNew_ = false;
     bool hasFrame_ = false;
     bool stalled_ = false;
     // Video seconds reached by the clock, the shown frame's time, and the clock at the
