@@ -10,6 +10,10 @@ void CommandLine::addFlag(const std::string& name, std::function<void()> set) {
     flags_[name] = std::move(set);
 }
 
+void CommandLine::addOptionalValue(const std::string& name, ValueParser parse) {
+    optionalValues_[name] = std::move(parse);
+}
+
 void CommandLine::setPositional(ValueParser take, const std::string& optionPrefix) {
     positional_ = std::move(take);
     optionPrefix_ = optionPrefix;
@@ -24,6 +28,12 @@ std::string CommandLine::parse(const std::vector<std::string>& arguments) {
         }
         if (const auto flag = flags_.find(name); flag != flags_.end()) {
             flag->second();
+            continue;
+        }
+        if (const auto optional = optionalValues_.find(name); optional != optionalValues_.end()) {
+            const bool given = i + 1 < arguments.size() && arguments[i + 1].rfind('-', 0) != 0;
+            const std::string taken = given ? arguments[++i] : std::string();
+            if (std::string error = optional->second(taken); !error.empty()) return error;
             continue;
         }
         // A short option in the table ("-I DIR") is an option, whatever the prefix.

@@ -15,6 +15,9 @@ public:
 
     void addValue(const std::string& name, ValueParser parse);
     void addFlag(const std::string& name, std::function<void()> set);
+    // An option whose value may be left out: it takes the next argument unless there is
+    // none or it starts with '-', and is given "" then.
+    void addOptionalValue(const std::string& name, ValueParser parse);
     // Arguments that do not start with `optionPrefix`; without a handler they are refused
     // as unknown options.
     void setPositional(ValueParser take, const std::string& optionPrefix = "--");
@@ -29,6 +32,7 @@ public:
 private:
     std::map<std::string, ValueParser> values_;
     std::map<std::string, std::function<void()>> flags_;
+    std::map<std::string, ValueParser> optionalValues_;
     ValueParser positional_;
     std::string optionPrefix_ = "--";
     bool unknownOptionsTakeAValue_ = false;

@@ -69,6 +69,20 @@ DemoCommandLine parseDemoCommandLine(const std::vector<std::string>& arguments) 
         return "--osc: \"" + value + "\" is not a port from 1 to 65535";
     });
     commandLine.addFlag("--panel", [&result] { result.panel = true; });
+    commandLine.addFlag("--clean", [&settings] { settings.startsClean = true; });
+    commandLine.addValue("--osc-query", [&result](const std::string& value) {
+        const std::string reason = storeWholeNumber("--osc-query", result.oscQueryPort)(value);
+        if (!reason.empty() || result.oscQueryPort <= 65535) return reason;
+        return "--osc-query: \"" + value + "\" is not a port from 1 to 65535";
+    });
+    commandLine.addOptionalValue("--midi", [&result](const std::string& value) {
+        result.midi = true;
+        result.listMidi = value == "list";
+        result.midiPort = result.listMidi ? "" : value;
+        return std::string();
+    });
+    commandLine.addValue("--map", storeText("--map", result.mapFile));
+    commandLine.addValue("--presets", storeText("--presets", result.presetsFile));
     commandLine.addValue("--rain-seed", [&settings](const std::string& value) {
         return parseRainSeed("--rain-seed", value, settings.rainSeed);
     });
@@ -86,6 +100,10 @@ DemoCommandLine parseDemoCommandLine(const std::vector<std::string>& arguments) 
         "-");
     result.error = commandLine.parse(arguments);
     result.help = commandLine.helpAsked();
+    settings.viewKey = result.panel || settings.startsClean;
+    settings.presetKeys = !result.presetsFile.empty();
+    if (result.error.empty() && result.oscQueryPort >= 0 && result.oscPort < 0)
+        result.error = "--osc-query tells where OSC messages go: it needs --osc";
     if (result.error.empty() && settings.fullscreen &&
         std::find(arguments.begin(), arguments.end(), "--size") != arguments.end()) {
         result.error = "--size and --fullscreen exclude each other";
@@ -118,10 +136,26 @@ const char* demoUsage() {
             .option("--fps N", {"at most N frames a second (default: as fast as it runs)"})
             .option("--osc PORT", {"take OSC messages on this UDP port: /param/NAME v...,",
                                    "/water/drop x y radius strength, /water/damping v,",
-                                   "/water/rain rate, /pause, /restart"})
-            .option("--osc-host HOST", {"the address --osc listens on (default 127.0.0.1)"})
+                                   "/water/rain rate, /pause, /restart, /preset N"})
+            .option("--osc-host HOST",
+                    {"the address --osc and --osc-query listen on", "(default 127.0.0.1)"})
+            .option("--osc-query PORT", {"serve the parameters and addresses as OSCQuery",
+                                         "(HTTP JSON) on this TCP port; needs --osc"})
             .option("--panel", {"a panel over the water: brush radius and grey, damping,",
-                                "rain (drops per update), pause, restart"})
+                                "rain (drops per update), pause, restart; Tab hides",
+                                "it and the text over the picture, and shows them"})
+            .option("--clean", {"start without the text (and panel); Tab shows them"})
+            .option("--midi [PORT]", {"take MIDI from the first input port, or the first",
+                                      "whose name holds PORT (or its number): control",
+                                      "changes move what --map says; a note nothing maps",
+                                      "drops water at an x from its number, as strong as",
+                                      "its velocity; a program change recalls a preset.",
+                                      "--midi list lists the ports. With --panel each",
+                                      "parameter has a learn button: press it, turn a knob"})
+            .option("--map FILE", {"the control map (JSON): which control change, note or",
+                                   "sound measure moves which parameter (docs/sessions.md)"})
+            .option("--presets FILE", {"nine presets in this JSON file: keys 1 to 9 recall,",
+                                       "Shift+1 to 9 save, also /preset N over OSC"})
             .option("--rain-seed N", {"where the rain's random places start (default 0);",
                                       "a recorded session keeps it for the replay"})
             .option("--help", {"this text"})

@@ -7,7 +7,8 @@
 
 // The demo's command line: waterDemo [PICTURE] [--size WxH] [--fullscreen]
 // [--fit none|contain|cover] [--record-session FILE] [--resolution R] [--fps N] [--osc PORT]
-// [--osc-host HOST] [--panel] [--rain-seed N]. Without arguments
+// [--osc-host HOST] [--osc-query PORT] [--panel] [--clean] [--rain-seed N] [--midi [PORT]]
+// [--map FILE] [--presets FILE]. Without arguments
 // it is the demo as it has always run.
 struct DemoCommandLine {
     DemoSettings settings;
@@ -18,6 +19,18 @@ struct DemoCommandLine {
     // Whether the parameter panel shows over the water.
     bool panel = false;
     std::string oscHost = "127.0.0.1";
+    // The TCP port the OSCQuery namespace is served on (-1: none).
+    int oscQueryPort = -1;
+    // MIDI input: whether it is asked for, and from which port ("" for the first; "list"
+    // lists them instead of running).
+    bool midi = false;
+    std::string midiPort;
+    bool listMidi = false;
+    // The control map and the preset bank; empty for none.
+    std::string mapFile;
+    std::string presetsFile;
+    // Whether the performer's controls are asked for at all.
+    bool usesStage() const { return midi || !mapFile.empty() || !presetsFile.empty(); }
     bool help = false;
     // Empty when the command line was understood; otherwise one line saying what is wrong.
     std::string error;

@@ -25,9 +25,13 @@ std::string readSetting(const std::string& name, const std::string& value, DemoS
         return why.empty() ? "" : option + ": \"" + value + "\" " + why;
     }
     if (name == "rain-seed") return parseRainSeed(option, value, settings.rainSeed);
-    if (name == "fullscreen") {
+    for (auto [setting, field] :
+         {std::pair{"fullscreen", &settings.fullscreen}, std::pair{"view-key", &settings.viewKey},
+          std::pair{"preset-keys", &settings.presetKeys},
+          std::pair{"clean", &settings.startsClean}}) {
+        if (name != setting) continue;
         if (value != "yes" && value != "no") return option + ": \"" + value + "\" is not yes or no";
-        settings.fullscreen = value == "yes";
+        *field = value == "yes";
         return "";
     }
     return "unknown setting \"" + name + "\"";
@@ -50,6 +54,9 @@ ofSessionSettings demoSessionSettings(const DemoSettings& settings) {
         written.emplace_back("fps", std::to_string(settings.framesPerSecond));
     if (settings.rainSeed != 0)
         written.emplace_back("rain-seed", std::to_string(settings.rainSeed));
+    if (settings.viewKey) written.emplace_back("view-key", "yes");
+    if (settings.presetKeys) written.emplace_back("preset-keys", "yes");
+    if (settings.startsClean) written.emplace_back("clean", "yes");
     return written;
 }
 

@@ -4,10 +4,61 @@
 #include <vector>
 
 #include "DemoCommandLine.h"
+#include "KelvraMidiInput.h"
+#include "KelvraOscQuery.h"
+#include "KelvraStageControls.h"
 #include "ofAppGlutWindow.h"
 #include "ofMain.h"
 #include "ofVideoInput.h"
 #include "testApp.h"
+
+namespace {
+
+int listMidiPorts() {
+    std::string reason;
+    const std::vector<std::string> ports = KelvraMidiInput::listPorts(reason);
+    if (!reason.empty()) {
+        std::fprintf(stderr, "waterDemo: --midi list: %s\n", reason.c_str());
+        return 1;
+    }
+    if (ports.empty()) std::puts("no MIDI input ports");
+    for (const std::string& port : ports) std::puts(port.c_str());
+    return 0;
+}
+
+// The performer's controls, read before any window opens so that a wrong file or port is
+// one line and status 2.
+std::unique_ptr<KelvraStageControls> stageFor(const DemoCommandLine& commandLine) {
+    auto stage = std::make_unique<KelvraStageControls>("waterDemo");
+    std::string reason;
+    if (!commandLine.mapFile.empty() && !stage->readMap(commandLine.mapFile, reason)) {
+        std::fprintf(stderr, "waterDemo: --map: %s\n", reason.c_str());
+        return nullptr;
+    }
+    if (!commandLine.presetsFile.empty() && !stage->readPresets(commandLine.presetsFile, reason)) {
+        std::fprintf(stderr, "waterDemo: --presets: %s\n", reason.c_str());
+        return nullptr;
+    }
+    if (commandLine.midi && !stage->openMidi(commandLine.midiPort, reason)) {
+        std::fprintf(stderr, "waterDemo: --midi: %s\n", reason.c_str());
+        return nullptr;
+    }
+    if (stage->hasMidi()) std::printf("waterDemo: MIDI from %s\n", stage->midiPortName().c_str());
+    return stage;
+}
+
+std::unique_ptr<KelvraOscQuery> oscQueryFor(const DemoCommandLine& commandLine, int oscPort) {
+    auto query = std::make_unique<KelvraOscQuery>();
+    std::string reason;
+    if (!query->open(commandLine.oscHost, commandLine.oscQueryPort, oscPort, "waterDemo", reason)) {
+        std::fprintf(stderr, "waterDemo: --osc-query %d: %s\n", commandLine.oscQueryPort,
+                     reason.c_str());
+        return nullptr;
+    }
+    return query;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const DemoCommandLine commandLine =
@@ -21,6 +72,7 @@ int main(int argc, char** argv) {
         std::fputs(demoUsage(), stdout);
         return 0;
     }
+    if (commandLine.listMidi) return listMidiPorts();
     const std::string& picture = commandLine.settings.picture;
     int videoWidth = 0, videoHeight = 0;
     std::string problem;
@@ -33,6 +85,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "waterDemo: --osc %d: %s\n", commandLine.oscPort, problem.c_str());
         return 2;
     }
+    std::unique_ptr<KelvraStageControls> stage;
+    if (commandLine.usesStage() || commandLine.settings.claimsKeys()) {
+        stage = stageFor(commandLine);
+        if (!stage) return 2;
+    }
+    std::unique_ptr<KelvraOscQuery> query;
+    if (commandLine.oscQueryPort >= 0) {
+        query = oscQueryFor(commandLine, osc->getPort());
+        if (!query) return 2;
+    }
+    if (osc->isOpen()) {
+        const std::string where = query ? "OSCQuery lists them at http://" + commandLine.oscHost +
+                                              ":" + std::to_string(query->getPort()) + "/"
+                                        : "waterDemo --help lists them";
+        std::printf("waterDemo: listening for OSC on %s:%d (the addresses: %s)\n",
+                    commandLine.oscHost.c_str(), osc->getPort(), where.c_str());
+    }
+    std::fflush(stdout);
     ofAppGlutWindow window;
     ofSetupOpenGL(&window, 1024, 768, commandLine.settings.fullscreen ? 1 : 0);
     // The application compiles its programs while it is built, so it can only be made once
@@ -49,6 +119,8 @@ int main(int argc, char** argv) {
     if (commandLine.panel && !app->showPanel()) {
         std::fprintf(stderr, "waterDemo: --panel: the panel's renderer does not start\n");
     }
+    if (stage) app->useStage(std::move(stage));
+    if (query) app->publishOscQuery(std::move(query));
     ofRunApp(app);
     return 0;
 }

@@ -5,10 +5,35 @@
 
 #include "DemoOscControl.h"
 #include "DemoSession.h"
+#include "KelvraOscEcho.h"
 #include "ofVideoInput.h"
+
+namespace {
+
+constexpr int kViewKey = '\t';
+// The shift keys as the window system tells of them (GLUT's left and right shift), held on
+// the way to a shifted digit.
+constexpr int kLeftShiftKey = OF_KEY_SPECIAL_OFFSET + 0x70, kRightShiftKey = kLeftShiftKey + 1;
+constexpr float kMidiSteps = 127.f;
+
+// The demo's addresses beside /param/NAME, as OSCQuery lists them.
+std::vector<KelvraOscCommand> demoOscCommands(bool presets) {
+    std::vector<KelvraOscCommand> commands = {
+        {"/water/drop", "ffff", "a drop at x, y (window pixels) of a radius and strength 0 to 1"},
+        {"/water/damping", "f", "the water's damping"},
+        {"/water/rain", "f", "rain, in drops per update"},
+        {"/pause", "", "pauses or resumes (0 or 1 to say which)"},
+        {"/restart", "", "the water flat again"},
+    };
+    if (presets) commands.push_back({"/preset", "i", "recalls preset 1 to 9"});
+    return commands;
+}
+
+}  // namespace
 
 void testApp::setup() {
     ofEnableAlphaBlending();
+    overlayShown_ = !settings_.startsClean;
     // The window is the only reader of the rendered picture.
     water.setRenderOnDraw(true);
     if (settings_.framesPerSecond > 0) ofSetFrameRate(settings_.framesPerSecond);
@@ -44,7 +69,9 @@ void testApp::update() {
     // Before the update is recorded, so that the session holds the events it applied.
     if (osc_) osc_->poll(oscHandler_);
     if (panel_) takePanelEvents();
+    if (stage_) takeStage();
     if (session_.isOpen()) recordUpdate();
+    if (oscQuery_) oscQuery_->publish(water.parameters(), oscCommands_);
     // The kit's start-up update, run right after setup(), sees the window before the window
     // system has answered setup()'s reshape, and a replay cannot feed it input; it fits
     // nothing.
@@ -120,6 +147,8 @@ bool testApp::applySessionEvent(const ofSessionEvent& event, std::string& reason
                    numbers[1] - static_cast<float>(layout_.y), numbers[2], numbers[3]);
     } else if (event.kind == "param" && !event.values.empty()) {
         return water.parameters().set(event.values[0], numbers, reason);
+    } else if (event.kind == "overlay" && numbers.size() == 1) {
+        overlayShown_ = numbers[0] != 0.f;
     } else {
         reason = "the demo takes no such event (\"" + event.kind + "\")";
         return false;
@@ -154,21 +183,112 @@ bool testApp::showPanel() {
 
 // The panel's changes act right before an update, where a replay applies them.
 void testApp::takePanelEvents() {
-    for (const ofSessionEvent& event : panelEvents_) {
-        std::string reason;
-        if (applySessionEvent(event, reason)) recordSessionEvent(event);
-    }
+    for (const ofSessionEvent& event : panelEvents_) takeEvent(event);
     panelEvents_.clear();
+}
+
+bool testApp::takeEvent(const ofSessionEvent& event) {
+    std::string reason;
+    if (!applySessionEvent(event, reason)) return false;
+    recordSessionEvent(event);
+    return true;
+}
+
+void testApp::useStage(std::unique_ptr<KelvraStageControls> stage) {
+    stage_ = std::move(stage);
+    stageHandlers_.change = [this](const KelvraControlChange& change) {
+        oscMessageAsSessionEvent("/param/" + change.parameter, change.values, water.isPaused(),
+                                 stageEvent_);
+        takeEvent(stageEvent_);
+    };
+    stageHandlers_.recall = [this](int slot) { recallPreset(slot); };
+    stageHandlers_.unmappedNote = [this](const KelvraMidiMessage& note) { dropForNote(note); };
+    if (panel_ && stage_->hasMidi())
+        panel_->showLearnButtons([this](const std::string& name) { stage_->learn(name); });
+}
+
+void testApp::publishOscQuery(std::unique_ptr<KelvraOscQuery> query) {
+    oscQuery_ = std::move(query);
+    oscCommands_ = demoOscCommands(stage_ && stage_->hasPresets());
+}
+
+// Keys act here rather than when the window system tells of them, so that what they do is
+// recorded with the update it happened before, as everything else is.
+void testApp::takeStage() {
+    for (int key : stageKeys_) {
+        if (settings_.viewKey && key == kViewKey) {
+            stageEvent_ = {"overlay", {overlayShown_ ? "0" : "1"}};
+            takeEvent(stageEvent_);
+        } else if (settings_.presetKeys && kelvraPresetRecallKey(key) != 0) {
+            recallPreset(kelvraPresetRecallKey(key));
+        } else if (settings_.presetKeys && kelvraPresetSaveKey(key) != 0) {
+            stage_->save(kelvraPresetSaveKey(key), water.parameters());
+        }
+    }
+    stageKeys_.clear();
+    stage_->poll(water.parameters(), stageHandlers_);
+    if (panel_) panel_->setLearning(stage_->learningParameter());
+}
+
+// A recall is the parameter events that bring the water to the preset, so a replay needs
+// no preset file.
+bool testApp::recallPreset(int slot) {
+    if (!stage_->recall(slot, water.parameters(), recalled_)) return false;
+    for (const KelvraControlChange& change : recalled_) stageHandlers_.change(change);
+    return true;
+}
+
+// The keyboard's 128 notes across the water's width, in the middle of its height, the
+// brush's size, as high as the velocity.
+void testApp::dropForNote(const KelvraMidiMessage& note) {
+    if (note.kind != KelvraMidiMessage::Kind::NoteOn) return;
+    const float x = static_cast<float>(layout_.x) + (static_cast<float>(note.number) + 0.5f) /
+                                                        (kMidiSteps + 1.f) *
+                                                        static_cast<float>(layout_.width);
+    const float y = static_cast<float>(layout_.y) + 0.5f * static_cast<float>(layout_.height);
+    oscMessageAsSessionEvent(
+        "/water/drop", {x, y, water.getBrushRadius(), static_cast<float>(note.value) / kMidiSteps},
+        water.isPaused(), stageEvent_);
+    takeEvent(stageEvent_);
 }
 
 bool testApp::takeOscMessage(const std::string& address, const std::vector<float>& numbers) {
     std::string reason;
-    if (!oscMessageAsSessionEvent(address, numbers, water.isPaused(), oscEvent_) ||
-        !applySessionEvent(oscEvent_, reason)) {
+    if (address == "/preset" && stage_ && stage_->hasPresets()) {
+        const bool slot = numbers.size() == 1 && numbers[0] >= 1.f &&
+                          numbers[0] <= static_cast<float>(KelvraPresets::kSlots) &&
+                          numbers[0] == static_cast<float>(static_cast<int>(numbers[0]));
+        if (slot && recallPreset(static_cast<int>(numbers[0]))) return true;
+        refuseOscMessage(address, numbers, slot ? "that preset is empty" : "not a preset 1 to 9");
+        return false;
+    }
+    if (!oscMessageAsSessionEvent(address, numbers, water.isPaused(), oscEvent_)) {
+        refuseOscMessage(address, numbers,
+                         "not an address the demo takes with that many numbers (waterDemo --help "
+                         "lists them)");
+        return false;
+    }
+    if (!applySessionEvent(oscEvent_, reason)) {
+        refuseOscMessage(address, numbers, reason);
         return false;
     }
     recordSessionEvent(oscEvent_);
     return true;
+}
+
+// A sender repeating what is refused is told once, until something else is refused.
+void testApp::refuseOscMessage(const std::string& address, const std::vector<float>& numbers,
+                               const std::string& reason) {
+    const std::string line = "OSC " + kelvraEchoedName(address) + kelvraEchoedNumbers(numbers) +
+                             " is ignored: " + kelvraEchoedName(reason);
+    if (line != lastOscRefusal_) std::fprintf(stderr, "waterDemo: %s\n", line.c_str());
+    lastOscRefusal_ = line;
+}
+
+void testApp::tellOscCounts() const {
+    if (!osc_) return;
+    std::fprintf(stderr, "waterDemo: OSC: %lld messages ignored, %lld packets malformed\n",
+                 osc_->getIgnoredCount(), osc_->getMalformedCount());
 }
 
 // A session that cannot be written any further ends the demo: what it records from
@@ -199,6 +319,7 @@ void testApp::recordUpdate() {
 // The demo ends from inside the kit (Escape, a closed window, a signal), which calls this
 // while the application still exists.
 void testApp::exit() {
+    tellOscCounts();
     if (!session_.isOpen()) return;
     std::string reason;
     if (session_.commit(reason)) return;
@@ -210,20 +331,40 @@ void testApp::exit() {
 void testApp::draw() {
     ofBackground(0, 255);
     ofSetColor(ofColor(255, 255), 255);
-    if (ofGetKeyPressed(-1)) {
+    if (showsBounceMap()) {
         // A smaller height field is stretched over the picture.
         water.getInputTexture(1).draw(static_cast<float>(layout_.x), static_cast<float>(layout_.y),
                                       water.width, water.height);
-        ofDrawBitmapString("Release the key to view the mapped background ussing the bouncemap", 15,
-                           15);
+        if (overlayShown_) {
+            ofDrawBitmapString("Release the key to view the mapped background ussing the bouncemap",
+                               15, 15);
+        }
     } else {
         water.draw(layout_.x, layout_.y, -1, -1);
-        ofDrawBitmapString("Press any key to view the bouncemap", 15, 15);
+        if (overlayShown_) ofDrawBitmapString("Press any key to view the bouncemap", 15, 15);
     }
-    if (panel_) panel_->draw(water.parameters(), mouseX, mouseY, pointerDown_, panelChange_);
+    if (panel_ && overlayShown_)
+        panel_->draw(water.parameters(), mouseX, mouseY, pointerDown_, panelChange_);
 }
 
-void testApp::keyPressed(int) {}
+// Any key held but those the demo takes for itself.
+bool testApp::showsBounceMap() const {
+    if (!settings_.claimsKeys() || !ofGetKeyPressed(-1)) return ofGetKeyPressed(-1);
+    for (int key = 0; key < 2 * OF_KEY_SPECIAL_OFFSET; ++key) {
+        if (!ofGetKeyPressed(key)) continue;
+        const bool presetKey = kelvraPresetRecallKey(key) != 0 || kelvraPresetSaveKey(key) != 0 ||
+                               key == kLeftShiftKey || key == kRightShiftKey;
+        const bool claimed =
+            (settings_.viewKey && key == kViewKey) || (settings_.presetKeys && presetKey);
+        if (!claimed) return true;
+    }
+    return false;
+}
+
+// Only a live run has a stage; a replay has the events the keys made.
+void testApp::keyPressed(int key) {
+    if (stage_) stageKeys_.push_back(key);
+}
 void testApp::keyReleased(int) {}
 void testApp::mouseMoved(int, int) {}
 void testApp::mouseDragged(int, int, int) {}

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "KelvraOscQuery.h"
 #include "KelvraOscReceiver.h"
 #include "KelvraPanel.h"
+#include "KelvraStageControls.h"
 #include "ofMain.h"
 #include "ofPictureFit.h"
 #include "ofVideoPlayer.h"
@@ -31,11 +33,20 @@ struct DemoSettings {
     int framesPerSecond = 0;
     // Where the rain's random places start (the water's default, 0, unless set).
     uint32_t rainSeed = 0;
+    // Keys the demo takes for itself, which show no bounce map: Tab, which hides and shows
+    // the panel and the text over the picture together (with --panel or --clean), and the
+    // digits and shifted digits that recall and save presets (with --presets). By default
+    // every key shows the bounce map.
+    bool viewKey = false;
+    bool presetKeys = false;
+    // Whether the demo starts with the panel and the text hidden (--clean).
+    bool startsClean = false;
+    bool claimsKeys() const { return viewKey || presetKeys; }
 };
 
 // The demo: ripples spread from the pointer over the picture; while any key is held the
-// window shows the bounce map instead. All reactions to input are polled in update() and
-// draw(); the event handlers do nothing.
+// window shows the bounce map instead (any key but those the settings claim). All reactions to
+// input are polled in update() and draw(); the event handlers do nothing.
 class testApp : public ofBaseApp {
 public:
     testApp() = default;
@@ -68,6 +79,13 @@ public:
     // Shows the parameter panel over the water from here on (needs the GL context); what
     // it changes takes effect and is recorded as an OSC message's event is.
     bool showPanel();
+    // A live performer's controls from here on (never in a replay, which has their events):
+    // MIDI through the control map, notes nothing maps as drops across the water, presets
+    // by key, program change and OSC's /preset N, and Tab for the view when the settings
+    // claim it. Each change is the session event it amounts to, applied and recorded.
+    void useStage(std::unique_ptr<KelvraStageControls> stage);
+    // Serves the water's parameters and the demo's addresses as OSCQuery from here on.
+    void publishOscQuery(std::unique_ptr<KelvraOscQuery> query);
 
     void keyPressed(int key) override;
     void keyReleased(int key) override;
@@ -90,7 +108,15 @@ private:
     bool fits() const { return settings_.fit != ofFitMode::None; }
     bool playsVideo() const { return videoPlays_; }
     bool takeOscMessage(const std::string& address, const std::vector<float>& numbers);
+    void refuseOscMessage(const std::string& address, const std::vector<float>& numbers,
+                          const std::string& reason);
     void takePanelEvents();
+    bool takeEvent(const ofSessionEvent& event);
+    void takeStage();
+    bool recallPreset(int slot);
+    void dropForNote(const KelvraMidiMessage& note);
+    bool showsBounceMap() const;
+    void tellOscCounts() const;
     void startVideo();
     void showNewVideoFrame();
     void followWindow();
@@ -114,6 +140,18 @@ private:
     bool pointerDown_ = false;
     KelvraOscReceiver::Handler oscHandler_;
     ofSessionEvent oscEvent_;
+    // The last line that told of a refused OSC message.
+    std::string lastOscRefusal_;
+    std::unique_ptr<KelvraOscQuery> oscQuery_;
+    std::vector<KelvraOscCommand> oscCommands_;
+    std::unique_ptr<KelvraStageControls> stage_;
+    KelvraStageControls::Handlers stageHandlers_;
+    // Keys pressed since the last update, for the stage to act on there.
+    std::vector<int> stageKeys_;
+    std::vector<KelvraControlChange> recalled_;
+    ofSessionEvent stageEvent_;
+    // Whether the panel and the text over the picture show.
+    bool overlayShown_ = true;
     // The moving picture, when the picture is a video.
     ofVideoPlayer video_;
     bool videoPlays_ = false;

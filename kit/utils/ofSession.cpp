@@ -26,8 +26,8 @@ struct KnownSetting {
     int sinceVersion;
 };
 constexpr KnownSetting kKnownSettings[] = {
-    {"picture", 1},    {"size", 1}, {"fit", 1},       {"fullscreen", 1},
-    {"resolution", 2}, {"fps", 2},  {"rain-seed", 2},
+    {"picture", 1}, {"size", 1},      {"fit", 1},      {"fullscreen", 1}, {"resolution", 2},
+    {"fps", 2},     {"rain-seed", 2}, {"view-key", 2}, {"clean", 2},      {"preset-keys", 2},
 };
 constexpr size_t kKnownSettingCount = sizeof(kKnownSettings) / sizeof(kKnownSettings[0]);
 
@@ -42,6 +42,7 @@ constexpr KnownEvent kKnownEvents[] = {
     {"param", 2, 17, 1, "event param <name> <values...>"},
     {"drop", 4, 4, 0, "event drop <x> <y> <radius> <strength>"},
     {"restart", 0, 0, 0, "event restart"},
+    {"overlay", 1, 1, 0, "event overlay <0|1>"},
 };
 
 // A picture path of the longest a system takes, or an event of many values, fits many
@@ -314,7 +315,7 @@ bool fits(const KnownEvent& known, const ofSessionEvent& event) {
 bool readEvent(SessionReader& reader, const std::vector<std::string>& parts,
                std::vector<ofSessionEvent>& pending, std::string& reason) {
     const KnownEvent* known = parts.size() > 1 ? knownEvent(parts[1]) : nullptr;
-    if (!known) return reader.fail(reason, "expected an event: param, drop or restart");
+    if (!known) return reader.fail(reason, "expected an event: param, drop, restart or overlay");
     ofSessionEvent event{parts[1], std::vector<std::string>(parts.begin() + 2, parts.end())};
     if (!fits(*known, event)) {
         return reader.fail(reason, "expected \"" + std::string(known->form) + "\"");

@@ -28,7 +28,8 @@
 // events; it is read as before.
 
 // Something that happened between two updates: `param <name> <values...>`,
-// `drop <x> <y> <radius> <strength>` (window pixels) or `restart`.
+// `drop <x> <y> <radius> <strength>` (window pixels), `restart`, or `overlay <0|1>` (what
+// is drawn over the picture hidden or shown).
 struct ofSessionEvent {
     std::string kind;
     std::vector<std::string> values;

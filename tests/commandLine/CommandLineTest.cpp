@@ -55,6 +55,33 @@ TEST(CommandLine, HelpStopsParsingWhereItStands) {
     }
 }
 
+// --midi alone takes the first port, --midi NAME a named one: the value is taken only when
+// the next argument is not an option.
+TEST(CommandLine, AnOptionalValueIsTakenUnlessAnOptionOrNothingFollows) {
+    struct Case {
+        Arguments arguments;
+        std::vector<std::string> values;
+        Arguments positional;
+    } cases[] = {
+        {{"--port"}, {""}, {}},
+        {{"--port", "knobs", "a"}, {"knobs"}, {"a"}},
+        {{"--port", "--flag", "a"}, {""}, {"a"}},
+        {{"--port", "-x"}, {""}, {"-x"}},
+    };
+    for (const Case& each : cases) {
+        Taken taken;
+        CommandLine commandLine = tableFor(taken, true, "--");
+        std::vector<std::string> values;
+        commandLine.addOptionalValue("--port", [&values](const std::string& value) {
+            values.push_back(value);
+            return std::string();
+        });
+        EXPECT_EQ(commandLine.parse(each.arguments), "");
+        EXPECT_EQ(values, each.values) << each.arguments.size();
+        EXPECT_EQ(taken.positional, each.positional) << each.arguments.size();
+    }
+}
+
 struct RefusedCase {
     const char* name;
     bool withPositional;

@@ -96,6 +96,23 @@ TEST(KelvraControlMapTest, ANoteFiresAnEventOnItsPressAndHoldsAValueWhileDown) {
     EXPECT_EQ(changesFor(map, Kind::NoteOff, 1, 61, 0).at(0).values[0], 0.f);
 }
 
+// A note can recall a preset instead of moving a parameter; its release recalls nothing, and
+// the map still says it takes the note, so the demo drops no water for it.
+TEST(KelvraControlMapTest, ANoteNamingAPresetRecallsItOnItsPressAlone) {
+    KelvraControlMap map = mapFrom(R"({"controls": [{"note": 36, "channel": 10, "preset": 4}]})");
+    EXPECT_EQ(map.presetFor({Kind::NoteOn, 10, 36, 1}), 4);
+    EXPECT_EQ(map.presetFor({Kind::NoteOff, 10, 36, 0}), 0);
+    EXPECT_EQ(map.presetFor({Kind::NoteOn, 9, 36, 100}), 0) << "channel 10 only";
+    EXPECT_TRUE(map.takes({Kind::NoteOn, 10, 36, 1}));
+    EXPECT_FALSE(map.takes({Kind::NoteOn, 10, 37, 1}));
+    EXPECT_TRUE(changesFor(map, Kind::NoteOn, 10, 36, 100).empty()) << "no parameter moves";
+
+    KelvraControlMap again;
+    std::string reason;
+    ASSERT_TRUE(again.fromJsonText(map.toJsonText(), "kept", reason)) << reason;
+    EXPECT_EQ(again.presetFor({Kind::NoteOn, 10, 36, 1}), 4) << map.toJsonText();
+}
+
 TEST(KelvraControlMapTest, LearningMapsTheNextControlChangeToTheChosenParameter) {
     KelvraControlMap map;
     map.learn("damping");
@@ -136,6 +153,10 @@ TEST(KelvraControlMapTest, AFileThatDoesNotFitIsRefusedInOneLineNamingWhere) {
         {R"({"controls": [{"cc": 1, "parameter": "damping"}, {"note": "C4", "parameter": "x"}]})",
          "controls[1].note must be a number"},
         {R"({"controls": [{"cc": 1}]})", "controls[0].parameter must be a name"},
+        {R"({"controls": [{"note": 1, "preset": 10}]})",
+         "controls[0].preset must be a note's preset from 1 to 9, in place of a parameter"},
+        {R"({"controls": [{"cc": 1, "preset": 2}]})",
+         "controls[0].preset must be a note's preset from 1 to 9, in place of a parameter"},
         {R"({"controls": [{"parameter": "damping"}]})", "controls[0].cc must be given"},
         {R"({"controls": [{"sound": "treble", "parameter": "damping"}]})",
          "controls[0].sound must be \"level\" or \"band\""},

@@ -40,7 +40,15 @@ TEST_F(MidiInputTest, ControlChangesNotesAndProgramChangesArriveAsTheySent) {
     std::string reason;
     ASSERT_TRUE(input.open("test-knobs", "kelvra-test", reason)) << reason;
     EXPECT_NE(input.getPortName().find("test-knobs"), std::string::npos);
-    pause(0.2);  // JACK connects the ports at its next cycle
+    const std::vector<unsigned char> probe = {0xB0, 127, 0};
+    ASSERT_TRUE(JackServer::untilHeard([&] { controller.sendMessage(&probe); },
+                                       [&] {
+                                           bool heard = false;
+                                           input.poll(
+                                               [&](const KelvraMidiMessage&) { heard = true; });
+                                           return heard;
+                                       }))
+        << "the ports never connected";
 
     const std::vector<std::vector<unsigned char>> sent = {
         {0xB0, 7, 100},  // control 7 on channel 1

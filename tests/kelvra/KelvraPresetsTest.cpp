@@ -84,6 +84,29 @@ TEST(KelvraPresetsTest, ParametersTheProgramNoLongerHasAreNamedOnceAndLeftOut) {
     EXPECT_TRUE(missing.empty()) << "said once";
 }
 
+// A preset written by hand with its values alone keeps the performance's map: recalling it
+// emptied the map, so the controller's knobs and preset notes stopped doing anything.
+TEST(KelvraPresetsTest, APresetWithoutControlsLeavesTheMapAsItIs) {
+    TemporaryDataFolder folder("presets-no-controls");
+    const std::string json = R"({"presets": {"1": {"parameters": {"damping": [0.5]}},
+        "2": {"parameters": {}, "controls": []}}})";
+    KelvraPresets bank;
+    std::string reason;
+    ASSERT_TRUE(bank.read(folder.write("p.json", {json.begin(), json.end()}), reason)) << reason;
+    KelvraControlMap map;
+    map.add({KelvraControlMapping::Source::ControlChange, 0, 7, "damping", false, 0, 1});
+    std::vector<KelvraControlChange> changes;
+    std::vector<std::string> missing;
+    ASSERT_TRUE(bank.recall(1, showTable(), changes, map, missing));
+    EXPECT_EQ(map.mappings().size(), 1u) << map.toJsonText();
+    ASSERT_TRUE(bank.save(3, showTable(), map, reason)) << reason;
+    ASSERT_TRUE(bank.read(bank.path(), reason)) << reason;
+    ASSERT_TRUE(bank.recall(1, showTable(), changes, map, missing));
+    EXPECT_EQ(map.mappings().size(), 1u) << "written back without controls still";
+    ASSERT_TRUE(bank.recall(2, showTable(), changes, map, missing));
+    EXPECT_TRUE(map.mappings().empty()) << "an empty list of controls is an empty map";
+}
+
 TEST(KelvraPresetsTest, ABankThatDoesNotFitIsRefusedInOneLine) {
     struct Case {
         const char* json;

@@ -16,6 +16,8 @@ constexpr double kEndSeconds = 5;
 // entry until a server of the same name starts: a few names reused, rather than one per
 // test process, never fill it.
 constexpr int kServerNames = 4;
+// Long enough for a loaded machine to connect two ports, short enough to fail a test.
+constexpr double kConnectSeconds = 10;
 
 void quiet(const char*) {}
 
@@ -53,4 +55,15 @@ JackServer::~JackServer() {
     if (server_ == nullptr || !server_->running()) return;
     kill(server_->pid(), SIGTERM);
     server_->waitForEnd(kEndSeconds);
+}
+
+bool JackServer::untilHeard(const std::function<void()>& sendProbe,
+                            const std::function<bool()>& heard) {
+    const auto deadline = deadlineIn(kConnectSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        sendProbe();
+        pause(0.05);
+        if (heard()) return true;
+    }
+    return false;
 }

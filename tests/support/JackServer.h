@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,12 @@ public:
     const std::string& name() const { return name_; }
     // "JACK_DEFAULT_SERVER=name", for a child program that should use this server.
     std::string environmentEntry() const { return "JACK_DEFAULT_SERVER=" + name_; }
+
+    // JACK connects a newly opened port at one of its later cycles, later still on a loaded
+    // machine, and what is sent before is lost: this sends a probe until the receiver has
+    // heard one (true), for at most a few seconds.
+    static bool untilHeard(const std::function<void()>& sendProbe,
+                           const std::function<bool()>& heard);
 
 private:
     std::string name_;

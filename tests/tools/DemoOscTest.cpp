@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <lo/lo.h>
+#include <rtmidi/RtMidi.h>
 #include <sys/wait.h>
 
 #include <cstdint>
@@ -14,8 +16,12 @@
 #include <vector>
 
 #include "BuiltPrograms.h"
+#include "ChildProgram.h"
 #include "HeadlessGL.h"
+#include "JackServer.h"
+#include "KelvraOscQuery.h"
 #include "KelvraOscReceiver.h"
+#include "KelvraStageControls.h"
 #include "PfmFile.h"
 #include "TemporaryDataFolder.h"
 #include "TestPictures.h"
@@ -25,6 +31,10 @@
 namespace {
 
 constexpr int kFrames = 24;
+
+std::vector<unsigned char> bytesOf(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
 std::string bouncePath(const std::string& folder, int frame) {
     char name[32];
@@ -39,7 +49,9 @@ protected:
     DemoOscRun() { headlessWindow(); }
     void TearDown() override { resetKitState(); }
 
-    void runLive(const std::function<void(int frame, lo_address to)>& send, uint32_t rainSeed = 0) {
+    void runLive(const std::function<void(int frame, lo_address to)>& send, uint32_t rainSeed = 0,
+                 std::unique_ptr<KelvraStageControls> stage = nullptr,
+                 std::unique_ptr<KelvraOscQuery> query = nullptr) {
         ofAppHeadlessWindow& window = headlessWindow();
         resetKitState();
         window.clearRunSettings();
@@ -51,6 +63,7 @@ protected:
         settings.width = 320;
         settings.height = 240;
         settings.rainSeed = rainSeed;
+        settings.presetKeys = stage && stage->hasPresets();
         auto receiver = std::make_unique<KelvraOscReceiver>();
         std::string reason;
         ASSERT_TRUE(receiver->open("127.0.0.1", 0, reason)) << reason;
@@ -59,6 +72,8 @@ protected:
         auto* app = new testApp(settings);
         ASSERT_TRUE(app->recordSession(folder + "live.session", reason)) << reason;
         app->listenForOsc(std::move(receiver));
+        if (stage) app->useStage(std::move(stage));
+        if (query) app->publishOscQuery(std::move(query));
         window.setAfterDisplay([&](int frame) {
             live.push_back(readTexels(app->water.inputBuffers[1]));
             send(frame, to);
@@ -172,6 +187,118 @@ TEST_F(DemoOscRun, TheRainSeedIsRecordedAndTheReplayRainsFromIt) {
     EXPECT_NE(sessionText().find("setting rain-seed 7\n"), std::string::npos) << sessionText();
     EXPECT_NE(live.back(), lastOfSeedZero) << "the seed does not change where the rain falls";
     expectTheReplayGivesTheLiveFrames();
+}
+
+// A performer's MIDI controller through a real JACK port: a control change the map names
+// moves damping, a note nothing maps drops water across the width as strong as its
+// velocity, a program change and a note the map names recall presets, and OSC's /preset too.
+// Each is recorded as the events it made, so the replay needs neither the controller nor the
+// preset file and gives every bounce map bit for bit. A preset naming a parameter the water
+// does not have says so once.
+TEST_F(DemoOscRun, MidiAndPresetsChangeTheWaterAndTheSessionReplaysThemBitForBit) {
+    JackServer jack;
+    ASSERT_TRUE(jack.isRunning()) << "jackd -d dummy did not start";
+    RtMidiOut controller(RtMidi::UNIX_JACK, "test-controller");
+    controller.openVirtualPort("stage-knobs");
+    const std::string map = data.write(
+        "map.json", bytesOf(R"({"controls": [{"cc": 7, "parameter": "damping", "min": 0.5,
+            "max": 0.9}, {"note": 36, "preset": 2}]})"));
+    const std::string bank =
+        data.write("bank.json", bytesOf(R"({"presets": {"1": {"parameters": {"brushGrey": [200]}},
+            "2": {"parameters": {"damping": [0.95], "gone": [1]}}}})"));
+    auto stage = std::make_unique<KelvraStageControls>("waterDemo");
+    std::string reason;
+    ASSERT_TRUE(stage->readMap(map, reason)) << reason;
+    ASSERT_TRUE(stage->readPresets(bank, reason)) << reason;
+    ASSERT_TRUE(stage->openMidi("stage-knobs", reason)) << reason;
+    // A note off nothing maps is the demo's, and drops nothing.
+    const std::vector<unsigned char> probe = {0x8F, 0, 0};
+    KelvraStageControls::Handlers heard;
+    bool probeHeard = false;
+    heard.unmappedNote = [&probeHeard](const KelvraMidiMessage&) { probeHeard = true; };
+    ASSERT_TRUE(JackServer::untilHeard([&] { controller.sendMessage(&probe); },
+                                       [&] {
+                                           stage->poll(KelvraParameters(), heard);
+                                           return probeHeard;
+                                       }))
+        << "the ports never connected";
+
+    const auto midi = [&controller](std::vector<unsigned char> message) {
+        controller.sendMessage(&message);
+    };
+    testing::internal::CaptureStderr();
+    runLive(
+        [&](int frame, lo_address to) {
+            if (frame == 2) {
+                midi({0xB0, 7, 127});
+                midi({0x90, 64, 127});
+            }
+            if (frame == 6) midi({0xC0, 0});
+            if (frame == 10) midi({0x90, 36, 100});
+            if (frame == 14) midi({0x99, 36, 100});
+            if (frame == 18) lo_send(to, "/preset", "i", 1);
+            // The controller's messages cross JACK's cycles before the next update looks.
+            if (frame == 2 || frame == 6 || frame == 10 || frame == 14) pause(0.5);
+        },
+        0, std::move(stage));
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(live.size(), static_cast<size_t>(kFrames));
+
+    const std::string session = sessionText();
+    // 64.5 / 128 of the 200-pixel water, in the middle of its 150 rows, with the brush's
+    // radius, at full strength.
+    for (const char* event : {"event param damping 0.899999976\n", "event drop 100.78125 75 5 1\n",
+                              "event param brushGrey 200\n", "event param damping 0.949999988\n"}) {
+        EXPECT_NE(session.find(event), std::string::npos) << event << " in\n" << session;
+    }
+    const std::string missing = "waterDemo: preset 2 names parameters there are no longer: gone\n";
+    EXPECT_NE(said.find(missing), std::string::npos) << said;
+    EXPECT_EQ(said.find(missing), said.rfind(missing)) << "told once: " << said;
+    EXPECT_NE(session.find("setting preset-keys yes\n"), std::string::npos) << session;
+    expectTheReplayGivesTheLiveFrames();
+}
+
+// The performer hears what the demo refused, once for a run of the same message, with the
+// player's wording.
+TEST_F(DemoOscRun, RefusedMessagesAreToldInOneLineEach) {
+    testing::internal::CaptureStderr();
+    runLive([](int frame, lo_address to) {
+        if (frame == 2) {
+            lo_send(to, "/param/damping", "f", 5.f);
+            lo_send(to, "/param/damping", "f", 5.f);
+            lo_send(to, "/water/nonsense", "f", 1.f);
+        }
+    });
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string damping = "waterDemo: OSC /param/damping 5 is ignored: ";
+    EXPECT_NE(said.find(damping), std::string::npos) << said;
+    EXPECT_EQ(said.find(damping), said.rfind(damping)) << "told once: " << said;
+    EXPECT_NE(said.find("waterDemo: OSC /water/nonsense 1 is ignored: not an address the demo "
+                        "takes with that many numbers"),
+              std::string::npos)
+        << said;
+}
+
+// The water's table as OSCQuery: a controller asking for damping gets its range and the
+// value OSC set a moment before, and the demo's other addresses are listed.
+TEST_F(DemoOscRun, OscQueryServesTheWatersParametersAsTheyAre) {
+    auto query = std::make_unique<KelvraOscQuery>();
+    std::string reason;
+    ASSERT_TRUE(query->open("127.0.0.1", 0, 9000, "waterDemo", reason)) << reason;
+    const int port = query->getPort();
+    std::string damping, namespaceText;
+    runLive(
+        [&](int frame, lo_address to) {
+            if (frame == 2) lo_send(to, "/param/damping", "f", 0.5f);
+            if (frame != 6) return;
+            httplib::Client client("127.0.0.1", port);
+            if (auto answer = client.Get("/param/damping")) damping = answer->body;
+            if (auto answer = client.Get("/")) namespaceText = answer->body;
+        },
+        0, nullptr, std::move(query));
+    EXPECT_NE(damping.find("\"VALUE\":[0.5]"), std::string::npos) << damping;
+    EXPECT_NE(damping.find("\"RANGE\""), std::string::npos) << damping;
+    EXPECT_NE(namespaceText.find("/water/drop"), std::string::npos) << namespaceText;
 }
 
 }  // namespace

@@ -73,6 +73,14 @@ void PlayerApp::listenForOsc(std::unique_ptr<KelvraOscReceiver> receiver) {
     controls_.listenForOsc(std::move(receiver));
 }
 
+void PlayerApp::useStage(std::unique_ptr<KelvraStageControls> stage) {
+    controls_.useStage(std::move(stage));
+}
+
+void PlayerApp::publishOscQuery(std::unique_ptr<KelvraOscQuery> query) {
+    controls_.publishOscQuery(std::move(query));
+}
+
 void PlayerApp::setPaused(bool paused) {
     if (paused == clock_.isPaused()) return;
     if (paused) {
@@ -132,7 +140,7 @@ void PlayerApp::restart() {
 }
 
 void PlayerApp::keyPressed(int key) {
-    takePlayerKey(key, *this);
+    if (!controls_.takeKey(key)) takePlayerKey(key, *this);
 }
 
 void PlayerApp::mousePressed(int, int, int) {

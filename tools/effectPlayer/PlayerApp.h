@@ -38,6 +38,9 @@ public:
     // sets a parameter as --uniform does, /pause [0|1] pauses (toggles without a value),
     // /restart restarts.
     void listenForOsc(std::unique_ptr<KelvraOscReceiver> receiver);
+    // The performer's MIDI and presets, and OSCQuery (see PlayerControls).
+    void useStage(std::unique_ptr<KelvraStageControls> stage);
+    void publishOscQuery(std::unique_ptr<KelvraOscQuery> query);
     const KelvraOscReceiver* getOscReceiver() const { return controls_.oscReceiver(); }
 
     // The effect that runs the program, whatever its format.

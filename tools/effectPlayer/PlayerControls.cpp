@@ -4,29 +4,12 @@
 #include <utility>
 
 #include "DeclaredUniforms.h"
+#include "KelvraOscEcho.h"
 #include "ofToString.h"
 
 namespace {
 
 const char* const kSaveButton = "save frame";
-
-// A refused value is echoed in a line of its own size whatever it held: its first numbers
-// and how many there were, a long name cut.
-constexpr size_t kEchoedNumbers = 8;
-constexpr size_t kEchoedNameLength = 64;
-
-std::string numbersText(const std::vector<float>& numbers) {
-    std::string text;
-    for (size_t i = 0; i < numbers.size() && i < kEchoedNumbers; ++i)
-        text += " " + ofToString(numbers[i]);
-    if (numbers.size() > kEchoedNumbers)
-        text += " ... (" + std::to_string(numbers.size()) + " numbers)";
-    return text;
-}
-
-std::string nameText(const std::string& name) {
-    return name.size() <= kEchoedNameLength ? name : name.substr(0, kEchoedNameLength) + "...";
-}
 
 }  // namespace
 
@@ -36,7 +19,7 @@ PlayerControls::PlayerControls(const PlayerOptions& options, const std::string& 
 
 void PlayerControls::giveUniforms(const KelvraProgramSource& source) {
     KelvraParameters& parameters = program_.parameterTable();
-    const bool controlled = panel_ || osc_;
+    const bool controlled = panel_ || osc_ || stage_;
     if (controlled) controlled_.takeProgram(source, parameters);
     format_ = source.format;
     for (const UniformValue& value : options_.uniforms) {
@@ -60,8 +43,8 @@ bool PlayerControls::setParameter(const std::string& name, const std::vector<flo
         controlled_.set(program_.parameterTable(), name, values, reason))
         return true;
     // A sender repeating what is refused is told once, until something else is refused.
-    const std::string line =
-        from + nameText(name) + numbersText(values) + " is ignored: " + nameText(reason);
+    const std::string line = from + kelvraEchoedName(name) + kelvraEchoedNumbers(values) +
+                             " is ignored: " + kelvraEchoedName(reason);
     if (line != lastIgnored_) std::fprintf(stderr, "effectPlayer: %s\n", line.c_str());
     lastIgnored_ = line;
     return false;
@@ -88,6 +71,10 @@ bool PlayerControls::takeOscMessage(const std::string& address, const std::vecto
         !numbers.empty()) {
         return setParameter(address.substr(parameterPrefix.size()), numbers, "OSC /param/");
     }
+    if (address == "/preset" && stage_ && stage_->hasPresets() && numbers.size() == 1) {
+        return numbers[0] == static_cast<float>(static_cast<int>(numbers[0])) &&
+               recallPreset(static_cast<int>(numbers[0]));
+    }
     if (address == "/pause" && numbers.size() <= 1) {
         actions_.setPaused(numbers.empty() ? !actions_.isPaused() : numbers[0] != 0.f);
         return true;
@@ -99,8 +86,52 @@ bool PlayerControls::takeOscMessage(const std::string& address, const std::vecto
     return false;
 }
 
+void PlayerControls::useStage(std::unique_ptr<KelvraStageControls> stage) {
+    stage_ = std::move(stage);
+    stageHandlers_.change = [this](const KelvraControlChange& change) {
+        setParameter(change.parameter, change.values, "MIDI ");
+    };
+    stageHandlers_.recall = [this](int slot) { recallPreset(slot); };
+    if (panel_ && stage_->hasMidi())
+        panel_->showLearnButtons([this](const std::string& name) { stage_->learn(name); });
+}
+
+void PlayerControls::publishOscQuery(std::unique_ptr<KelvraOscQuery> query) {
+    oscQuery_ = std::move(query);
+    oscCommands_ = {{"/pause", "", "pauses or resumes (0 or 1 to say which)"},
+                    {"/restart", "", "the program from its first frame"}};
+    if (stage_ && stage_->hasPresets())
+        oscCommands_.push_back({"/preset", "i", "recalls preset 1 to 9"});
+}
+
+bool PlayerControls::recallPreset(int slot) {
+    if (!stage_->recall(slot, program_.parameterTable(), recalled_)) return false;
+    const std::string from = "preset " + std::to_string(slot) + " ";
+    for (const KelvraControlChange& change : recalled_)
+        setParameter(change.parameter, change.values, from);
+    return true;
+}
+
+bool PlayerControls::takeKey(int key) {
+    if (!stage_ || !stage_->hasPresets()) return false;
+    if (const int slot = kelvraPresetRecallKey(key); slot != 0) {
+        recallPreset(slot);
+        return true;
+    }
+    if (const int slot = kelvraPresetSaveKey(key); slot != 0) {
+        stage_->save(slot, program_.parameterTable());
+        return true;
+    }
+    return false;
+}
+
 void PlayerControls::takeMessages() {
     if (osc_) osc_->poll(oscHandler_);
+    if (stage_) {
+        stage_->poll(program_.parameterTable(), stageHandlers_);
+        if (panel_) panel_->setLearning(stage_->learningParameter());
+    }
+    if (oscQuery_) oscQuery_->publish(program_.parameterTable(), oscCommands_);
     if (restartAsked_) {
         restartAsked_ = false;
         actions_.restart();

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "KelvraOscQuery.h"
 #include "KelvraOscReceiver.h"
 #include "KelvraPanel.h"
+#include "KelvraStageControls.h"
 #include "PlayerActions.h"
 #include "PlayerOptions.h"
 #include "PlayerParameters.h"
@@ -27,6 +29,13 @@ public:
     // /restart restarts.
     void listenForOsc(std::unique_ptr<KelvraOscReceiver> receiver);
     const KelvraOscReceiver* oscReceiver() const { return osc_.get(); }
+    // A performer's MIDI controller and presets from here on: what they set is checked and
+    // kept as OSC's values are; keys 1 to 9 recall a preset and Shift+1 to 9 save one.
+    void useStage(std::unique_ptr<KelvraStageControls> stage);
+    // Serves the parameters and the player's addresses as OSCQuery from here on.
+    void publishOscQuery(std::unique_ptr<KelvraOscQuery> query);
+    // The preset keys; false for any other key.
+    bool takeKey(int key);
 
     // Before each update: what OSC sent since the last frame, and the panel's restart.
     void takeMessages();
@@ -47,6 +56,7 @@ private:
     bool setsItself(const std::string& name, std::string& reason) const;
     bool takeOscMessage(const std::string& address, const std::vector<float>& numbers);
     void takePanelButton(const std::string& label);
+    bool recallPreset(int slot);
 
     const PlayerOptions& options_;
     const std::string& fileName_;
@@ -64,4 +74,9 @@ private:
     std::string lastIgnored_;
     std::unique_ptr<KelvraOscReceiver> osc_;
     KelvraOscReceiver::Handler oscHandler_;
+    std::unique_ptr<KelvraOscQuery> oscQuery_;
+    std::vector<KelvraOscCommand> oscCommands_;
+    std::unique_ptr<KelvraStageControls> stage_;
+    KelvraStageControls::Handlers stageHandlers_;
+    std::vector<KelvraControlChange> recalled_;
 };

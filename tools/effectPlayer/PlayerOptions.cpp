@@ -107,6 +107,19 @@ void addPlayerOptions(CommandLine& commandLine, PlayerOptions& options) {
         options.oscHost = value;
         return std::string();
     });
+    commandLine.addValue("--osc-query", [&options](const std::string& value) {
+        const std::string why = parseWholeNumber(value, 1, options.oscQueryPort);
+        if (why.empty() && options.oscQueryPort <= kLargestPort) return why;
+        return "--osc-query " + value + ": not a port from 1 to " + std::to_string(kLargestPort);
+    });
+    commandLine.addOptionalValue("--midi", [&options](const std::string& value) {
+        options.midi = true;
+        options.listMidi = value == "list";
+        options.midiPort = options.listMidi ? "" : value;
+        return std::string();
+    });
+    commandLine.addValue("--map", storeText("--map", options.mapFile));
+    commandLine.addValue("--presets", storeText("--presets", options.presetsFile));
 }
 
 // What only a live window takes: a recording runs on its fixed clock with nobody to move a
@@ -117,7 +130,13 @@ std::string checkLiveOnlyOptions(const PlayerOptions& options,
     const bool hostGiven =
         std::find(arguments.begin(), arguments.end(), "--osc-host") != arguments.end();
     if (hostGiven && options.oscPort < 0) return "--osc-host needs --osc PORT";
+    if (options.oscQueryPort >= 0 && options.oscPort < 0)
+        return "--osc-query tells where OSC messages go: it needs --osc PORT";
     if (!options.recording) return "";
+    if (options.usesStage()) {
+        return "--midi, --map and --presets are for the window; a recording runs on its fixed "
+               "clock with nobody to play";
+    }
     if (options.panel) return "--panel is for the window; a recording has no panel";
     if (options.oscPort >= 0) {
         return "--osc is for the window; a recording runs on its fixed clock and takes no "
@@ -210,7 +229,7 @@ PlayerOptionsResult parsePlayerOptions(const std::vector<std::string>& arguments
     addPlayerOptions(commandLine, options);
     result.error = commandLine.parse(arguments);
     options.help = commandLine.helpAsked();
-    if (!result.error.empty() || options.help) return result;
+    if (!result.error.empty() || options.help || options.listMidi) return result;
     addIncludePath(std::getenv("KELVRA_INCLUDE_PATH"), options.includeFolders);
     if (options.programPath.empty()) {
         result.error = "no fragment program file given";
@@ -254,7 +273,18 @@ std::string playerUsage() {
                             "messages; Tab shows and hides it"})
         .option("--osc PORT",
                 {"take OSC messages on this UDP port: /param/NAME v...,", "/pause [0|1], /restart"})
-        .option("--osc-host HOST", {"the address --osc listens on (default 127.0.0.1)"})
+        .option("--osc-host HOST",
+                {"the address --osc and --osc-query listen on", "(default 127.0.0.1)"})
+        .option("--osc-query PORT", {"serve the parameters and addresses as OSCQuery",
+                                     "(HTTP JSON) on this TCP port; needs --osc"})
+        .option("--midi [PORT]", {"take MIDI from the first input port, or the first whose",
+                                  "name holds PORT: control changes and notes move what",
+                                  "--map says, a program change recalls a preset;",
+                                  "--midi list lists the ports. With --panel each",
+                                  "parameter has a learn button: press it, turn a knob"})
+        .option("--map FILE", {"the control map (JSON) of controls to parameters"})
+        .option("--presets FILE", {"nine presets in this JSON file: keys 1 to 9 recall,",
+                                   "Shift+1 to 9 save, also /preset N over OSC"})
         .line("Keys: Escape quits, space pauses and resumes, r restarts, s saves a PNG beside")
         .line("the file.")
         .line("With --out, --frames-dir or --gif it records headless instead, on a fixed")

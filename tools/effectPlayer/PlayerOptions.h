@@ -40,6 +40,16 @@ struct PlayerOptions : RecordingOptions {
     bool panel = false;
     int oscPort = -1;
     std::string oscHost = "127.0.0.1";
+    // The TCP port the OSCQuery namespace is served on (-1: none).
+    int oscQueryPort = -1;
+    // MIDI input, from the first port or the one named ("list" lists them instead); the
+    // control map and the preset bank (empty: none).
+    bool midi = false;
+    std::string midiPort;
+    bool listMidi = false;
+    std::string mapFile;
+    std::string presetsFile;
+    bool usesStage() const { return midi || !mapFile.empty() || !presetsFile.empty(); }
     // What the program's sound inputs hear: a sound file, a video or a capture device
     // (alsa:DEVICE, pulse:DEVICE, jack:CLIENT); empty: a video picture's own sound track.
     std::string audio;

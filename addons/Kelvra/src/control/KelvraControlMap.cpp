@@ -14,6 +14,7 @@ using Source = KelvraControlMapping::Source;
 constexpr int kLargestMidiNumber = 127;
 constexpr int kLargestChannel = 16;
 constexpr float kMidiSteps = 127.f;
+constexpr int kPresetSlots = 9;
 
 bool sameControl(const KelvraControlMapping& a, const KelvraControlMapping& b) {
     return a.source == b.source && a.channel == b.channel && a.number == b.number;
@@ -72,7 +73,12 @@ bool valuesFor(const KelvraControlMapping& mapping, float amount, const KelvraPa
 bool readMapping(const KelvraJsonField& field, KelvraControlMapping& mapping,
                  std::string& problem) {
     mapping.parameter = field.text("parameter");
-    if (mapping.parameter.empty() && problem.empty()) field.refuse("parameter", "a name");
+    mapping.preset = field.wholeNumber("preset", 0);
+    if (field.has("preset") && (!field.has("note") || !mapping.parameter.empty() ||
+                                mapping.preset < 1 || mapping.preset > kPresetSlots))
+        field.refuse("preset", "a note's preset from 1 to 9, in place of a parameter");
+    if (mapping.parameter.empty() && !field.has("preset") && problem.empty())
+        field.refuse("parameter", "a name");
     if (field.has("cc") || field.has("note")) {
         const char* key = field.has("cc") ? "cc" : "note";
         mapping.source = field.has("cc") ? Source::ControlChange : Source::Note;
@@ -117,7 +123,11 @@ Json toJson(const std::vector<KelvraControlMapping>& mappings) {
                 break;
         }
         if (mapping.channel != 0) entry["channel"] = mapping.channel;
-        entry["parameter"] = mapping.parameter;
+        if (mapping.preset != 0) {
+            entry["preset"] = mapping.preset;
+        } else {
+            entry["parameter"] = mapping.parameter;
+        }
         if (mapping.hasRange) {
             entry["min"] = mapping.minimum;
             entry["max"] = mapping.maximum;
@@ -194,7 +204,7 @@ void KelvraControlMap::changesFor(const KelvraMidiMessage& message, const Kelvra
     const bool released = message.kind == KelvraMidiMessage::Kind::NoteOff;
     const float amount = released ? 0.f : static_cast<float>(message.value) / kMidiSteps;
     for (const KelvraControlMapping& mapping : mappings_) {
-        if (!takesMessage(mapping, message)) continue;
+        if (!takesMessage(mapping, message) || mapping.preset != 0) continue;
         const KelvraParameter* parameter = table.find(mapping.parameter);
         if (parameter == nullptr) continue;
         // A note fires an event on its press; the release has nothing to fire.
@@ -205,6 +215,19 @@ void KelvraControlMap::changesFor(const KelvraMidiMessage& message, const Kelvra
         valuesFor(mapping, noteAmount, *parameter, change.values);
         changes.push_back(std::move(change));
     }
+}
+
+int KelvraControlMap::presetFor(const KelvraMidiMessage& message) const {
+    if (message.kind != KelvraMidiMessage::Kind::NoteOn) return 0;
+    for (const KelvraControlMapping& mapping : mappings_)
+        if (mapping.preset != 0 && takesMessage(mapping, message)) return mapping.preset;
+    return 0;
+}
+
+bool KelvraControlMap::takes(const KelvraMidiMessage& message) const {
+    return std::any_of(mappings_.begin(), mappings_.end(), [&](const KelvraControlMapping& each) {
+        return takesMessage(each, message);
+    });
 }
 
 void KelvraControlMap::changesForSound(float level, const std::vector<float>& bands,

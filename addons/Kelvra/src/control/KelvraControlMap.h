@@ -19,6 +19,8 @@ struct KelvraControlMapping {
     std::string parameter;
     bool hasRange = false;
     float minimum = 0, maximum = 1;
+    // For a note: the preset (1 to 9) its press recalls in place of moving a parameter.
+    int preset = 0;
 };
 
 // What a parameter change from a control amounts to: a name and its values, as OSC's
@@ -33,7 +35,8 @@ struct KelvraControlChange {
 //      {"cc": 7, "channel": 1, "parameter": "damping", "min": 0.9, "max": 0.999},
 //      {"note": 60, "parameter": "flash"},
 //      {"sound": "level", "parameter": "rainRate", "min": 0, "max": 4},
-//      {"sound": "band", "band": 2, "parameter": "brushGrey"}
+//      {"sound": "band", "band": 2, "parameter": "brushGrey"},
+//      {"note": 36, "preset": 2}
 //   ]}
 // A note gives the top of the range while held and the bottom once released; for an event
 // parameter it fires on the press alone. A learn mode maps the next control change that
@@ -63,6 +66,10 @@ public:
     // mapped first; `learned` then names the parameter.
     void changesFor(const KelvraMidiMessage& message, const KelvraParameters& table,
                     std::vector<KelvraControlChange>& changes, std::string* learned = nullptr);
+    // The preset (1 to 9) a note's press recalls, 0 for none.
+    int presetFor(const KelvraMidiMessage& message) const;
+    // Whether any mapping takes this message (a parameter's or a preset's).
+    bool takes(const KelvraMidiMessage& message) const;
     // The changes the sound's measures make: level and bands 0 to 1.
     void changesForSound(float level, const std::vector<float>& bands,
                          const KelvraParameters& table,

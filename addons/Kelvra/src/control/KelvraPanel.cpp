@@ -53,6 +53,7 @@ bool KelvraPanel::setup(const std::string& title) {
 void KelvraPanel::widget(const KelvraParameter& parameter) {
     // Told apart by their names, shown by their labels where they have them.
     ImGui::PushID(parameter.name.c_str());
+    if (learn_) learnButton(parameter);
     valueWidget(parameter,
                 parameter.label.empty() ? parameter.name.c_str() : parameter.label.c_str());
     ImGui::PopID();
@@ -149,6 +150,16 @@ bool KelvraPanel::choice(const KelvraParameter& parameter, const char* name, flo
     return picked;
 }
 
+// Matrices have no widget, so nothing to learn for either.
+void KelvraPanel::learnButton(const KelvraParameter& parameter) {
+    if (parameter.type == KelvraParameterType::Mat2 ||
+        parameter.type == KelvraParameterType::Mat3 || parameter.type == KelvraParameterType::Mat4)
+        return;
+    if (ImGui::SmallButton(learning_ == parameter.name ? "turn a knob" : "learn"))
+        learnAsked_ = parameter.name;
+    ImGui::SameLine();
+}
+
 void KelvraPanel::press(const std::string& label) {
     if (!ImGui::Button(label.c_str())) return;
     values_.clear();
@@ -188,6 +199,10 @@ void KelvraPanel::draw(const KelvraParameters& parameters, int pointerX, int poi
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
     // Told once the frame is drawn, since the answer may change what the panel shows (a
     // button's label, the parameters, the messages) while it was being walked.
+    if (!learnAsked_.empty()) {
+        learn_(learnAsked_);
+        learnAsked_.clear();
+    }
     if (changedName_.empty()) return;
     changed(changedName_, values_);
     changedName_.clear();

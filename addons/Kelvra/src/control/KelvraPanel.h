@@ -39,6 +39,13 @@ public:
     void setButtons(std::vector<std::string> labels) { buttons_ = std::move(labels); }
     // Lines shown under the frame rate, wrapped to the panel's width.
     void setMessages(std::vector<std::string> lines) { messages_ = std::move(lines); }
+    // A learn button before each parameter's widget from here on: its press is told to
+    // `learn` once the frame is drawn, and the parameter named by setLearning() shows that
+    // it waits for a control ("" for none).
+    void showLearnButtons(std::function<void(const std::string& name)> learn) {
+        learn_ = std::move(learn);
+    }
+    void setLearning(std::string name) { learning_ = std::move(name); }
     // Whether the pointer was over the panel, or dragging one of its widgets, in the last
     // draw: what it does then is the panel's, not the program's.
     bool wantsPointer() const { return wantsPointer_; }
@@ -57,6 +64,7 @@ private:
     void valueWidget(const KelvraParameter& parameter, const char* name);
     bool choice(const KelvraParameter& parameter, const char* name, float& value);
     void press(const std::string& label);
+    void learnButton(const KelvraParameter& parameter);
 
     ImGuiContext* context_ = nullptr;
     std::string title_;
@@ -68,4 +76,8 @@ private:
     std::vector<std::string> buttons_;
     std::vector<std::string> messages_;
     bool wantsPointer_ = false;
+    std::function<void(const std::string& name)> learn_;
+    std::string learning_;
+    // The parameter whose learn button was pressed this frame.
+    std::string learnAsked_;
 };

@@ -39,11 +39,15 @@ bool KelvraPresets::read(const std::string& path, std::string& reason) {
         const KelvraJsonField parameters = preset.object("parameters");
         for (const auto& item : parameters.value().items())
             kept.values.push_back({item.key(), parameters.numbers(item.key().c_str())});
-        kept.controls = Json{{"controls", preset.value().value("controls", Json::array())}}.dump();
+        // A preset written by hand without controls leaves the map as it is.
+        if (preset.has("controls"))
+            kept.controls = Json{{"controls", preset.value()["controls"]}}.dump();
         kept.saved = true;
         KelvraControlMap check;
         if (!problem.empty()) break;
-        if (!check.fromJsonText(kept.controls, path + ": presets." + name, reason)) return false;
+        if (!kept.controls.empty() &&
+            !check.fromJsonText(kept.controls, path + ": presets." + name, reason))
+            return false;
     }
     if (!problem.empty()) {
         reason = path + ": " + problem;
@@ -79,8 +83,9 @@ bool KelvraPresets::save(int slot, const KelvraParameters& table, const KelvraCo
         Json parameters = Json::object();
         for (const KelvraControlChange& value : kept.values)
             parameters[value.parameter] = value.values;
-        bank[std::to_string(each)] = Json{{"parameters", parameters},
-                                          {"controls", kelvraParseJson(kept.controls)["controls"]}};
+        Json preset{{"parameters", parameters}};
+        if (!kept.controls.empty()) preset["controls"] = kelvraParseJson(kept.controls)["controls"];
+        bank[std::to_string(each)] = preset;
     }
     if (!kelvraWriteJsonFile(path_, Json{{"presets", bank}}, reason)) return false;
     slots_[static_cast<size_t>(slot - 1)] = std::move(saved);
@@ -103,6 +108,6 @@ bool KelvraPresets::recall(int slot, const KelvraParameters& table,
     }
     kept.missingTold = true;
     std::string reason;
-    map.fromJsonText(kept.controls, path_, reason);
+    if (!kept.controls.empty()) map.fromJsonText(kept.controls, path_, reason);
     return true;
 }

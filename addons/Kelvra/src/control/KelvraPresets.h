@@ -26,7 +26,8 @@ public:
               std::string& reason);
     bool has(int slot) const;
 
-    // The changes that bring the table to slot's values, and the slot's map. Parameters
+    // The changes that bring the table to slot's values, and the slot's map (a preset
+    // written without "controls" leaves the map as it is). Parameters
     // the table no longer has are named in `missing`, the first time that slot is recalled
     // since it was read or saved, and left out.
     bool recall(int slot, const KelvraParameters& table, std::vector<KelvraControlChange>& changes,
@@ -37,7 +38,7 @@ private:
         bool saved = false;
         bool missingTold = false;
         std::vector<KelvraControlChange> values;
-        std::string controls;  // the control map's JSON text
+        std::string controls;  // the control map's JSON text; empty: the map stays as it is
     };
 
     std::string path_;
