@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 extern "C" {
+#include <gif_lib.h>
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
@@ -249,6 +250,36 @@ TEST(WaterRenderLivePace, AVideoOfALiveRunCappedAtTwentyFramesLastsAsLongAsTheRu
     EXPECT_LT(plainVideo.frames / 60.0, 0.5 * liveSeconds);
 }
 
+// A GIF replayed at the live pace holds each frame for as long as the live window showed it:
+// from its update's time to the next one's, in whole periods of the --fps clock (the last for
+// one period). Frame 1's update at 0 s shows until frame 2's at 0.1 s, frame 2's until 0.4 s,
+// so its delays are 10, 30, 10 and 10 hundredths at --fps 10; the start-up frame 0 shares
+// frame 1's time and shows for none.
+TEST(WaterRenderLivePace, AGifHoldsEachFrameForAsLongAsTheLiveRunShowedIt) {
+    TemporaryDataFolder folder("live-pace-gif");
+    const std::string picture =
+        folder.write("p.png", testPictures::makePng(testPictures::PngLayout::Rgb, 64, 48).file);
+    const std::string session = folder.path() + "timed.session";
+    std::ofstream(session) << "kelvra-session 2\nsetting picture " << picture
+                           << "\nsetting size 64x48\nsetting fit none\nsetting fullscreen no\n"
+                              "updates\n0 0 0,0 64x48 -\n1 0 3,4 64x48 -\n2 100000 9,9 64x48 -\n"
+                              "3 400000 20,20 64x48 -\n4 500000 30,30 64x48 -\nend 5\n";
+    const std::string gifPath = folder.path() + "paced.gif";
+    ASSERT_EQ(run("--replay " + session + " --fps 10 --live-pace --gif " + gifPath), 0);
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(gifPath.c_str(), &error);
+    ASSERT_NE(gif, nullptr);
+    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+    std::vector<int> delays;
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        GraphicsControlBlock control;
+        ASSERT_EQ(DGifSavedExtensionToGCB(gif, i, &control), GIF_OK);
+        delays.push_back(control.DelayTime);
+    }
+    DGifCloseFile(gif, &error);
+    EXPECT_EQ(delays, (std::vector<int>{10, 30, 10, 10}));
+}
+
 // Live pacing needs the live run's clock and a video to pace.
 TEST(WaterRenderLivePace, NeedsAReplayWithTimesAndAVideo) {
     TemporaryDataFolder folder("live-pace-refused");
@@ -259,6 +290,8 @@ TEST(WaterRenderLivePace, NeedsAReplayWithTimesAndAVideo) {
     EXPECT_EQ(run("--replay " + v1 + " --live-pace --video " + folder.path() + "v.mp4"), 2);
     EXPECT_EQ(run("--live-pace --video " + folder.path() + "v.mp4"), 2);
     EXPECT_EQ(run("--replay " + v1 + " --live-pace"), 2);
+    EXPECT_EQ(run("--replay " + v1 + " --live-pace --gif-every 2 --gif " + folder.path() + "v.gif"),
+              2);
 }
 
 }  // namespace

@@ -56,8 +56,8 @@ bool FrameRecorder::prepare() {
     return false;
 }
 
-void FrameRecorder::setVideoRepeats(std::vector<int> repeats) {
-    videoRepeats_ = std::move(repeats);
+void FrameRecorder::setPaceRepeats(std::vector<int> repeats) {
+    paceRepeats_ = std::move(repeats);
 }
 
 void FrameRecorder::setFrameHook(std::function<std::string(int frame)> hook) {
@@ -172,13 +172,13 @@ bool FrameRecorder::addVideoFrame(const std::vector<unsigned char>& rgba, std::s
 void FrameRecorder::recordFrame(ofAppHeadlessWindow& window, int frame) {
     const bool last = frame == options_.frames - 1;
     const bool toFolder = options_.every > 0 && frame % options_.every == 0;
-    const bool toGif = gif_.isCreated() && frame % options_.gifEvery == 0;
+    const int copies = paceRepeats_.empty() ? 1
+                       : static_cast<size_t>(frame) < paceRepeats_.size()
+                           ? paceRepeats_[static_cast<size_t>(frame)]
+                           : 0;
+    const bool toGif = gif_.isCreated() && frame % options_.gifEvery == 0 && copies > 0;
     const bool toOut = last && out_.isOpen();
-    const int videoCopies = videoRepeats_.empty() ? 1
-                            : static_cast<size_t>(frame) < videoRepeats_.size()
-                                ? videoRepeats_[static_cast<size_t>(frame)]
-                                : 0;
-    const bool toVideo = video_.isCreated() && videoCopies > 0;
+    const bool toVideo = video_.isCreated() && copies > 0;
     if ((toGif || toVideo) && animationWidth_ == 0) {
         animationWidth_ = window.getWidth();
         animationHeight_ = window.getHeight();
@@ -193,8 +193,8 @@ void FrameRecorder::recordFrame(ofAppHeadlessWindow& window, int frame) {
     }
     if (toGif || toVideo) {
         const std::vector<unsigned char>& moving = inAnimationSize(w, h);
-        if (toGif && !gif_.addFrame(moving, reason)) return fail(reason, 1);
-        for (int copy = 0; toVideo && copy < videoCopies; ++copy) {
+        if (toGif && !gif_.addFrame(moving, reason, copies)) return fail(reason, 1);
+        for (int copy = 0; toVideo && copy < copies; ++copy) {
             if (!addVideoFrame(moving, reason)) return fail(reason, 1);
         }
     }

@@ -36,10 +36,10 @@ public:
     // The tool's own work after each displayed frame, before the shared outputs record
     // it (its own checks and outputs): a reason it gives ends the run there, failed.
     void setFrameHook(std::function<std::string(int frame)> hook);
-    // How many video frames each displayed frame fills (by default one each; 0 leaves it
-    // out of the video). Only the video follows it: pictures, GIF frames and the tool's
-    // own outputs stay one per displayed frame.
-    void setVideoRepeats(std::vector<int> repeats);
+    // How many frame periods of the video and the GIF each displayed frame fills (by
+    // default one each; 0 leaves it out of them): video frames repeated, a GIF frame up for
+    // as long. Pictures and the tool's own outputs stay one per displayed frame.
+    void setPaceRepeats(std::vector<int> repeats);
     // Gives the video a stereo sound track at `sampleRate` when `present` says so at its
     // first frame: for each video frame the source writes the `count` stereo frames from
     // `first` on (counted from the run's start) into `stereo`, so the sound stays in step
@@ -78,7 +78,7 @@ private:
     VideoWriter video_;
     ProgressLine progress_;
     std::function<std::string(int)> frameHook_;
-    std::vector<int> videoRepeats_;
+    std::vector<int> paceRepeats_;
     int soundRate_ = 0;
     std::function<bool()> soundPresent_;
     SoundSource sound_;

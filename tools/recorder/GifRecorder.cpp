@@ -80,7 +80,7 @@ bool GifRecorder::start(int frameWidth, int frameHeight, int shrink, double seco
     width_ = frameWidth / scale_;
     height_ = frameHeight / scale_;
     frameSeconds_ = seconds;
-    framesWritten_ = 0;
+    periodsShown_ = 0;
     indices_.assign(static_cast<size_t>(width_) * height_, 0);
     shrunk_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
     // libimagequant runs its loops on OpenMP threads; on this one thread alone, so a
@@ -102,11 +102,11 @@ bool GifRecorder::start(int frameWidth, int frameHeight, int shrink, double seco
 
 // Delays are whole centiseconds; rounding the running total rather than each frame keeps
 // the animation's length right.
-int GifRecorder::nextDelayCentiseconds() {
+int GifRecorder::nextDelayCentiseconds(int periods) {
     const auto at = [this](int frames) {
         return static_cast<int>(std::lround(frames * frameSeconds_ * 100.0));
     };
-    return at(framesWritten_ + 1) - at(framesWritten_);
+    return at(periodsShown_ + periods) - at(periodsShown_);
 }
 
 void GifRecorder::Quantizer::operator()(liq_attr* attributes) const {
@@ -163,12 +163,13 @@ bool GifRecorder::quantize(ColorMapObject*& palette, std::string& reason) {
     return false;
 }
 
-bool GifRecorder::addFrame(const std::vector<unsigned char>& rgba, std::string& reason) {
+bool GifRecorder::addFrame(const std::vector<unsigned char>& rgba, std::string& reason,
+                           int periods) {
     shrink(rgba);
     ColorMapObject* madePalette = nullptr;
     if (!quantize(madePalette, reason)) return false;
     const std::unique_ptr<ColorMapObject, ColorMapDeleter> palette(madePalette);
-    GraphicsControlBlock control{DISPOSE_DO_NOT, false, nextDelayCentiseconds(),
+    GraphicsControlBlock control{DISPOSE_DO_NOT, false, nextDelayCentiseconds(periods),
                                  NO_TRANSPARENT_COLOR};
     GifByteType extension[4];
     EGifGCBToExtension(&control, extension);
@@ -181,7 +182,7 @@ bool GifRecorder::addFrame(const std::vector<unsigned char>& rgba, std::string& 
             EGifPutLine(gif_.get(), &indices_[static_cast<size_t>(y) * width_], width_) == GIF_OK;
     }
     if (!written) return gifFailure(output_, "writing a frame", gif_->Error, reason);
-    ++framesWritten_;
+    periodsShown_ += periods;
     return true;
 }
 

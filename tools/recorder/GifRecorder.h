@@ -23,8 +23,9 @@ public:
     // rows, which make no whole block, are left out), and each stays up for
     // `frameSeconds`. Refuses a scale larger than the frame, which leaves no pixel.
     bool start(int width, int height, int scale, double frameSeconds, std::string& reason);
-    // 8-bit RGBA, top row first, of the size given to start.
-    bool addFrame(const std::vector<unsigned char>& rgba, std::string& reason);
+    // 8-bit RGBA, top row first, of the size given to start, up for `periods` times the
+    // frame's seconds (a live pace shows a frame as long as the live run did).
+    bool addFrame(const std::vector<unsigned char>& rgba, std::string& reason, int periods = 1);
     // Why a GIF cannot show each frame for this long ("" when it can): a frame's delay is
     // a 16-bit count of hundredths of a second, at most 655.35 s.
     static std::string delayProblem(double frameSeconds);
@@ -47,14 +48,15 @@ private:
 
     void shrink(const std::vector<unsigned char>& rgba);
     bool quantize(ColorMapObject*& palette, std::string& reason);
-    int nextDelayCentiseconds();
+    int nextDelayCentiseconds(int periods);
 
     ofOutputFile output_;
     std::unique_ptr<GifFileType, Closer> gif_;
     int sourceWidth_ = 0;
     int width_ = 0, height_ = 0, scale_ = 1;
     double frameSeconds_ = 0;
-    int framesWritten_ = 0;
+    // The frame periods shown so far.
+    int periodsShown_ = 0;
     std::unique_ptr<liq_attr, Quantizer> quantizer_;
     std::vector<unsigned char> shrunk_;
     std::vector<GifByteType> indices_;

@@ -43,7 +43,10 @@ std::string checkRenderOptions(const RenderOptions& options,
         return "--bounce-every and --bounce-dir go together";
     }
     if (options.livePace && options.replay.empty()) return "--live-pace needs --replay";
-    if (options.livePace && options.video.empty()) return "--live-pace paces a --video";
+    if (options.livePace && options.video.empty() && options.gif.empty())
+        return "--live-pace paces a --video or a --gif";
+    if (options.livePace && options.gifEvery != 1)
+        return "--live-pace and --gif-every exclude each other: the pace says which frames show";
     if (!options.replay.empty()) return checkReplay(arguments);
     return "";
 }
@@ -118,9 +121,12 @@ std::string renderUsage() {
                                    "or R pixels wide (default: the picture's size)"})
         .option("--fps N", {"N frames a second instead of 60: the clock's step and the",
                             "video's and GIF's rate"})
-        .option("--live-pace", {"with --replay and --video: the video shows what the live",
-                                "run showed every 1/N s of its clock (--fps N, default 60),",
-                                "so it lasts as long as the live run did"})
+        .option("--live-pace", {"with --replay and --video or --gif: they show what the",
+                                "live run showed every 1/N s of its clock (--fps N,",
+                                "default 60), so they last as long as the live run did.",
+                                "Without it every update the live demo ran is one frame",
+                                "at 1/N s: an uncapped demo (hundreds of updates a",
+                                "second) replays many times slower than it ran"})
         .option("--allow-missing-picture",
                 {"record even when the picture cannot be loaded or the",
                  "GL has no room for the water (the window stays black)"})

@@ -130,7 +130,7 @@ private:
 // The session's settings and frame count in place of the command line's; false after
 // saying why when the session cannot be read or repeated.
 bool loadSession(const RenderOptions& given, ofSession& session, SessionReplay& replay,
-                 RenderOptions& options, std::vector<int>& videoRepeats) {
+                 RenderOptions& options, std::vector<int>& paceRepeats) {
     std::string reason;
     if (!ofReadSession(given.replay, session, reason, ofSessionCutShort::read)) {
         std::fprintf(stderr, "waterRender: --replay: %s\n", reason.c_str());
@@ -150,7 +150,7 @@ bool loadSession(const RenderOptions& given, ofSession& session, SessionReplay& 
     }
     options.frames = replay.frameCount();
     if (!given.livePace) return true;
-    if (!replay.livePace(framesPerSecond(given), videoRepeats, reason)) {
+    if (!replay.livePace(framesPerSecond(given), paceRepeats, reason)) {
         std::fprintf(stderr, "waterRender: --live-pace: %s: %s\n", given.replay.c_str(),
                      reason.c_str());
         return false;
@@ -173,9 +173,9 @@ int recordWater(const RenderOptions& given) {
     RenderOptions options = given;
     ofSession session;
     SessionReplay replay;
-    std::vector<int> videoRepeats;
+    std::vector<int> paceRepeats;
     const bool replaying = !given.replay.empty();
-    if (replaying && !loadSession(given, session, replay, options, videoRepeats)) return 2;
+    if (replaying && !loadSession(given, session, replay, options, paceRepeats)) return 2;
     if (!options.dataDir.empty()) {
         ofSetDataPathRoot(options.dataDir);
         // A picture of its own needs no fondo.jpg.
@@ -190,7 +190,7 @@ int recordWater(const RenderOptions& given) {
     // which removes the temporaries, even while the GL is being set up.
     const ofScopedEndSignals endSignals;
     FrameRecorder recorder("waterRender", options);
-    recorder.setVideoRepeats(std::move(videoRepeats));
+    recorder.setPaceRepeats(std::move(paceRepeats));
     WaterOutputs water(options);
     if (!recorder.prepare() || !water.prepare()) return 1;
     ofAppHeadlessWindow window;
