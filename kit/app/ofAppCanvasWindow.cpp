@@ -24,7 +24,7 @@ struct NamedKey {
     const char* name;
     int key;
 };
-constexpr NamedKey namedKeys[] = {
+constexpr NamedKey kNamedKeys[] = {
     {"Enter", '\r'},
     {"Backspace", 8},
     {"Tab", '\t'},
@@ -60,7 +60,7 @@ constexpr NamedKey namedKeys[] = {
 int kitKey(const EmscriptenKeyboardEvent& event) {
     const unsigned char first = static_cast<unsigned char>(event.key[0]);
     if (first != 0 && first < 128 && event.key[1] == 0) return first;
-    for (const NamedKey& named : namedKeys) {
+    for (const NamedKey& named : kNamedKeys) {
         if (std::strcmp(event.key, named.name) == 0) {
             // The right-hand modifier is the left's code plus one, as in GLUT.
             const bool rightHand = event.location == DOM_KEY_LOCATION_RIGHT &&
@@ -131,7 +131,7 @@ void loopStep(void* window) {
     static_cast<ofAppCanvasWindow*>(window)->step();
 }
 
-constexpr const char* needed =
+constexpr const char* kNeeded =
     "this page needs WebGL 2 with float colour buffers (EXT_color_buffer_float) and "
     "filtered float textures (OES_texture_float_linear), which this browser does not offer";
 
@@ -158,12 +158,12 @@ void ofAppCanvasWindow::setupOpenGL(int w, int h, int /*screenMode*/) {
     attributes.preserveDrawingBuffer = preservesDrawing_ ? EM_TRUE : EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
         emscripten_webgl_create_context(selector_.c_str(), &attributes);
-    if (context <= 0) kitDetail::failStartUp(needed);
+    if (context <= 0) kitDetail::failStartUp(kNeeded);
     emscripten_webgl_make_context_current(context);
     context_ = static_cast<int>(context);
     if (!emscripten_webgl_enable_extension(context, "EXT_color_buffer_float") ||
         !emscripten_webgl_enable_extension(context, "OES_texture_float_linear")) {
-        kitDetail::failStartUp(needed);
+        kitDetail::failStartUp(kNeeded);
     }
     resources_ = std::make_unique<kitDetail::ContextResources>();
     width_ = w;

@@ -25,13 +25,13 @@ namespace {
 
 using Matrix = std::array<float, 16>;
 
-constexpr Matrix identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+constexpr Matrix kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 // How the kit's program colours a fragment: the colour alone, or modulated by unit 0's
 // texture read at texel coordinates (a rectangle texture) or at normalised ones.
 enum ProgramTexturing { Untextured = 0, TexelCoordinates = 1, NormalisedCoordinates = 2 };
 
-constexpr char kitFragmentStage[] =
+constexpr char kKitFragmentStage[] =
     "#version 300 es\n"
     "precision highp float;\n"
     "precision highp sampler2D;\n"
@@ -191,7 +191,7 @@ class ContextDrawing {
 public:
     ContextDrawing() {
         vertexStage_ = compile(GL_VERTEX_SHADER, ofEsDefaultVertexStage());
-        const ofShaderObjectHandle fragment = compile(GL_FRAGMENT_SHADER, kitFragmentStage);
+        const ofShaderObjectHandle fragment = compile(GL_FRAGMENT_SHADER, kKitFragmentStage);
         program_ = ofProgramHandle(glCreateProgram());
         const GLuint program = program_.get();
         glAttachShader(program, vertexStage_.get());
@@ -333,7 +333,7 @@ private:
     Primitive primitive_ = Primitive::Triangles;
     float s_ = 0, t_ = 0;
     std::vector<Vertex> vertices_, triangles_;
-    Matrix projection_ = identity, modelView_ = identity;
+    Matrix projection_ = kIdentity, modelView_ = kIdentity;
     std::vector<Matrix> projectionStack_, modelViewStack_;
     std::vector<std::pair<GLuint, GLint>> programMatrices_;
 };
@@ -398,11 +398,11 @@ void loadMatrix(const float* columnMajor) {
     }
 }
 void loadIdentity() {
-    if (ContextDrawing* c = current()) c->matrix() = identity;
+    if (ContextDrawing* c = current()) c->matrix() = kIdentity;
 }
 void translate(float x, float y, float z) {
     if (ContextDrawing* c = current()) {
-        Matrix step = identity;
+        Matrix step = kIdentity;
         step[12] = x;
         step[13] = y;
         step[14] = z;
@@ -411,7 +411,7 @@ void translate(float x, float y, float z) {
 }
 void scale(float x, float y, float z) {
     if (ContextDrawing* c = current()) {
-        Matrix step = identity;
+        Matrix step = kIdentity;
         step[0] = x;
         step[5] = y;
         step[10] = z;

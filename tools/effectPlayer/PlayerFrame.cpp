@@ -4,8 +4,8 @@
 #include <ctime>
 
 #include "NumberedFile.h"
-#include "graphics/ofImageEncoder.h"
 #include "ofFilePath.h"
+#include "ofImageEncoder.h"
 
 namespace {
 

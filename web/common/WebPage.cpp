@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "app/ofAppCanvasWindow.h"
-#include "graphics/ofPagePictures.h"
+#include "ofAppCanvasWindow.h"
+#include "ofPagePictures.h"
 
 namespace {
 

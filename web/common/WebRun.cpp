@@ -2,14 +2,14 @@
 
 #include "ScriptedInput.h"
 #include "WholeNumber.h"
-#include "app/ofAppCanvasWindow.h"
+#include "ofAppCanvasWindow.h"
 #include "ofMain.h"
 #include "ofxWater.h"
 
 namespace {
 
-constexpr double frameSeconds = 1.0 / 60.0;
-constexpr int scriptedKey = ' ';
+constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr int kScriptedKey = ' ';
 
 }  // namespace
 
@@ -42,15 +42,15 @@ void attachWebRun(ofAppCanvasWindow& window, const WebRunOptions& run,
                   std::function<void(int frame)> afterDisplay) {
     window.setPreserveDrawing(true);
     window.setFrameCount(run.frames);
-    window.setFixedTimeStep(frameSeconds);
-    const ScriptedInput input(run.pointer, run.keys, scriptedKey);
+    window.setFixedTimeStep(kFrameSeconds);
+    const ScriptedInput input(run.pointer, run.keys, kScriptedKey);
     window.setBeforeUpdate([input](int frame) { input.feed(frame); });
     window.setAfterDisplay(std::move(afterDisplay));
 }
 
 void WebRunReadBack::afterFrame(int frame, ofxWater& water) {
     const int fromTheEnd = frames - 1 - frame;
-    if (fromTheEnd < 0 || fromTheEnd >= kept) return;
+    if (fromTheEnd < 0 || fromTheEnd >= kKept) return;
     const ofTexture& texture = water.getInputTexture(1);
     bounceWidth = static_cast<int>(texture.getWidth());
     bounceHeight = static_cast<int>(texture.getHeight());

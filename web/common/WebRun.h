@@ -31,12 +31,12 @@ void attachWebRun(ofAppCanvasWindow& window, const WebRunOptions& run,
 // The water's bounce maps of a run's last three frames, read back as floats for the
 // page's tests, which check the last step against a model of one step.
 struct WebRunReadBack {
-    static constexpr int kept = 3;
+    static constexpr int kKept = 3;
     int frames = 0;
     int bounceWidth = 0, bounceHeight = 0;
     // Four floats per texel, texel row 0 first; [0] is the last frame's, [1] the one
     // before it, [2] the one before that.
-    std::vector<float> bounceMaps[kept];
+    std::vector<float> bounceMaps[kKept];
     // Called after each frame is displayed.
     void afterFrame(int frame, ofxWater& water);
 };

@@ -20,10 +20,10 @@
 #include "ProgramFile.h"
 #include "WebPage.h"
 #include "WebRun.h"
-#include "app/ofAppCanvasWindow.h"
-#include "graphics/ofPagePictures.h"
+#include "ofAppCanvasWindow.h"
+#include "ofInputFile.h"
 #include "ofMain.h"
-#include "utils/ofInputFile.h"
+#include "ofPagePictures.h"
 
 namespace {
 

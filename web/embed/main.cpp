@@ -12,7 +12,7 @@
 #include "SizeArgument.h"
 #include "WaterEmbedApp.h"
 #include "WebPage.h"
-#include "app/ofAppCanvasWindow.h"
+#include "ofAppCanvasWindow.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "DemoCommandLine.h"
 #include "WebPage.h"
 #include "WebRun.h"
-#include "app/ofAppCanvasWindow.h"
+#include "ofAppCanvasWindow.h"
 #include "ofMain.h"
 #include "testApp.h"
 
