@@ -6,6 +6,7 @@
 #include "app/ofBaseApp.h"
 #include "app/ofInputState.h"
 #include "app/ofTime.h"
+#include "gl/ofCubeMapCross.h"
 #include "gl/ofDepthTest.h"
 #include "gl/ofFbo.h"
 #include "gl/ofGL.h"

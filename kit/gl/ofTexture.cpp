@@ -33,8 +33,13 @@ void readTexels(GLuint name, GLenum target, GLenum type, int width, int height,
 
 bool ofTexture::allocate(int w, int h, int format, GLenum target) {
     clear();
-    if (target != OF_TEXTURE_RECTANGLE && target != GL_TEXTURE_2D) {
-        ofLog(OF_LOG_ERROR, "ofTexture: only rectangle and 2-D textures are made here");
+    const bool cube = target == GL_TEXTURE_CUBE_MAP;
+    if (target != OF_TEXTURE_RECTANGLE && target != GL_TEXTURE_2D && !cube) {
+        ofLog(OF_LOG_ERROR, "ofTexture: only rectangle, 2-D and cube-map textures are made here");
+        return false;
+    }
+    if (cube && w != h) {
+        ofLog(OF_LOG_ERROR, "ofTexture: a cube map's faces are square, not " + sizeText(w, h));
         return false;
     }
     const GLint largest = kitDetail::largestTextureSide(target);
@@ -50,9 +55,13 @@ bool ofTexture::allocate(int w, int h, int format, GLenum target) {
     glTexParameteri(bound, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(bound, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(bound, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(bound, 0, format, w, h, 0, GL_RGBA,
-                 isFloatFormat(format) ? GL_FLOAT : GL_UNSIGNED_BYTE, nullptr);
-    const bool created = ofBoundTextureHasStorage(bound, w, h);
+    // A cube map is six square images, one per face.
+    const GLenum firstImage = cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X : bound;
+    for (int face = 0; face < (cube ? 6 : 1); ++face) {
+        glTexImage2D(firstImage + static_cast<GLenum>(face), 0, format, w, h, 0, GL_RGBA,
+                     isFloatFormat(format) ? GL_FLOAT : GL_UNSIGNED_BYTE, nullptr);
+    }
+    const bool created = ofBoundTextureHasStorage(firstImage, w, h);
     glBindTexture(bound, 0);
     if (!created) {
         ofLog(OF_LOG_ERROR, "ofTexture: the GL could not create a " + sizeText(w, h) +
@@ -98,11 +107,21 @@ void ofTexture::setFilter(GLenum minifying, GLenum magnifying) {
 }
 
 void ofTexture::generateMipmaps() {
-    if (!isAllocated() || target_ != GL_TEXTURE_2D) return;
+    if (!isAllocated() || target_ == OF_TEXTURE_RECTANGLE) return;
     glBindTexture(target_, name_.get());
     glGenerateMipmap(target_);
     glBindTexture(target_, 0);
     hasMipmaps_ = true;
+}
+
+void ofTexture::loadFace(int face, const unsigned char* rgba) {
+    if (!isAllocated() || target_ != GL_TEXTURE_CUBE_MAP || face < 0 || face > 5) return;
+    glBindTexture(target_, name_.get());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(face), 0, 0, 0, width_,
+                    height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(target_, 0);
 }
 
 void ofTexture::loadData(const unsigned char* rgba, int w, int h) {
@@ -126,11 +145,13 @@ void ofTexture::upload(const void* rgba, GLenum type, int formatIfNew, int w, in
 }
 
 void ofTexture::readPixels(std::vector<float>& rgba) const {
+    if (target_ == GL_TEXTURE_CUBE_MAP) return rgba.clear();
     readTexels(name_.get(), target_, GL_FLOAT, static_cast<int>(getWidth()),
                static_cast<int>(getHeight()), rgba);
 }
 
 void ofTexture::readPixels(std::vector<unsigned char>& rgba) const {
+    if (target_ == GL_TEXTURE_CUBE_MAP) return rgba.clear();
     readTexels(name_.get(), target_, GL_UNSIGNED_BYTE, static_cast<int>(getWidth()),
                static_cast<int>(getHeight()), rgba);
 }
@@ -148,7 +169,7 @@ void ofTexture::draw(float x, float y) const {
 }
 
 void ofTexture::draw(float x, float y, float w, float h) const {
-    if (!isAllocated()) return;
+    if (!isAllocated() || target_ == GL_TEXTURE_CUBE_MAP) return;
     // A rectangle texture is addressed in texels, a 2-D one from 0 to 1.
     namespace draw = kitDetail::immediate;
     const bool rectangle = target_ == OF_TEXTURE_RECTANGLE;

@@ -11,7 +11,9 @@ constexpr GLenum OF_TEXTURE_RECTANGLE = 0x84F5;
 
 // A texture of one target: a rectangle texture (OF_TEXTURE_RECTANGLE, the default),
 // addressed in texels, or a 2-D texture (GL_TEXTURE_2D), addressed in normalized
-// coordinates, which may also repeat, mirror and have mipmap levels. Both start with
+// coordinates, which may also repeat, mirror and have mipmap levels, or a cube map
+// (GL_TEXTURE_CUBE_MAP: six square faces, read by direction, drawn and read back not at
+// all). All start with
 // linear filtering and clamp-to-edge wrapping. Owns its GL name; movable (the moved-from
 // texture is empty), not copyable.
 class ofTexture {
@@ -34,9 +36,12 @@ public:
     // Uploads float RGBA texels, row 0 first (a texture of another size becomes a
     // GL_RGBA32F one of this size).
     void loadData(const float* rgba, int width, int height);
+    // A cube map's face (0 to 5: +X, -X, +Y, -Y, +Z, -Z) from 8-bit RGBA pixels of its
+    // size, into texel row 0 onwards.
+    void loadFace(int face, const unsigned char* rgba);
     void clear();
     // The texels as float RGBA, texel row 0 first, whatever the storage format: resized
-    // to width x height x 4 (empty for an empty texture).
+    // to width x height x 4 (empty for an empty texture or a cube map).
     void readPixels(std::vector<float>& rgba) const;
     // The same as 8-bit RGBA, each channel clamped to [0, 1] and rounded, as a draw into an
     // 8-bit framebuffer stores it.

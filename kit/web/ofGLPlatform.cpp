@@ -6,13 +6,14 @@
 
 namespace kitDetail {
 
-GLenum glTarget(GLenum) {
-    return GL_TEXTURE_2D;
+GLenum glTarget(GLenum kind) {
+    return kind == GL_TEXTURE_CUBE_MAP ? kind : GL_TEXTURE_2D;
 }
 
-GLint largestTextureSide(GLenum) {
+GLint largestTextureSide(GLenum kind) {
     GLint largest = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    glGetIntegerv(kind == GL_TEXTURE_CUBE_MAP ? GL_MAX_CUBE_MAP_TEXTURE_SIZE : GL_MAX_TEXTURE_SIZE,
+                  &largest);
     return largest;
 }
 

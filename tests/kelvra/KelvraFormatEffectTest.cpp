@@ -280,3 +280,35 @@ TEST_F(KelvraFormatTexturesTest, AnIsfVertexProgramHalvingThePositionDrawsACentr
 }
 
 }  // namespace
+
+namespace {
+
+// A Shadertoy cubemap input takes its picture as a horizontal cross: the direction
+// (1, 0.5, 0.5) lies in +X's face at sc = -0.5, tc = -0.5 (the GL's table), its first
+// texel of a 2-texel side, which the cross holds at column 2 * 2 + 0, row 1 * 2 + 0.
+// Each cross texel says where it is in bytes, read exactly into the float buffer.
+TEST_F(KelvraFormatTexturesTest, ACubemapInputReadsItsCrossPictureAsTheGlOrientsFaces) {
+    const std::string json = R"({"Shader": {"renderpass": [
+  {"type": "buffer", "name": "Buffer A", "outputs": [{"id": "a", "channel": 0}],
+   "inputs": [{"id": "c", "channel": 0, "type": "cubemap", "src": "/media/a/sky.png",
+               "sampler": {"filter": "nearest", "wrap": "clamp", "vflip": "true"}}],
+   "code": "void mainImage(out vec4 c, in vec2 p) { c = texture(iChannel0, vec3(1.0, 0.5, 0.5)) * 255.0; }"},
+  {"type": "image", "name": "Image", "outputs": [], "inputs": [],
+   "code": "void mainImage(out vec4 c, in vec2 p) { c = vec4(0.0); }"}
+]}})";
+    KelvraProgramSource source;
+    std::string error;
+    ASSERT_TRUE(kelvraReadProgram("cube.json", json, source, error)) << error;
+    std::vector<std::string> messages;
+    ASSERT_TRUE(effect.load(source, messages));
+    effect.allocate(2, 2);
+    givePicture(8, 6, [](int x, int y, int c) {
+        const int values[4] = {x, y, 0, 255};
+        return static_cast<unsigned char>(values[c]);
+    });
+    const Texel t = texelAt(bufferA(), 2, 0, 0);
+    EXPECT_NEAR(t.r, 4.0f, 1e-4);
+    EXPECT_NEAR(t.g, 2.0f, 1e-4);
+}
+
+}  // namespace

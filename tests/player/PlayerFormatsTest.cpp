@@ -303,7 +303,7 @@ TEST(PlayerListInputsTest, PrintsTheFormatThePicturesAndTheParametersWithTheirRa
 namespace {
 
 // An export's texture that no picture on the command line gives is told in one line
-// naming the pass, the channel and the asset; the cube map too; the run still records.
+// naming the pass, the channel and the asset, a cube map's too; the run still records.
 TEST(PlayerFormatsMissingTest, AnAssetNotGivenIsToldWithItsPassAndChannel) {
     ScratchFolder folder;
     const std::string program = folder.write("assets.json", R"({"Shader": {"renderpass": [
@@ -323,7 +323,8 @@ TEST(PlayerFormatsMissingTest, AnAssetNotGivenIsToldWithItsPassAndChannel) {
                   "which was not given: it reads black"),
         std::string::npos)
         << said;
-    EXPECT_NE(said.find("assets.json: Image channel 2 needs a cube map (/media/a/sky.png)"),
+    EXPECT_NE(said.find("assets.json: Image channel 2 needs picture 1 "
+                        "(cubemap:cb/media/a/sky.png), which was not given"),
               std::string::npos)
         << said;
 }

@@ -98,6 +98,8 @@ bool KelvraFormatEffect::load(const KelvraProgramSource& source,
     } else {
         // The framework's canvases are no format's pictures, which start without storage.
         if (wasContract) pictures_.clear();
+        // A cube map is made again from its picture, which the caller gives after load.
+        cubeMaps_.clear();
         pictures_.resize(static_cast<size_t>(source_.callerPictures) +
                          source_.importedPictures.size());
         for (std::unique_ptr<ofFbo>& picture : pictures_) {
@@ -194,6 +196,11 @@ int KelvraFormatEffect::missingFramebuffers() const {
 
 void KelvraFormatEffect::setPicture(int k, const ofTexture& picture) {
     if (k < 0) return;
+    if (static_cast<size_t>(k) < source_.pictureCubeMaps.size() &&
+        source_.pictureCubeMaps[static_cast<size_t>(k)]) {
+        setCubeMap(k, picture);
+        return;
+    }
     if (static_cast<size_t>(k) >= pictures_.size()) pictures_.resize(static_cast<size_t>(k) + 1);
     std::unique_ptr<ofFbo>& input = pictures_[static_cast<size_t>(k)];
     if (!input) input = std::make_unique<ofFbo>();
@@ -226,6 +233,22 @@ void KelvraFormatEffect::setPicture(int k, const ofTexture& picture) {
     givePictures();
 }
 
+// A cube map's picture is a horizontal cross, read back as it is stored: top row first.
+void KelvraFormatEffect::setCubeMap(int k, const ofTexture& picture) {
+    if (static_cast<size_t>(k) >= cubeMaps_.size()) cubeMaps_.resize(static_cast<size_t>(k) + 1);
+    ofTexture& cube = cubeMaps_[static_cast<size_t>(k)];
+    picture.readPixels(crossTexels_);
+    if (!ofLoadCubeMapCross(cube, crossTexels_, static_cast<int>(picture.getWidth()),
+                            static_cast<int>(picture.getHeight()))) {
+        return;
+    }
+    if (static_cast<size_t>(k) < pictureMipmaps_.size() &&
+        pictureMipmaps_[static_cast<size_t>(k)]) {
+        cube.generateMipmaps();
+    }
+    givePictures();
+}
+
 // The pictures by number: the caller's and the imported ones, then the sound images.
 void KelvraFormatEffect::givePictures() {
     std::vector<const ofTexture*> textures;
@@ -235,7 +258,10 @@ void KelvraFormatEffect::givePictures() {
                                                            source_.importedPictures.size();
     for (size_t k = 0; k < ownPictures; ++k) {
         const bool given = k < pictures_.size() && pictures_[k] && pictures_[k]->isAllocated();
-        textures.push_back(given ? &pictures_[k]->getTextureReference() : nullptr);
+        const bool cube = k < cubeMaps_.size() && cubeMaps_[k].isAllocated();
+        textures.push_back(cube    ? &cubeMaps_[k]
+                           : given ? &pictures_[k]->getTextureReference()
+                                   : nullptr);
     }
     for (size_t k = 0; k < soundImages_.size(); ++k) textures.push_back(&soundImages_.texture(k));
     if (source_.readsKeyboard) textures.push_back(&keyboard_.texture());

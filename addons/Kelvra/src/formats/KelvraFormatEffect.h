@@ -93,6 +93,7 @@ private:
     void setFrameworkUniforms(const ofShader& program) const;
     void followPointer();
     void givePictures();
+    void setCubeMap(int k, const ofTexture& picture);
     bool onFrameworkContract() const;
     void fitCanvases(bool renew);
     void allocateCanvas(ofFbo& canvas) const;
@@ -106,6 +107,9 @@ private:
     std::vector<std::unique_ptr<ofFbo>> pictures_;
     KelvraSoundImages soundImages_;
     KelvraKeyboardImage keyboard_;
+    // Per picture number, its cube map when the program reads it as one.
+    std::vector<ofTexture> cubeMaps_;
+    std::vector<unsigned char> crossTexels_;
     std::vector<bool> pictureMipmaps_;
     struct IsfImageUniforms {
         std::string rect, flip;

@@ -83,6 +83,9 @@ struct KelvraProgramSource {
     // Per picture number (a missing one: false): with y upwards, its top row goes to
     // texel row 0 instead of its bottom row (Shadertoy's vflip off).
     std::vector<bool> picturesTopRowFirst;
+    // Per picture number (a missing one: false): it is a cube map, given as one picture in
+    // the horizontal cross layout (see ofCubeMapCross.h).
+    std::vector<bool> pictureCubeMaps;
     // Folders an #include may also be found in, after the including file's (-I).
     std::vector<std::string> includeFolders;
     // What the program asks for that cannot be given, one line each, told at load.

@@ -316,10 +316,9 @@ bool kelvraReadShadertoyExport(const std::string& path, const std::string& text,
                 binding.source = KelvraPassInput::Source::Picture;
                 binding.picture = kKeyboardPicture;
                 source.readsKeyboard = true;
-            } else if (type == "cubemap" || type == "volume") {
-                source.warnings.push_back(place + " needs " +
-                                          (type == "cubemap" ? "a cube map" : "a volume") + " (" +
-                                          src + "), which cannot be given yet: it reads black");
+            } else if (type == "volume") {
+                source.warnings.push_back(place + " needs a volume (" + src +
+                                          "), which cannot be given yet: it reads black");
                 continue;
             } else {
                 const std::string key = type + ":" + id + input.text("src");
@@ -334,6 +333,8 @@ bool kelvraReadShadertoyExport(const std::string& path, const std::string& text,
                     source.picturesTopRowFirst[picture] = !vflip;
                     source.pictureUses.resize(picture + 1);
                     source.pictureUses[picture] = place;
+                    source.pictureCubeMaps.resize(picture + 1, false);
+                    source.pictureCubeMaps[picture] = type == "cubemap";
                 }
             }
             addChannelInput(pass, channel, binding);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <vector>
+
+#include "ofTexture.h"
+
+// A cube map from one picture in the horizontal cross layout, 4 faces wide and 3 high,
+// top row first: +Y above the middle row's second face, then -X, +Z, +X and -Z across,
+// -Y below. Each face goes in as it is seen, its top row first, which is how the GL
+// orients its faces. False (and one warning) for a picture of another shape.
+bool ofLoadCubeMapCross(ofTexture& cube, const std::vector<unsigned char>& rgba, int width,
+                        int height);
