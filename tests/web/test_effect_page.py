@@ -58,6 +58,13 @@ void main() {
     turned = isf_FragNormCoord.yx;
 }
 """,
+    # Shadertoy's export with a channel given as text, and an ISF size nested 20 000 deep:
+    # the page showed a number (an exception's) or ran out of stack.
+    "channel.json": """{"Shader": {"renderpass": [{"type": "image", "code": "",
+    "inputs": [{"channel": "0"}]}]}}
+""",
+    "deep.fs": '/*{"PASSES": [{"WIDTH": "' + "(" * 20000 + "1" + ")" * 20000 + '"}]}*/\n'
+               "void main() { gl_FragColor = vec4(1.0); }\n",
 }
 GRADIENT_SIZE = (320, 240)
 # MessageOverlay's text colour (kTextRed, kTextGreen, kTextBlue).
@@ -255,6 +262,19 @@ class MessagesTest(EffectPageTest):
                 else:
                     self.assertEqual(lines[-1], last)
                     self.assertEqual(desktop.stderr.splitlines()[-1], last)
+
+    def test_a_value_of_the_wrong_type_or_a_size_nested_too_deep_is_the_readers_line(self):
+        cases = [
+            ("channel.json", "effectPlayer: channel.json: renderpass[0].inputs[0].channel must "
+                             "be a number"),
+            ("deep.fs", "effectPlayer: deep.fs: PASSES[0].WIDTH must be nested at most 64 deep"),
+        ]
+        for name, line in cases:
+            with self.subTest(name):
+                self.open("program=fixtures/" + name, until=SETTLED)
+                lines = self.browser.wait_for(MESSAGES).splitlines()
+                self.assertIn(line, lines)
+                self.assertIn(line, self.console_errors())
 
     def shows_the_overlays_text(self):
         """Whether the canvas's top rows hold pixels of the player's overlay text colour."""
