@@ -86,6 +86,7 @@ DemoCommandLine parseDemoCommandLine(const std::vector<std::string>& arguments) 
     commandLine.addValue("--rain-seed", [&settings](const std::string& value) {
         return parseRainSeed("--rain-seed", value, settings.rainSeed);
     });
+    commandLine.addValue("--audio", storeText("--audio", result.audio));
     commandLine.addValue("--osc-host", [&result](const std::string& value) {
         result.oscHost = value;
         return std::string();
@@ -158,6 +159,12 @@ const char* demoUsage() {
                                        "Shift+1 to 9 save, also /preset N over OSC"})
             .option("--rain-seed N", {"where the rain's random places start (default 0);",
                                       "a recorded session keeps it for the replay"})
+            .option("--audio FILE|DEVICE",
+                    {"the sound moves the water: a sound file (or a video's",
+                     "track), or alsa:DEVICE, pulse:DEVICE or jack:CLIENT.",
+                     "Without --map its level rains (0 to 4 drops per update),",
+                     "its bass widens the drops (radius 5 to 20) and its",
+                     "treble makes them stronger (grey 125 to 255)"})
             .option("--help", {"this text"})
             .str();
     return usage.c_str();

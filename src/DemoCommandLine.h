@@ -8,7 +8,7 @@
 // The demo's command line: waterDemo [PICTURE] [--size WxH] [--fullscreen]
 // [--fit none|contain|cover] [--record-session FILE] [--resolution R] [--fps N] [--osc PORT]
 // [--osc-host HOST] [--osc-query PORT] [--panel] [--clean] [--rain-seed N] [--midi [PORT]]
-// [--map FILE] [--presets FILE]. Without arguments
+// [--map FILE] [--presets FILE] [--audio FILE|DEVICE]. Without arguments
 // it is the demo as it has always run.
 struct DemoCommandLine {
     DemoSettings settings;
@@ -31,6 +31,9 @@ struct DemoCommandLine {
     std::string presetsFile;
     // Whether the performer's controls are asked for at all.
     bool usesStage() const { return midi || !mapFile.empty() || !presetsFile.empty(); }
+    // The sound that moves the water, as typed (see DemoSoundControl::nameFromCommandLine);
+    // empty for none.
+    std::string audio;
     bool help = false;
     // Empty when the command line was understood; otherwise one line saying what is wrong.
     std::string error;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "DemoCommandLine.h"
+#include "DemoSoundControl.h"
 #include "KelvraMidiInput.h"
 #include "KelvraOscQuery.h"
 #include "KelvraStageControls.h"
@@ -58,6 +59,39 @@ std::unique_ptr<KelvraOscQuery> oscQueryFor(const DemoCommandLine& commandLine, 
     return query;
 }
 
+// The sound and the map it moves the water by, opened before any window so that a sound
+// that cannot be read or a wrong map is one line and status 2.
+std::unique_ptr<DemoSoundControl> soundFor(const DemoCommandLine& commandLine) {
+    auto sound = std::make_unique<DemoSoundControl>();
+    std::string reason;
+    if (!commandLine.mapFile.empty()) {
+        KelvraControlMap map;
+        if (!map.read(commandLine.mapFile, reason)) {
+            std::fprintf(stderr, "waterDemo: --map: %s\n", reason.c_str());
+            return nullptr;
+        }
+        if (map.soundBandCount() > KelvraSoundAnalysis::kBandCount) {
+            std::fprintf(stderr,
+                         "waterDemo: --map: %s: band %d is not a band of the sound (0 to %d)\n",
+                         commandLine.mapFile.c_str(), map.soundBandCount() - 1,
+                         KelvraSoundAnalysis::kBandCount - 1);
+            return nullptr;
+        }
+        if (!map.readsSound()) {
+            std::fprintf(stderr,
+                         "waterDemo: --map: %s maps no sound measure; the sound moves nothing\n",
+                         commandLine.mapFile.c_str());
+        }
+        sound->setMap(std::move(map));
+    }
+    const std::string name = DemoSoundControl::nameFromCommandLine(commandLine.audio);
+    if (!ofSoundInput::probe(name, reason) || !sound->open(name, reason)) {
+        std::fprintf(stderr, "waterDemo: --audio %s: %s\n", name.c_str(), reason.c_str());
+        return nullptr;
+    }
+    return sound;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,6 +137,11 @@ int main(int argc, char** argv) {
                     commandLine.oscHost.c_str(), osc->getPort(), where.c_str());
     }
     std::fflush(stdout);
+    std::unique_ptr<DemoSoundControl> sound;
+    if (!commandLine.audio.empty()) {
+        sound = soundFor(commandLine);
+        if (!sound) return 2;
+    }
     ofAppGlutWindow window;
     ofSetupOpenGL(&window, 1024, 768, commandLine.settings.fullscreen ? 1 : 0);
     // The application compiles its programs while it is built, so it can only be made once
@@ -121,6 +160,14 @@ int main(int argc, char** argv) {
     }
     if (stage) app->useStage(std::move(stage));
     if (query) app->publishOscQuery(std::move(query));
+    if (sound) {
+        // The application keeps the sound for as long as it runs, which is to the end.
+        std::shared_ptr<DemoSoundControl> kept = std::move(sound);
+        app->listenToSound([kept](double seconds, const KelvraParameters& table,
+                                  std::vector<KelvraControlChange>& changes) {
+            kept->update(seconds, table, changes);
+        });
+    }
     ofRunApp(app);
     return 0;
 }

@@ -70,6 +70,7 @@ void testApp::update() {
     if (osc_) osc_->poll(oscHandler_);
     if (panel_) takePanelEvents();
     if (stage_) takeStage();
+    if (sound_) takeSound();
     if (session_.isOpen()) recordUpdate();
     if (oscQuery_) oscQuery_->publish(water.parameters(), oscCommands_);
     // The kit's start-up update, run right after setup(), sees the window before the window
@@ -250,6 +251,21 @@ void testApp::dropForNote(const KelvraMidiMessage& note) {
         "/water/drop", {x, y, water.getBrushRadius(), static_cast<float>(note.value) / kMidiSteps},
         water.isPaused(), stageEvent_);
     takeEvent(stageEvent_);
+}
+
+void testApp::listenToSound(ParameterSource sound) {
+    sound_ = std::move(sound);
+}
+
+void testApp::takeSound() {
+    constexpr double kMicrosPerSecond = 1e6;
+    sound_(static_cast<double>(ofGetElapsedTimeMicros()) / kMicrosPerSecond, water.parameters(),
+           soundChanges_);
+    for (const KelvraControlChange& change : soundChanges_) {
+        oscMessageAsSessionEvent("/param/" + change.parameter, change.values, water.isPaused(),
+                                 soundEvent_);
+        takeEvent(soundEvent_);
+    }
 }
 
 bool testApp::takeOscMessage(const std::string& address, const std::vector<float>& numbers) {

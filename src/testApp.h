@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "KelvraControlMap.h"
 #include "KelvraOscQuery.h"
 #include "KelvraOscReceiver.h"
 #include "KelvraPanel.h"
@@ -86,6 +87,13 @@ public:
     void useStage(std::unique_ptr<KelvraStageControls> stage);
     // Serves the water's parameters and the demo's addresses as OSCQuery from here on.
     void publishOscQuery(std::unique_ptr<KelvraOscQuery> query);
+    // What moves the water's parameters from outside each update (the sound, with --audio):
+    // given the kit's clock in seconds and the table, the changes it makes.
+    using ParameterSource = std::function<void(double seconds, const KelvraParameters& table,
+                                               std::vector<KelvraControlChange>& changes)>;
+    // Lets the sound move the water's parameters from here on (never in a replay, which
+    // has their events): each change is a parameter event, applied and recorded.
+    void listenToSound(ParameterSource sound);
 
     void keyPressed(int key) override;
     void keyReleased(int key) override;
@@ -117,6 +125,7 @@ private:
     void dropForNote(const KelvraMidiMessage& note);
     bool showsBounceMap() const;
     void tellOscCounts() const;
+    void takeSound();
     void startVideo();
     void showNewVideoFrame();
     void followWindow();
@@ -152,6 +161,9 @@ private:
     ofSessionEvent stageEvent_;
     // Whether the panel and the text over the picture show.
     bool overlayShown_ = true;
+    ParameterSource sound_;
+    std::vector<KelvraControlChange> soundChanges_;
+    ofSessionEvent soundEvent_;
     // The moving picture, when the picture is a video.
     ofVideoPlayer video_;
     bool videoPlays_ = false;

@@ -53,6 +53,17 @@ TEST(DemoCommandLine, TakesThePictureTheWindowAndTheFit) {
     EXPECT_TRUE(parseDemoCommandLine({"--help"}).help);
 }
 
+TEST(DemoCommandLine, TakesTheSoundAndTheMap) {
+    const DemoCommandLine parsed =
+        parseDemoCommandLine({"--audio", "song.wav", "--map", "stage.json"});
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.audio, "song.wav");
+    EXPECT_EQ(parsed.mapFile, "stage.json");
+    EXPECT_EQ(parseDemoCommandLine({}).audio, "");
+    EXPECT_EQ(parseDemoCommandLine({"--audio", ""}).error,
+              "--audio needs a value that is not empty");
+}
+
 struct RefusedCase {
     const char* name;
     Arguments arguments;

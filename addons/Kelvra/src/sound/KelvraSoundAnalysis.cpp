@@ -7,6 +7,8 @@ namespace {
 
 constexpr int kLevelWindow = 2048;
 constexpr int kBandBins = kLevelWindow / 2;
+constexpr float kBandEdges[KelvraSoundAnalysis::kBandCount + 1] = {20.f, 250.f, 2000.f, 6000.f,
+                                                                   20000.f};
 
 }  // namespace
 
@@ -66,4 +68,18 @@ float KelvraSoundAnalysis::getBand(float low, float high) {
     float sum = 0;
     for (int k = first; k <= last; ++k) sum += spectrum.getLevel(k);
     return sum / static_cast<float>(last - first + 1);
+}
+
+void KelvraSoundAnalysis::getBandRange(int band, float& low, float& high) {
+    low = kBandEdges[band];
+    high = kBandEdges[band + 1];
+}
+
+void KelvraSoundAnalysis::getBands(std::vector<float>& bands) {
+    bands.resize(kBandCount);
+    for (int band = 0; band < kBandCount; ++band) {
+        float low = 0, high = 0;
+        getBandRange(band, low, high);
+        bands[static_cast<size_t>(band)] = getBand(low, high);
+    }
 }

@@ -29,6 +29,12 @@ public:
     // The mean level (0..1 over -100..-30 dB) of the bins from `low` to `high` Hz of the
     // mean's 2048-sample spectrum.
     float getBand(float low, float high);
+    // The bands a control map's "band" numbers name, from 0: 20-250 Hz (bass),
+    // 250-2000 Hz (mids), 2000-6000 Hz (upper mids) and 6000-20000 Hz (treble).
+    static constexpr int kBandCount = 4;
+    static void getBandRange(int band, float& low, float& high);
+    // Each band's getBand, kBandCount of them.
+    void getBands(std::vector<float>& bands);
 
 private:
     struct Analysis {
