@@ -7,12 +7,14 @@ WebGL 2, through SwiftShader and again through Mesa's llvmpipe (by ANGLE); the d
 records on llvmpipe. On SwiftShader the tolerances at each comparison come from where the
 two GLs may differ; on llvmpipe the pixels must be the same.
 """
+import math
 import os
 import shutil
 import subprocess
 import tempfile
 import threading
 import unittest
+import wave
 
 import devtools
 import pictures
@@ -86,6 +88,7 @@ class EffectPageTest(unittest.TestCase):
     """Serves the pages with one more folder, fixtures/, holding the test's own programs
     and picture; the pages' own files are links into the built pages."""
     GL = devtools.DEFAULT_GL
+    BROWSER_ARGUMENTS = ()
 
     @classmethod
     def setUpClass(cls):
@@ -104,7 +107,7 @@ class EffectPageTest(unittest.TestCase):
         cls.server = serve.serve(cls.served, 0, announce=lambda *a, **k: None)
         threading.Thread(target=cls.server.serve_forever, daemon=True).start()
         cls.origin = f"http://127.0.0.1:{cls.server.server_address[1]}"
-        cls.browser = devtools.Browser(gl=cls.GL)
+        cls.browser = devtools.Browser(cls.BROWSER_ARGUMENTS, gl=cls.GL)
 
     @classmethod
     def tearDownClass(cls):
@@ -219,6 +222,90 @@ class DesktopGlRunTest(RepeatableRunTest):
     the same pixels, so any difference is the page's own."""
     GL = "llvmpipe"
     CASES = [case[:-1] + (None,) for case in RepeatableRunTest.CASES]
+
+
+# A sine in the middle of bin 40 of a 1024-sample analysis at 44100 samples a second, the
+# analysis both Shadertoy's music texture and an ISF audioFFT of 512 bins are made of.
+SINE_BIN = 40
+SINE_RATE = 44100
+# Quiet enough that the peak (about -40 dB through the Blackman window) and its neighbours
+# (4.5 dB and 20 dB below) lie inside the -100..-30 dB the bytes span, not clipped to 255.
+SINE_AMPLITUDE = 0.05
+SOUND_FIXTURES = {
+    # Shadertoy's music texture: row 0 (y 0.25) is the spectrum, one bin a pixel.
+    "spectrum.json": """{"Shader": {"renderpass": [
+      {"type": "image", "name": "Image", "outputs": [{"id": "4dfGRr", "channel": 0}],
+       "inputs": [{"id": "4sXGR8", "channel": 0, "type": "music", "src": "/media/a/song.mp3"}],
+       "code": "void mainImage(out vec4 c, in vec2 p) { c = vec4(texture(iChannel0, vec2(p.x / 512.0, 0.25)).xxx, 1.0); }"}
+    ]}}""",
+    # ISF's audioFFT of 512 bins, one a pixel.
+    "spectrum.fs": """/*{"ISFVSN": "2", "INPUTS": [{"NAME": "fft", "TYPE": "audioFFT", "MAX": 512}]}*/
+void main() {
+    gl_FragColor = vec4(IMG_NORM_PIXEL(fft, vec2(isf_FragNormCoord.x, 0.5)).rrr, 1.0);
+}
+""",
+}
+
+
+class SoundTest(EffectPageTest):
+    """?audio= of a sine: the program's spectrum peaks in the sine's bin, on the page as on
+    the desktop. Headless Chromium has no visitor to start sound, so the test lets it play
+    without one."""
+    BROWSER_ARGUMENTS = ("--autoplay-policy=no-user-gesture-required",)
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        fixtures = os.path.join(cls.served, "fixtures")
+        for name, text in SOUND_FIXTURES.items():
+            with open(os.path.join(fixtures, name), "w") as fixture:
+                fixture.write(text)
+        frequency = SINE_BIN * SINE_RATE / 1024
+        with wave.open(os.path.join(fixtures, "sine.wav"), "wb") as sound:
+            sound.setnchannels(1)
+            sound.setsampwidth(2)
+            sound.setframerate(SINE_RATE)
+            sound.writeframes(b"".join(
+                round(32767 * SINE_AMPLITUDE * math.sin(2 * math.pi * frequency * n / SINE_RATE))
+                .to_bytes(2, "little", signed=True) for n in range(2 * SINE_RATE)))
+
+    def expect_a_peak_in_the_sines_bin(self, row):
+        peak = max(range(len(row)), key=lambda x: row[x])
+        self.assertEqual(peak, SINE_BIN, row[:2 * SINE_BIN])
+        # The peak stands above its neighbours and far bins are silent: the sine is heard,
+        # not a flat or clipped row.
+        self.assertGreater(row[SINE_BIN], row[SINE_BIN - 1])
+        self.assertGreater(row[SINE_BIN], row[SINE_BIN + 1])
+        self.assertLess(row[SINE_BIN], 255)
+        self.assertLessEqual(max(row[200:]), 10, row[200:])
+
+    def test_a_sines_spectrum_peaks_in_its_bin(self):
+        # Live, the page's sound plays in real time: the canvas is read once the sound has
+        # played for half a second (many analyses, so the smoothing has settled), its bottom
+        # row, under any line the player writes over the picture.
+        played = ("globalThis.kelvraPageSound && kelvraPageSound.context.currentTime > 0.5"
+                  " && kelvraPageSound.frame > 30")
+        for program in SOUND_FIXTURES:
+            with self.subTest(program):
+                self.open(f"program=fixtures/{program}&size=512x32&audio=fixtures/sine.wav",
+                          until=SETTLED)
+                self.browser.wait_for(played)
+                self.browser.evaluate("new Promise((done) => requestAnimationFrame(done))")
+                self.assertEqual(self.browser.evaluate(MESSAGES), "")
+                left, top = self.browser.evaluate(
+                    "(() => { const r = document.querySelector('canvas').getBoundingClientRect();"
+                    " return [r.left, r.top]; })()")
+                page = self.canvas(512, 32, left, top)
+                self.expect_a_peak_in_the_sines_bin(page[31 * 512 * 3:32 * 512 * 3:3])
+                desktop = self.record([f"fixtures/{program}", "--size", "512x32", "--audio",
+                                       "fixtures/sine.wav", "--frames", "30"])
+                self.expect_a_peak_in_the_sines_bin(desktop[2][31 * 512 * 3:32 * 512 * 3:3])
+
+    def test_a_sound_that_cannot_be_had_is_one_line_and_the_program_runs_silent(self):
+        self.open("program=fixtures/spectrum.fs&size=512x4&audio=fixtures/none.wav&frames=3")
+        self.assertIn("effect page: ?audio=fixtures/none.wav: ",
+                      self.browser.evaluate(MESSAGES))
+        self.assertEqual(max(self.canvas(512, 4)), 0)
 
 
 class MessagesTest(EffectPageTest):

@@ -8,12 +8,18 @@
 // player reads them from there as it reads files on the desktop, so a file that could not
 // be had is missing there and told in the player's words.
 //
+// ?audio=URL (a sound file of this page's origin that the browser decodes) is what the
+// program's sound inputs hear (Shadertoy's music, musicstream and mic, ISF's audio and
+// audioFFT), played looping through the Web Audio API and analysed as the desktop analyses
+// effectPlayer's --audio (kelvra-sound.js); it plays in real time, also in a repeatable run.
+//
 // With ?frames=N it is a repeatable run, as effectPlayer records one (?pointer=x,y@f;...
 // and ?key=a-b as the player takes them): the page shows only the canvas, in its top-left
 // corner, and sets document.documentElement.dataset.kelvra to "finished" when it is done.
 import {
   decodePictureFile, loadModuleFactory, makeCanvas, setState, showLine, startModule,
 } from './kelvra-page.js';
+import {startPageSound} from './kelvra-sound.js';
 
 const query = new URLSearchParams(location.search);
 const scripted = query.has('frames');
@@ -114,8 +120,25 @@ function pictureUrls() {
   return given.map((value) => new URL(value, document.baseURI));
 }
 
-function playerArguments(program, pictures) {
-  const args = [playerPath(program), ...pictures.map(playerPath)];
+// The sound ?audio= names, started; the player's --audio for it, or none (and why in the
+// page's messages) when it cannot be had.
+async function soundArguments() {
+  if (!query.has('audio')) return [];
+  const url = new URL(query.get('audio'), document.baseURI);
+  const blob = await fetchFile(url);
+  try {
+    if (!blob) throw new Error('it cannot be had (the console says why)');
+    await startPageSound(blob);
+  } catch (reason) {
+    showLine(`effect page: ?audio=${query.get('audio')}: ${reason.message || reason}; ` +
+             'the sound inputs are silent', true);
+    return [];
+  }
+  return ['--audio', playerPath(url)];
+}
+
+function playerArguments(program, pictures, sound) {
+  const args = [playerPath(program), ...pictures.map(playerPath), ...sound];
   // The player's own options, each as its command line takes it.
   for (const name of ['size', 'fit', 'passes', 'format', 'uniform']) {
     for (const value of query.getAll(name)) args.push('--' + name, value);
@@ -136,6 +159,7 @@ async function start() {
   const handover = new Handover();
   await handover.addProgram(program);
   for (const picture of pictures) await handover.addPicture(picture);
+  const sound = await soundArguments();
   const factory = await loadModuleFactory('kelvra-effect.js', 'KelvraEffectPage');
   const canvas = makeCanvas(stage);
   // The player opens no window for a program it refuses, and records nothing of one that
@@ -149,7 +173,7 @@ async function start() {
     if (event !== 'stopped' || !failed) setState(event === 'stopped' ? 'finished' : event);
   };
   window.kelvraModule = await startModule(
-      factory, canvas, playerArguments(program, pictures), handover.pictures,
+      factory, canvas, playerArguments(program, pictures, sound), handover.pictures,
       {onLine: showLine, onEvent, files: handover.files});
   canvas.focus();
 }
