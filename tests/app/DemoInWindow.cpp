@@ -13,6 +13,32 @@ const char* const kDemoTitle = "[0-9.e+-]+";
 
 }  // namespace
 
+std::pair<int, int> whiteTextPixels(const Screenshot& shot, const std::string& text) {
+    const std::vector<bool> covered = textCoverage(text, 15, 15);
+    int white = 0, total = 0;
+    for (int y = 0; y < kDemoHeight; ++y) {
+        for (int x = 0; x < kDemoWidth; ++x) {
+            if (!covered[static_cast<size_t>(y) * kDemoWidth + x]) continue;
+            const unsigned char* p = shot.at(x, y);
+            white += p[0] == 255 && p[1] == 255 && p[2] == 255;
+            ++total;
+        }
+    }
+    return {white, total};
+}
+
+bool looksLikeTheBounceMap(const Screenshot& shot) {
+    if (shot.width != kDemoWidth || shot.height != kDemoHeight) return false;
+    int dark = 0;
+    for (int y = 20; y < kDemoHeight; ++y) {
+        for (int x = 0; x < kDemoWidth; ++x) {
+            const unsigned char* p = shot.at(x, y);
+            dark += p[0] < 16 && p[1] < 16 && p[2] < 16;
+        }
+    }
+    return dark > kDemoWidth * (kDemoHeight - 20) * 9 / 10;
+}
+
 DemoInWindow::DemoInWindow(std::vector<std::string> environment, std::vector<std::string> arguments,
                            int width, int height)
     : environment_(std::move(environment)),

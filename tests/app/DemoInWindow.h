@@ -4,11 +4,19 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ChildProgram.h"
 #include "DemoRun.h"
 #include "XSession.h"
+
+// How many pixels of the text's glyphs, where the demo writes its help text, are white on
+// screen, out of how many there are.
+std::pair<int, int> whiteTextPixels(const Screenshot& shot, const std::string& text);
+// The bounce map is black where the water is still, which is nearly everywhere below the
+// help text's row.
+bool looksLikeTheBounceMap(const Screenshot& shot);
 
 // The real demo program, started as a person starts it, in a window of an X server of the
 // test's own. Set-up ends once the window shows frames at the picture's size.

@@ -46,21 +46,6 @@ int changedPixels(const Screenshot& before, const Screenshot& after, Box box) {
     return changed;
 }
 
-// How many pixels of the text's glyphs are white on screen, out of how many there are.
-std::pair<int, int> whiteTextPixels(const Screenshot& shot, const std::string& text) {
-    const std::vector<bool> covered = textCoverage(text, 15, 15);
-    int white = 0, total = 0;
-    for (int y = 0; y < kDemoHeight; ++y) {
-        for (int x = 0; x < kDemoWidth; ++x) {
-            if (!covered[static_cast<size_t>(y) * kDemoWidth + x]) continue;
-            const unsigned char* p = shot.at(x, y);
-            white += p[0] == 255 && p[1] == 255 && p[2] == 255;
-            ++total;
-        }
-    }
-    return {white, total};
-}
-
 TEST_F(DemoWindowTest, TheWindowIs640x480AndItsTitleIsTheFrameRate) {
     const Screenshot shot = screenshot();
     EXPECT_EQ(shot.width, kDemoWidth);
@@ -101,15 +86,7 @@ TEST_F(DemoWindowTest, AHeldKeyShowsTheBounceMapAndItsHelpText) {
     const Screenshot pictureAgain = screenshot();
     ASSERT_EQ(bounceMap.width, kDemoWidth);
 
-    // The bounce map is black where the water is still, which is nearly everywhere.
-    int dark = 0;
-    for (int y = 20; y < kDemoHeight; ++y) {
-        for (int x = 0; x < kDemoWidth; ++x) {
-            const unsigned char* p = bounceMap.at(x, y);
-            dark += p[0] < 16 && p[1] < 16 && p[2] < 16;
-        }
-    }
-    EXPECT_GT(dark, kDemoWidth * (kDemoHeight - 20) * 9 / 10);
+    EXPECT_TRUE(looksLikeTheBounceMap(bounceMap));
 
     const auto [bounceWhite, bounceTotal] = whiteTextPixels(bounceMap, kBounceMapHelpText);
     EXPECT_EQ(bounceWhite, bounceTotal);
@@ -140,6 +117,23 @@ TEST_F(DemoWindowTest, ThePictureComesBackOnceEveryKeyIsUpWhateverTheModifiersDi
         EXPECT_EQ(white, total) << "a, then " << modifier;
         const auto [longWhite, longTotal] = whiteTextPixels(shot, kBounceMapHelpText);
         EXPECT_LT(longWhite, longTotal) << "a, then " << modifier;
+    }
+}
+
+// Tab, the digits and the shifted digits hide the text or recall and save presets only with
+// the options that ask for it; without them they are keys like any other.
+TEST_F(DemoWindowTest, TheStageKeysShowTheBounceMapWithoutTheOptionsThatClaimThem) {
+    for (const std::string key : {"Tab", "3", "shift+3"}) {
+        xdotool("keydown --window " + windowId() + " " + key);
+        pause(0.4);
+        const Screenshot held = screenshot();
+        xdotool("keyup --window " + windowId() + " " + key);
+        EXPECT_TRUE(looksLikeTheBounceMap(held)) << key;
+        const auto [white, total] = whiteTextPixels(held, kBounceMapHelpText);
+        EXPECT_EQ(white, total) << key;
+        EXPECT_TRUE(server->waitForScreenshot(
+            window, [](const Screenshot& shot) { return !looksLikeTheBounceMap(shot); }, 10))
+            << "the picture did not come back after " << key;
     }
 }
 
