@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <rtmidi/RtMidi.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -91,6 +93,35 @@ TEST_F(MidiInputTest, PortsAreListedAndAMissingOneIsRefusedWithAReason) {
     EXPECT_FALSE(input.open("no-such-port", "kelvra-test", reason));
     EXPECT_NE(reason.find("no-such-port"), std::string::npos) << reason;
     EXPECT_FALSE(input.isOpen());
+}
+
+// Listing and opening ask JACK too, which, without a server, is one answer among others:
+// neither libjack nor RtMidi may tell the performer's terminal that no server runs.
+TEST(MidiInputWithoutJackTest, NoServerIsAnAnswerAndNothingOnStandardError) {
+    const char* const previous = std::getenv("JACK_DEFAULT_SERVER");
+    const std::string kept = previous != nullptr ? previous : "";
+    setenv("JACK_DEFAULT_SERVER", "kelvra-test-no-such-server", 1);
+    testing::internal::CaptureStderr();
+    std::string listReason, openReason;
+    const std::vector<std::string> ports = KelvraMidiInput::listPorts(listReason);
+    KelvraMidiInput input;
+    const bool opened = input.open("", "kelvra-test", openReason);
+    const std::string said = testing::internal::GetCapturedStderr();
+    if (previous != nullptr) {
+        setenv("JACK_DEFAULT_SERVER", kept.c_str(), 1);
+    } else {
+        unsetenv("JACK_DEFAULT_SERVER");
+    }
+    EXPECT_EQ(said, "");
+    for (const std::string& port : ports)
+        EXPECT_EQ(port.rfind("JACK", 0), std::string::npos) << port;
+    // Where ALSA's sequencer has a port, it may be listed and opened; JACK's may not.
+    if (!opened) EXPECT_NE(openReason.find("--midi list"), std::string::npos) << openReason;
+    if (access("/dev/snd/seq", R_OK | W_OK) != 0) {
+        EXPECT_TRUE(ports.empty());
+        EXPECT_EQ(listReason,
+                  "no MIDI system answers (neither ALSA's sequencer nor a JACK server)");
+    }
 }
 
 // A burst larger than the queue between two polls keeps the first messages and counts the

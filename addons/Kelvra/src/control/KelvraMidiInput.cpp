@@ -24,6 +24,16 @@ void silenceJack() {
     jack_set_info_function(quiet);
 }
 
+// RtMidi's JACK input connects in its constructor and, when no server runs, says so on
+// standard error before an error callback can be set: libjack is asked first, quietly.
+bool jackServerAnswers() {
+    jack_status_t status;
+    jack_client_t* client = jack_client_open("kelvra-probe", JackNoStartServer, &status);
+    if (client == nullptr) return false;
+    jack_client_close(client);
+    return true;
+}
+
 // An input of that system, or null when it does not start (no sequencer device, no server).
 std::unique_ptr<RtMidiIn> inputOf(RtMidi::Api api, const std::string& clientName) {
     std::vector<RtMidi::Api> compiled;
@@ -34,6 +44,7 @@ std::unique_ptr<RtMidiIn> inputOf(RtMidi::Api api, const std::string& clientName
     // Without its device ALSA's sequencer cannot start, and it and RtMidi would say so on
     // standard error before giving up.
     if (api == RtMidi::LINUX_ALSA && access("/dev/snd/seq", R_OK | W_OK) != 0) return nullptr;
+    if (api == RtMidi::UNIX_JACK && !jackServerAnswers()) return nullptr;
     try {
         auto input = std::make_unique<RtMidiIn>(api, clientName);
         // Its warnings would go to standard error; a port that is not there is our answer.
