@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,19 @@ TEST_F(MidiInputTest, PortsAreListedAndAMissingOneIsRefusedWithAReason) {
     EXPECT_FALSE(input.open("no-such-port", "kelvra-test", reason));
     EXPECT_NE(reason.find("no-such-port"), std::string::npos) << reason;
     EXPECT_FALSE(input.isOpen());
+}
+
+// Tests that run side by side each have a server of their own: one ending its server never
+// takes another's away (its clients' ports went with it, and libjack crashed in the next
+// call a client made).
+TEST(MidiTestServers, TwoAtOnceAreEachTheirOwn) {
+    auto first = std::make_unique<JackServer>();
+    JackServer second;
+    ASSERT_TRUE(first->isRunning());
+    ASSERT_TRUE(second.isRunning());
+    EXPECT_NE(first->name(), second.name());
+    first.reset();
+    EXPECT_TRUE(second.answers()) << "ending the first server ended the second's";
 }
 
 // Listing and opening ask JACK too, which, without a server, is one answer among others:

@@ -1,7 +1,10 @@
 #include "JackServer.h"
 
+#include <fcntl.h>
 #include <jack/jack.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -9,24 +12,31 @@
 
 namespace {
 
-// How long jackd may take to start, and to end, on a loaded machine.
-constexpr double kStartSeconds = 20;
-constexpr double kEndSeconds = 5;
+// How long a test waits for a server of its own: jackd's start on a loaded machine, and
+// the time the tests beside it keep every name.
+constexpr double kStartSeconds = 60;
+// How long jackd may take to end on a loaded machine before it is killed.
+constexpr double kEndSeconds = 10;
 // JACK keeps at most eight servers in its registry, and a server that was killed keeps its
 // entry until a server of the same name starts: a few names reused, rather than one per
 // test process, never fill it.
-constexpr int kServerNames = 4;
+constexpr int kServerNames = 6;
 // Long enough for a loaded machine to connect two ports, short enough to fail a test.
 constexpr double kConnectSeconds = 10;
 
 void quiet(const char*) {}
 
-bool answers() {
-    jack_status_t status;
-    jack_client_t* client = jack_client_open("kelvra-probe", JackNoStartServer, &status);
-    if (client == nullptr) return false;
-    jack_client_close(client);
-    return true;
+// The name's lock, held for as long as a server of that name is this object's: test
+// processes side by side never take one name together (jackd would end at once for the
+// second, which would then use the first's server and lose it, with every port, when the
+// first test ends it). The system releases the lock of a process that dies.
+int lockName(const std::string& name) {
+    const std::string path = "/tmp/" + name + "-" + std::to_string(getuid()) + ".lock";
+    const int lock = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0) return -1;
+    if (flock(lock, LOCK_EX | LOCK_NB) == 0) return lock;
+    close(lock);
+    return -1;
 }
 
 }  // namespace
@@ -34,27 +44,58 @@ bool answers() {
 JackServer::JackServer() {
     jack_set_error_function(quiet);
     jack_set_info_function(quiet);
-    // A name that another test's server holds makes jackd end at once: the next is tried.
-    for (int k = 0; k < kServerNames && !running_; ++k) {
-        name_ = "kelvra-test-" + std::to_string(k);
-        setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
-        server_ = std::make_unique<ChildProgram>(
-            "/usr/bin/jackd", std::vector<std::string>{"JACK_NO_AUDIO_RESERVATION=1"},
-            std::vector<std::string>{"--no-realtime", "-n", name_, "-d", "dummy", "-r", "48000",
-                                     "-p", "256"});
-        const auto deadline = deadlineIn(kStartSeconds);
-        while (server_->running() && std::chrono::steady_clock::now() < deadline && !running_) {
-            running_ = answers();
-            if (!running_) pause(0.05);
+    const auto deadline = deadlineIn(kStartSeconds);
+    while (!running_ && std::chrono::steady_clock::now() < deadline) {
+        for (int k = 0; k < kServerNames && !running_; ++k) {
+            name_ = "kelvra-test-" + std::to_string(k);
+            lock_ = lockName(name_);
+            if (lock_ < 0) continue;
+            // One that answers before ours starts was left by a test process that died.
+            if (!answers()) start(deadline);
+            if (running_) break;
+            stop();
         }
+        if (!running_) pause(0.2);
+    }
+    if (running_) setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
+}
+
+JackServer::~JackServer() {
+    stop();
+}
+
+void JackServer::start(std::chrono::steady_clock::time_point deadline) {
+    server_ = std::make_unique<ChildProgram>(
+        "/usr/bin/jackd", std::vector<std::string>{"JACK_NO_AUDIO_RESERVATION=1"},
+        std::vector<std::string>{"--no-realtime", "-n", name_, "-d", "dummy", "-r", "48000", "-p",
+                                 "256"});
+    while (server_->running() && std::chrono::steady_clock::now() < deadline && !running_) {
+        running_ = answers();
+        if (!running_) pause(0.05);
     }
 }
 
-// Ended by SIGTERM, so that the server takes its entry out of JACK's registry.
-JackServer::~JackServer() {
-    if (server_ == nullptr || !server_->running()) return;
-    kill(server_->pid(), SIGTERM);
-    server_->waitForEnd(kEndSeconds);
+// Ended by SIGTERM, so that the server takes its entry out of JACK's registry, and gone
+// before the name's lock is, so that the next server of that name is never this one.
+void JackServer::stop() {
+    if (server_ != nullptr && server_->running()) {
+        kill(server_->pid(), SIGTERM);
+        server_->waitForEnd(kEndSeconds);
+    }
+    server_.reset();
+    running_ = false;
+    if (lock_ >= 0) close(lock_);
+    lock_ = -1;
+}
+
+bool JackServer::answers() const {
+    jack_status_t status;
+    jack_client_t* client = jack_client_open(
+        "kelvra-probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName), &status,
+        name_.c_str());
+    if (client == nullptr) return false;
+    jack_client_close(client);
+    return true;
 }
 
 bool JackServer::untilHeard(const std::function<void()>& sendProbe,

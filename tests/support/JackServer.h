@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -7,8 +8,8 @@
 class ChildProgram;
 
 // A JACK server of the test's own on the dummy backend (no sound card), under a name no
-// other running test holds, made this process's default server: MIDI and audio ports that are real
-// to RtMidi and libjack alike. Stopped when the object goes.
+// other running test holds (waiting for one to be free), made this process's default server: MIDI
+// and audio ports that are real to RtMidi and libjack alike. Stopped when the object goes.
 class JackServer {
 public:
     JackServer();
@@ -18,6 +19,8 @@ public:
 
     // Whether the server started and answers a client.
     bool isRunning() const { return running_; }
+    // Whether a server of this name answers a client now.
+    bool answers() const;
     const std::string& name() const { return name_; }
     // "JACK_DEFAULT_SERVER=name", for a child program that should use this server.
     std::string environmentEntry() const { return "JACK_DEFAULT_SERVER=" + name_; }
@@ -29,7 +32,11 @@ public:
                            const std::function<bool()>& heard);
 
 private:
+    void start(std::chrono::steady_clock::time_point deadline);
+    void stop();
+
     std::string name_;
+    int lock_ = -1;
     std::unique_ptr<ChildProgram> server_;
     bool running_ = false;
 };
