@@ -62,8 +62,7 @@ bool KelvraPassGraph::sameBuffers(const std::vector<KelvraPass>& passes) const {
         const KelvraPass& next = passes[i];
         if (next.name != now.name || next.internalFormat != now.internalFormat ||
             next.textureTarget != now.textureTarget || next.persistent != now.persistent ||
-            next.opaqueStart != now.opaqueStart || next.size || now.size ||
-            buffers_[i].lentPair != nullptr) {
+            next.opaqueStart != now.opaqueStart || next.size || now.size || buffers_[i].lent()) {
             return false;
         }
     }
@@ -72,14 +71,30 @@ bool KelvraPassGraph::sameBuffers(const std::vector<KelvraPass>& passes) const {
 
 void KelvraPassGraph::setLentPass(KelvraPass pass, ofxSwapBuffer& pair, const ofShader& program,
                                   KelvraPairStep step) {
-    pass.persistent = true;
-    passes_.assign(1, std::move(pass));
-    buffers_ = std::vector<Buffer>(1);
-    Buffer& buffer = buffers_.front();
-    buffer.persistent = true;
-    buffer.lentPair = &pair;
-    buffer.lentProgram = &program;
-    buffer.step = step;
+    KelvraLentPass lent;
+    lent.pass = std::move(pass);
+    lent.program = &program;
+    lent.pair = &pair;
+    lent.step = step;
+    std::vector<KelvraLentPass> passes;
+    passes.push_back(std::move(lent));
+    setLentPasses(std::move(passes));
+}
+
+void KelvraPassGraph::setLentPasses(std::vector<KelvraLentPass> passes) {
+    passes_.clear();
+    buffers_ = std::vector<Buffer>(passes.size());
+    for (size_t i = 0; i < passes.size(); ++i) {
+        KelvraLentPass& lent = passes[i];
+        Buffer& buffer = buffers_[i];
+        lent.pass.persistent = lent.pair != nullptr;
+        buffer.persistent = lent.pass.persistent;
+        buffer.lentPair = lent.pair;
+        buffer.lentTarget = lent.pair != nullptr ? nullptr : lent.target;
+        buffer.lentProgram = lent.program;
+        buffer.step = lent.step;
+        passes_.push_back(std::move(lent.pass));
+    }
     prepareInputs();
 }
 
@@ -112,6 +127,18 @@ void KelvraPassGraph::setRuns(int passIndex, int runs) {
     }
 }
 
+void KelvraPassGraph::setPicture(int n, const ofTexture* picture) {
+    if (n >= 0 && n < static_cast<int>(pictures_.size())) {
+        pictures_[static_cast<size_t>(n)] = picture;
+    }
+}
+
+void KelvraPassGraph::setOverwrites(int passIndex, bool overwrites) {
+    if (passIndex >= 0 && passIndex < static_cast<int>(passes_.size())) {
+        passes_[static_cast<size_t>(passIndex)].overwrites = overwrites;
+    }
+}
+
 int KelvraPassGraph::bufferIndex(const std::string& name) const {
     for (size_t i = 0; i < passes_.size(); ++i) {
         if (passes_[i].name == name) return static_cast<int>(i);
@@ -127,7 +154,7 @@ void KelvraPassGraph::allocate(int width, int height) {
         const std::pair<int, int> size =
             pass.size ? pass.size(width, height) : std::make_pair(width, height);
         const int w = std::max(1, size.first), h = std::max(1, size.second);
-        if (buffers_[i].lentPair != nullptr) continue;
+        if (buffers_[i].lent()) continue;
         if (buffers_[i].persistent) {
             buffers_[i].pair.allocate(w, h, pass.internalFormat, 1.0f, pass.textureTarget);
         } else {
@@ -139,7 +166,7 @@ void KelvraPassGraph::allocate(int width, int height) {
 
 void KelvraPassGraph::clear() {
     for (size_t i = 0; i < buffers_.size(); ++i) {
-        if (buffers_[i].lentPair == nullptr) blank(buffers_[i], passes_[i]);
+        if (!buffers_[i].lent()) blank(buffers_[i], passes_[i]);
     }
 }
 
@@ -169,7 +196,7 @@ void KelvraPassGraph::update() {
     if (buffers_.empty()) return;
     // Only a graph of lent passes runs without allocate: its owner sized them.
     const bool lentOnly = std::all_of(buffers_.begin(), buffers_.end(),
-                                      [](const Buffer& buffer) { return buffer.lentPair; });
+                                      [](const Buffer& buffer) { return buffer.lent(); });
     if (width_ == 0 && !lentOnly) return;
     for (Buffer& buffer : buffers_) buffer.ranThisFrame = false;
     if (style_ == KelvraPassStyle::application) {
@@ -195,22 +222,14 @@ void KelvraPassGraph::runPass(int index) {
     Buffer& buffer = buffers_[static_cast<size_t>(index)];
     const KelvraPass& pass = passes_[static_cast<size_t>(index)];
     ofxSwapBuffer& pair = buffer.runPair();
-    ofFbo& target = buffer.persistent ? *pair.destination : buffer.single;
-    const ofShader& program = buffer.runProgram();
+    ofFbo& target = buffer.persistent ? *pair.destination : buffer.runSingle();
+    // Under the graph's own style blending is off already.
+    const bool blendingOff = pass.overwrites && ofGetStyle().blendingMode != OF_BLENDMODE_DISABLED;
+    observe(index, false);
+    if (blendingOff) ofDisableAlphaBlending();
     target.begin();
-    ofClear(0, 0);
-    program.begin();
-    bindInputs(buffer, pass);
-    const float w = target.getWidth(), h = target.getHeight();
-    if (passUniforms_) passUniforms_(program, index, w, h);
-    parameters_.setUniforms(program);
-    if (passDraw_) {
-        passDraw_(index, w, h);
-    } else {
-        ofSetColor(255);
-        ofDrawTexturedQuad(0, 0, w, h, 0, 0, w, h);
-    }
-    program.end();
+    if (!pass.overwrites) ofClear(0, 0);
+    drawWithProgram(index, target.getWidth(), target.getHeight());
     target.end();
     for (size_t unit = 0; unit < pass.inputs.size(); ++unit) {
         ofSampler::unbind(static_cast<int>(unit) + 1);
@@ -224,6 +243,46 @@ void KelvraPassGraph::runPass(int index) {
         }
     }
     buffer.ranThisFrame = true;
+    if (blendingOff) ofEnableAlphaBlending();
+    observe(index, true);
+}
+
+void KelvraPassGraph::drawWithProgram(int index, float width, float height) {
+    const Buffer& buffer = buffers_[static_cast<size_t>(index)];
+    const ofShader& program = buffer.runProgram();
+    program.begin();
+    bindInputs(buffer, passes_[static_cast<size_t>(index)]);
+    if (passUniforms_) passUniforms_(program, index, width, height);
+    parameters_.setUniforms(program);
+    if (passDraw_) {
+        passDraw_(index, width, height);
+    } else {
+        ofSetColor(255);
+        ofDrawTexturedQuad(0, 0, width, height, 0, 0, width, height);
+    }
+    program.end();
+}
+
+void KelvraPassGraph::observe(int index, bool finished) const {
+    if (passObserver_) passObserver_(index, finished);
+}
+
+void KelvraPassGraph::drawPass(int passIndex, float x, float y) {
+    if (passIndex < 0 || passIndex >= static_cast<int>(buffers_.size())) return;
+    const Buffer& buffer = buffers_[static_cast<size_t>(passIndex)];
+    const ofFbo& written = buffer.persistent ? *buffer.runPair().destination : buffer.runSingle();
+    observe(passIndex, false);
+    ofPushStyle();
+    ofDisableAlphaBlending();
+    ofPushMatrix();
+    ofTranslate(x, y);
+    drawWithProgram(passIndex, written.getWidth(), written.getHeight());
+    ofPopMatrix();
+    ofPopStyle();
+    for (size_t unit = 0; unit < passes_[static_cast<size_t>(passIndex)].inputs.size(); ++unit) {
+        ofSampler::unbind(static_cast<int>(unit) + 1);
+    }
+    observe(passIndex, true);
 }
 
 const ofTexture& KelvraPassGraph::inputTexture(const Buffer& buffer, size_t input) const {
@@ -301,7 +360,7 @@ int KelvraPassGraph::missingFramebuffers() const {
         if (buffer.persistent) {
             for (const ofFbo& fbo : buffer.runPair().buffers) missing += !fbo.isAllocated();
         } else {
-            missing += !buffer.single.isAllocated();
+            missing += !buffer.runSingle().isAllocated();
         }
     }
     return missing;

@@ -62,6 +62,9 @@ struct KelvraPass {
     // Linked even when its fragment program did not compile, as KelvraObject builds a text
     // (the kit then also logs that nothing compiled).
     bool alwaysLinks = false;
+    // Every run writes every texel of its buffer with alpha exactly 1, so neither a clear
+    // before it nor blending would change a value: both are left out.
+    bool overwrites = false;
 };
 
 // How a pass's pair moves on after each run.
@@ -71,6 +74,18 @@ enum class KelvraPairStep {
     // The pair's own swap after each run and once more after the update's last run: the
     // role table of KelvraObject's generic update.
     counted,
+};
+
+// A pass on its owner's framebuffers and program rather than the graph's: the graph neither
+// builds, sizes nor blanks them, and runs the pass whether or not they were allocated. It
+// writes either a pair, which makes it persistent and moves on by `step`, or one framebuffer
+// of its owner's. Everything lent must outlive the graph's use of it.
+struct KelvraLentPass {
+    KelvraPass pass;
+    const ofShader* program = nullptr;
+    ofxSwapBuffer* pair = nullptr;
+    KelvraPairStep step = KelvraPairStep::exchange;
+    ofFbo* target = nullptr;
 };
 
 // What a graph does to the kit's style while it runs.
@@ -106,20 +121,35 @@ public:
     // Both must outlive the graph's use of them.
     void setLentPass(KelvraPass pass, ofxSwapBuffer& pair, const ofShader& program,
                      KelvraPairStep step);
+    // Passes all lent, in their order, in place of the graph's passes.
+    void setLentPasses(std::vector<KelvraLentPass> passes);
     // Sizes every buffer from the graph's size, blanked.
     void allocate(int width, int height);
     // The pictures Picture inputs read, by reference: they must outlive their use here.
     void setPictures(std::vector<const ofTexture*> pictures) { pictures_ = std::move(pictures); }
+    // Points picture n, one of those set, at another texture.
+    void setPicture(int n, const ofTexture* picture);
     void setPassUniforms(PassUniforms setter) { passUniforms_ = std::move(setter); }
     // Draws pass `passIndex`'s quad itself, in place of a white quad over its buffer.
     using PassDraw = std::function<void(int passIndex, float width, float height)>;
     void setPassDraw(PassDraw drawer) { passDraw_ = std::move(drawer); }
+    // Called right before (finished false) and right after (finished true) each run of a
+    // pass, so that a profiler can time the passes one by one.
+    using PassObserver = std::function<void(int passIndex, bool finished)>;
+    void setPassObserver(PassObserver observer) { passObserver_ = std::move(observer); }
     void setStyle(KelvraPassStyle style) { style_ = style; }
+    // Runs 0 leave the pass out of the updates until set again.
     void setRuns(int passIndex, int runs);
+    void setOverwrites(int passIndex, bool overwrites);
     // Given values reach every pass.
     KelvraParameters& parameters() { return parameters_; }
 
     void update();
+    // One run of pass `passIndex` into the target being drawn into rather than its buffer,
+    // unblended, with the buffer's texel (0, 0) at (x, y); the caller's style and matrices
+    // stay. For a last pass whose output only a window shows: drawn 1:1 this gives what
+    // drawing its buffer would, without writing and reading the buffer.
+    void drawPass(int passIndex, float x, float y);
     // Every buffer back to transparent black.
     void clear();
     // Runs `draw` inside the named buffer's newest output, what the next pass that reads it
@@ -162,17 +192,21 @@ private:
         std::vector<ofSampler> samplers;
         // Some pass reads this buffer's mipmap levels: they are built after it runs.
         bool buildsMipmaps = false;
-        // A lent pass's pair and program, its owner's.
+        // A lent pass's pair or framebuffer and its program, its owner's.
         ofxSwapBuffer* lentPair = nullptr;
+        ofFbo* lentTarget = nullptr;
         const ofShader* lentProgram = nullptr;
         KelvraPairStep step = KelvraPairStep::exchange;
+        bool lent() const { return lentPair != nullptr || lentTarget != nullptr; }
         ofxSwapBuffer& runPair() { return lentPair != nullptr ? *lentPair : pair; }
         const ofxSwapBuffer& runPair() const { return lentPair != nullptr ? *lentPair : pair; }
+        ofFbo& runSingle() { return lentTarget != nullptr ? *lentTarget : single; }
+        const ofFbo& runSingle() const { return lentTarget != nullptr ? *lentTarget : single; }
         const ofShader& runProgram() const {
             return lentProgram != nullptr ? *lentProgram : program;
         }
-        const ofFbo& newest() const { return persistent ? *runPair().source : single; }
-        const ofFbo& older() const { return persistent ? *runPair().destination : single; }
+        const ofFbo& newest() const { return persistent ? *runPair().source : runSingle(); }
+        const ofFbo& older() const { return persistent ? *runPair().destination : runSingle(); }
     };
 
     int bufferIndex(const std::string& name) const;
@@ -182,6 +216,9 @@ private:
     const ofTexture& inputTexture(const Buffer& buffer, size_t input) const;
     void bindInputs(const Buffer& buffer, const KelvraPass& pass) const;
     void runPass(int index);
+    // The pass's program over a quad of its buffer's size, in the target bound now.
+    void drawWithProgram(int index, float width, float height);
+    void observe(int index, bool finished) const;
     void runPasses();
     void blank(Buffer& buffer, const KelvraPass& pass);
 
@@ -190,6 +227,7 @@ private:
     std::vector<const ofTexture*> pictures_;
     PassUniforms passUniforms_;
     PassDraw passDraw_;
+    PassObserver passObserver_;
     KelvraPassStyle style_ = KelvraPassStyle::own;
     KelvraParameters parameters_;
     int width_ = 0, height_ = 0;

@@ -1,7 +1,6 @@
 #include "ofxWater.h"
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -16,6 +15,10 @@ constexpr int kRenderedInput = 2;
 constexpr int kInputsUsed = 3;
 // Where the field's roles can be: input 1, or one of the pair's framebuffers.
 constexpr int kBounceMapPlace = 0;
+// The graph's passes and the pictures they read.
+constexpr int kSimulationPass = 0;
+constexpr int kRenderPass = 1;
+enum FieldPicture { kPreviousPicture, kCurrentPicture, kPicturePicture, kBounceMapPicture };
 
 // Until a picture is loaded the effect has neither the pair's storage nor its inputs;
 // every operation that touches them waits for it.
@@ -23,8 +26,8 @@ bool hasFramebuffers(const ofxWater& water) {
     return water.inputCount >= kInputsUsed && water.bufferPair.source != nullptr;
 }
 
-// The simulation and copy passes write alpha exactly 1 over finite values, so blending
-// them gives the source unchanged: it is off for them, and back as it was afterwards.
+// Copies of the picture and of a field write alpha exactly 1 over finite values, so
+// blending them gives the source unchanged: it is off for them, and back as it was afterwards.
 class BlendingOff {
 public:
     BlendingOff() : wasOn_(ofGetStyle().blendingMode == OF_BLENDMODE_ALPHA) {
@@ -44,104 +47,6 @@ void build(ofShader& shader, const std::string& text) {
     shader.unload();
     shader.setupShaderFromSource(GL_FRAGMENT_SHADER, text);
     shader.linkProgram();
-}
-
-// The new height field from the current and the previous one, both read at texel centres
-// only, into input 1 (the bounce map).
-void simulate(ofxWater& water) {
-    const BlendingOff blendingOff;
-    ofFbo& bounceMap = water.inputBuffers[kBounceMapInput];
-    bounceMap.begin();
-    water.program.begin();
-    water.program.setUniformTexture("backbuffer", water.getPreviousField().getTextureReference(),
-                                    0);
-    water.program.setUniformTexture("tex0", water.getCurrentField().getTextureReference(), 1);
-    water.program.setUniform1f("damping", water.damping);
-    water.texelCentreReads.bind(0);
-    water.texelCentreReads.bind(1);
-    water.renderFrame(static_cast<float>(water.getFieldWidth()),
-                      static_cast<float>(water.getFieldHeight()));
-    ofSampler::unbind(1);
-    ofSampler::unbind(0);
-    water.program.end();
-    bounceMap.end();
-}
-
-// Over an opaque picture every rendered alpha is exactly 1, so blending onto the cleared
-// framebuffer gives the source unchanged; when the quad also covers every texel, the clear
-// and the blending change no value and are left out.
-class RenderTarget {
-public:
-    RenderTarget(ofxWater& water, ofFbo& target)
-        : target_(target), unchanged_(water.isPictureOpaque() && covers(water, target)) {
-        if (unchanged_) blendingOff_.emplace();
-        target_.begin();
-        if (!unchanged_) ofClear(0, 0);
-    }
-    ~RenderTarget() { target_.end(); }
-    RenderTarget(const RenderTarget&) = delete;
-    RenderTarget& operator=(const RenderTarget&) = delete;
-
-private:
-    static bool covers(const ofxWater& water, const ofFbo& target) {
-        return target.getWidth() == water.width && target.getHeight() == water.height;
-    }
-
-    ofFbo& target_;
-    const bool unchanged_;
-    std::optional<BlendingOff> blendingOff_;
-};
-
-// The picture (unit 0) is read between texels, displaced by the slopes, and keeps its
-// linear filtering; the heights (unit 1) are read at texel centres.
-void renderFullField(ofxWater& water) {
-    water.renderProgram.begin();
-    water.renderProgram.setUniformTexture(
-        "tex0", water.inputBuffers[kPictureInput].getTextureReference(), 0);
-    water.renderProgram.setUniformTexture(
-        "tex1", water.inputBuffers[kBounceMapInput].getTextureReference(), 1);
-    water.texelCentreReads.bind(1);
-    water.renderFrame(-1, -1);
-    ofSampler::unbind(1);
-    water.renderProgram.end();
-}
-
-// A smaller field is read between its texels, at each picture texel's place scaled to the
-// field, through the framebuffer's own linear filtering.
-void renderReducedField(ofxWater& water) {
-    ofShader& program = water.scaledRenderProgram;
-    program.begin();
-    program.setUniformTexture("tex0", water.inputBuffers[kPictureInput].getTextureReference(), 0);
-    program.setUniformTexture("tex1", water.inputBuffers[kBounceMapInput].getTextureReference(), 1);
-    program.setUniform2f("fieldScale", water.getFieldWidth() / water.width,
-                         water.getFieldHeight() / water.height);
-    water.renderFrame(-1, -1);
-    program.end();
-}
-
-// The picture under the current field, texel (0, 0) at the origin of the target drawn into.
-void renderQuad(ofxWater& water) {
-    if (water.isFieldReduced()) {
-        renderReducedField(water);
-    } else {
-        renderFullField(water);
-    }
-}
-
-void render(ofxWater& water) {
-    const RenderTarget into(water, water.inputBuffers[kRenderedInput]);
-    renderQuad(water);
-}
-
-// Straight into the target being drawn, at (x, y), leaving the caller's style and matrix.
-void renderStraight(ofxWater& water, int x, int y) {
-    const BlendingOff blendingOff;
-    ofPushStyle();
-    ofPushMatrix();
-    ofTranslate(static_cast<float>(x), static_cast<float>(y));
-    renderQuad(water);
-    ofPopMatrix();
-    ofPopStyle();
 }
 
 // Whether the picture drawn into input 0 leaves every alpha there exactly 1: it is drawn
@@ -245,10 +150,40 @@ void paintDisc(ofxWater& water, float x, float y, float radius, int grey) {
     water.end();
 }
 
-void observed(ofxWater& water, ofxWater::Pass pass, void (*step)(ofxWater&)) {
-    if (water.passObserver) water.passObserver(pass, false);
-    step(water);
-    if (water.passObserver) water.passObserver(pass, true);
+// A height read, always at a texel centre, where nearest filtering gives what linear
+// filtering gives, only sooner; the framebuffers keep linear filtering for every other reader.
+KelvraPassInput heightRead(const char* uniform, int picture) {
+    KelvraPassInput input;
+    input.uniform = uniform;
+    input.picture = picture;
+    input.sampling.minifying = input.sampling.magnifying = GL_NEAREST;
+    return input;
+}
+
+// The new height field from the current and the previous one into input 1 (the bounce
+// map): every texel, alpha exactly 1.
+KelvraPass simulationPass() {
+    KelvraPass pass;
+    pass.name = "simulation";
+    pass.overwrites = true;
+    pass.inputs = {heightRead("backbuffer", kPreviousPicture), heightRead("tex0", kCurrentPicture)};
+    return pass;
+}
+
+// The picture, read between texels, displaced by the slopes, keeps its linear filtering.
+// A field of the picture's size is read at texel centres; a smaller one between its texels,
+// at each picture texel's place scaled to the field, through the framebuffer's own linear
+// filtering.
+KelvraPass renderPass(bool fieldReduced) {
+    KelvraPass pass;
+    pass.name = "render";
+    KelvraPassInput picture;
+    picture.uniform = "tex0";
+    picture.picture = kPicturePicture;
+    KelvraPassInput heights = heightRead("tex1", kBounceMapPicture);
+    if (fieldReduced) heights.sampling = ofSamplerSettings();
+    pass.inputs = {picture, heights};
+    return pass;
 }
 
 }  // namespace
@@ -261,9 +196,64 @@ ofxWater::ofxWater() {
     fragmentCode = ofxWaterSimulationText;
     build(program, fragmentCode);
     build(renderProgram, ofxWaterRenderText);
-    texelCentreReads.allocate(GL_NEAREST);
     addKnobs(parameters_, damping);
     appliedChanges_ = parameters_.changeCount();
+    setUpPasses();
+}
+
+// Blending and colour as the application has them, except where a pass overwrites.
+void ofxWater::setUpPasses() {
+    graph_.setStyle(KelvraPassStyle::application);
+    graph_.setPassUniforms([this](const ofShader& shader, int pass, float, float) {
+        if (pass == kSimulationPass) {
+            shader.setUniform1f("damping", damping);
+        } else if (isFieldReduced()) {
+            shader.setUniform2f("fieldScale", getFieldWidth() / width, getFieldHeight() / height);
+        }
+    });
+    // Through the effect's quad, the picture's texel (0, 0) at the origin of the target.
+    graph_.setPassDraw([this](int pass, float, float) {
+        if (pass == kSimulationPass) {
+            renderFrame(static_cast<float>(getFieldWidth()), static_cast<float>(getFieldHeight()));
+        } else {
+            renderFrame(-1, -1);
+        }
+    });
+    graph_.setPassObserver([this](int pass, bool finished) {
+        if (passObserver) {
+            passObserver(pass == kSimulationPass ? Pass::simulation : Pass::render, finished);
+        }
+    });
+}
+
+// On the effect's own framebuffers and programs, once they are sized: the simulation writes
+// input 1, the render input 2.
+void ofxWater::lendPasses() {
+    const bool reduced = isFieldReduced();
+    std::vector<KelvraLentPass> lent(2);
+    lent[kSimulationPass].pass = simulationPass();
+    lent[kSimulationPass].program = &program;
+    lent[kSimulationPass].target = &inputBuffers[kBounceMapInput];
+    lent[kRenderPass].pass = renderPass(reduced);
+    lent[kRenderPass].program = reduced ? &scaledRenderProgram : &renderProgram;
+    lent[kRenderPass].target = &inputBuffers[kRenderedInput];
+    graph_.setLentPasses(std::move(lent));
+    // The fields the simulation reads are pointed at before each step.
+    graph_.setPictures({nullptr, nullptr, &inputBuffers[kPictureInput].getTextureReference(),
+                        &inputBuffers[kBounceMapInput].getTextureReference()});
+}
+
+// One pass of the graph alone. Over an opaque picture every rendered alpha is exactly 1,
+// so where the render covers its framebuffer the clear and the blending change no value.
+void ofxWater::runPass(int pass) {
+    if (pass == kRenderPass) {
+        const ofFbo& rendered = inputBuffers[kRenderedInput];
+        graph_.setOverwrites(kRenderPass, pictureOpaque_ && rendered.getWidth() == width &&
+                                              rendered.getHeight() == height);
+    }
+    graph_.setRuns(kSimulationPass, pass == kSimulationPass ? 1 : 0);
+    graph_.setRuns(kRenderPass, pass == kRenderPass ? 1 : 0);
+    graph_.update();
 }
 
 // renderProgram goes first, then the effect object with its framebuffers and program.
@@ -345,7 +335,7 @@ void ofxWater::update() {
         step();
     }
     if (rendersOnDraw_) return;
-    observed(*this, Pass::render, render);
+    runPass(kRenderPass);
     setOutput(inputBuffers[kRenderedInput]);
 }
 
@@ -474,6 +464,7 @@ void ofxWater::sizeField() {
     bufferPair.allocate(fieldWidth, fieldHeight, internalFormat, 1.0f);
     initFbo(inputBuffers[kBounceMapInput], fieldWidth, fieldHeight, internalFormat);
     if (!scaledRenderProgram.isLoaded()) build(scaledRenderProgram, ofxWaterScaledRenderText);
+    lendPasses();
 }
 
 void ofxWater::begin(int n) {
@@ -498,14 +489,12 @@ void ofxWater::draw(int x, int y, float w, float h) {
     const float drawnHeight = h == -1 ? height : h;
     if (rendersOnDraw_) {
         if (drawsRenderUnchanged(drawnWidth, drawnHeight)) {
-            if (passObserver) passObserver(Pass::render, false);
-            renderStraight(*this, x, y);
-            if (passObserver) passObserver(Pass::render, true);
+            graph_.drawPass(kRenderPass, static_cast<float>(x), static_cast<float>(y));
             return;
         }
         // The render sets its own colour; the draw takes the caller's.
         ofPushStyle();
-        observed(*this, Pass::render, render);
+        runPass(kRenderPass);
         ofPopStyle();
         setOutput(inputBuffers[kRenderedInput]);
     }
@@ -538,6 +527,7 @@ bool ofxWater::rendersOnDraw() const {
 void ofxWater::allocate(int newWidth, int newHeight) {
     KelvraObject::allocate(newWidth, newHeight);
     startRoles();
+    if (hasFramebuffers(*this)) lendPasses();
 }
 
 // Place 0 is input 1, places 1 and 2 are the pair's framebuffers.
@@ -576,7 +566,9 @@ void ofxWater::step() {
         std::swap(fieldFramebuffer(kBounceMapPlace), fieldFramebuffer(spare));
         (currentPlace_ == kBounceMapPlace ? currentPlace_ : previousPlace_) = spare;
     }
-    observed(*this, Pass::simulation, simulate);
+    graph_.setPicture(kPreviousPicture, &getPreviousField().getTextureReference());
+    graph_.setPicture(kCurrentPicture, &getCurrentField().getTextureReference());
+    runPass(kSimulationPass);
     if (!stepped_) {
         previousPlace_ = kBounceMapPlace;
         stepped_ = true;

@@ -130,11 +130,6 @@ public:
     int getFieldHeight() const;
     // Whether the field is smaller than the picture.
     bool isFieldReduced() const;
-    // Every height read of the passes is at a texel centre, where nearest filtering gives
-    // what linear filtering gives, only sooner; the framebuffers keep linear filtering for
-    // every other reader.
-    ofSampler texelCentreReads;
-
     // The passes of update(), in the order it runs them.
     enum class Pass { simulation, render };
     // Unset by default. When set, update() calls it right before (finished false) and right
@@ -146,6 +141,9 @@ public:
     ofShader scaledRenderProgram;
 
 private:
+    void setUpPasses();
+    void lendPasses();
+    void runPass(int pass);
     void rain();
     void sizeField();
     bool drawsRenderUnchanged(float drawnWidth, float drawnHeight) const;
@@ -158,6 +156,8 @@ private:
     void setKnob(const char* name, float value);
 
     KelvraParameters parameters_;
+    // The simulation and the render, each lent its framebuffer and program.
+    KelvraPassGraph graph_;
     // The table's change count that damping was last taken at.
     uint64_t appliedChanges_ = 0;
     uint32_t rainSeed_ = 0;
