@@ -2,10 +2,12 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "HeadlessGL.h"
 #include "KelvraPassGraph.h"
+#include "ofQuad.h"
 
 namespace {
 
@@ -158,6 +160,127 @@ TEST_F(KelvraPassGraphTest, APassThatDoesNotBuildKeepsTheGraphAsItWasAndIsNamed)
     EXPECT_EQ(graph.getPasses()[1].name, "report");
     EXPECT_NE(graph.getPasses()[1].text, broken[1].text);
 }
+
+ofShader builtProgram(const std::string& text) {
+    ofShader program;
+    program.setupShaderFromSource(GL_FRAGMENT_SHADER, text);
+    program.linkProgram();
+    return program;
+}
+
+ofFbo filledFramebuffer(float value) {
+    ofFbo fbo;
+    fbo.allocate(kWidth, kHeight, GL_RGBA32F);
+    writeTexels(fbo, std::vector<float>(kWidth * kHeight * 4, value));
+    return fbo;
+}
+
+KelvraPassInput pictureInput(const std::string& uniform, int picture) {
+    KelvraPassInput input;
+    input.uniform = uniform;
+    input.picture = picture;
+    return input;
+}
+
+// Lent passes write their owners' framebuffers, in order, each read as a picture the owner
+// points where it likes; the observer sees each run begin and end. Values are small whole
+// numbers in float framebuffers: exact.
+TEST_F(KelvraPassGraphTest, LentPassesWriteTheirOwnersFramebuffersInOrder) {
+    ofFbo picture = filledFramebuffer(3.f), other = filledFramebuffer(5.f);
+    ofFbo first = filledFramebuffer(0.f), second = filledFramebuffer(0.f);
+    const ofShader plusOne = builtProgram(
+        "uniform sampler2DRect in0;\n"
+        "void main() { gl_FragColor = texture2DRect(in0, gl_TexCoord[0].st) + 1.0; }\n");
+    const ofShader doubled = builtProgram(
+        "uniform sampler2DRect in0;\n"
+        "void main() { gl_FragColor = 2.0 * texture2DRect(in0, gl_TexCoord[0].st); }\n");
+    std::vector<KelvraLentPass> lent(2);
+    lent[0].pass.name = "plusOne";
+    lent[0].pass.inputs = {pictureInput("in0", 0)};
+    lent[0].program = &plusOne;
+    lent[0].target = &first;
+    lent[1].pass.name = "doubled";
+    lent[1].pass.inputs = {pictureInput("in0", 1)};
+    lent[1].program = &doubled;
+    lent[1].target = &second;
+    KelvraPassGraph graph;
+    graph.setLentPasses(std::move(lent));
+    graph.setPictures({&picture.getTextureReference(), &first.getTextureReference()});
+    std::vector<std::pair<int, bool>> observed;
+    graph.setPassObserver([&](int pass, bool finished) { observed.emplace_back(pass, finished); });
+    EXPECT_TRUE(graph.isReady());
+    graph.update();
+    EXPECT_EQ(texelAt(readTexels(first), kWidth, 2, 1).r, 4.f);
+    EXPECT_EQ(texelAt(readTexels(second), kWidth, 2, 1).r, 8.f);
+    const std::vector<std::pair<int, bool>> order = {{0, false}, {0, true}, {1, false}, {1, true}};
+    EXPECT_EQ(observed, order);
+    // Re-pointed in place, the second pass reads another framebuffer; the first is left out.
+    graph.setPicture(1, &other.getTextureReference());
+    graph.setRuns(0, 0);
+    graph.update();
+    EXPECT_EQ(texelAt(readTexels(first), kWidth, 0, 0).r, 4.f);
+    EXPECT_EQ(texelAt(readTexels(second), kWidth, 0, 0).r, 10.f);
+}
+
+struct OverwriteCase {
+    const char* label;
+    bool overwrites;
+    // Red of the drawn column 0 (4 at alpha 0.5) and of the undrawn column 1, over a
+    // framebuffer that held 7 everywhere, under alpha blending.
+    float drawnRed;
+    float undrawnRed;
+};
+
+void PrintTo(const OverwriteCase& overwriteCase, std::ostream* out) {
+    *out << overwriteCase.label;
+}
+
+class KelvraPassGraphOverwriteTest : public KelvraPassGraphTest,
+                                     public testing::WithParamInterface<OverwriteCase> {};
+
+// A pass that overwrites is neither cleared nor blended: what it does not draw stays, what
+// it draws is its value as it is. Otherwise the buffer is cleared and the application's
+// blending mixes the value with the clear's black. drawPass puts the same values into the
+// target being drawn into, unblended, at the place given.
+TEST_P(KelvraPassGraphOverwriteTest, AnOverwritingPassIsNeitherClearedNorBlended) {
+    ofFbo target = filledFramebuffer(7.f), window = filledFramebuffer(7.f);
+    const ofShader half =
+        builtProgram("void main() { gl_FragColor = vec4(4.0, 0.0, 0.0, 0.5); }\n");
+    std::vector<KelvraLentPass> lent(1);
+    lent[0].pass.name = "column";
+    lent[0].pass.overwrites = GetParam().overwrites;
+    lent[0].program = &half;
+    lent[0].target = &target;
+    KelvraPassGraph graph;
+    graph.setLentPasses(std::move(lent));
+    graph.setStyle(KelvraPassStyle::application);
+    graph.setPassDraw([](int, float, float h) { ofDrawTexturedQuad(0, 0, 1, h, 0, 0, 1, h); });
+    int observed = 0;
+    graph.setPassObserver([&](int, bool) { ++observed; });
+    ofEnableAlphaBlending();
+    graph.update();
+    EXPECT_EQ(ofGetStyle().blendingMode, OF_BLENDMODE_ALPHA) << "the application's blending";
+    const std::vector<float> written = readTexels(target);
+    EXPECT_EQ(texelAt(written, kWidth, 0, 1).r, GetParam().drawnRed);
+    EXPECT_EQ(texelAt(written, kWidth, 1, 1).r, GetParam().undrawnRed);
+    window.begin();
+    graph.drawPass(0, 1, 0);
+    window.end();
+    const std::vector<float> drawn = readTexels(window);
+    EXPECT_EQ(texelAt(drawn, kWidth, 0, 0).r, 7.f);
+    EXPECT_EQ(texelAt(drawn, kWidth, 1, 0).r, 4.f);
+    EXPECT_EQ(texelAt(drawn, kWidth, 1, 0).a, 0.5f);
+    EXPECT_EQ(texelAt(drawn, kWidth, 2, 0).r, 7.f);
+    EXPECT_EQ(ofGetStyle().blendingMode, OF_BLENDMODE_ALPHA);
+    EXPECT_EQ(observed, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, KelvraPassGraphOverwriteTest,
+                         testing::Values(OverwriteCase{"Overwrites", true, 4.f, 7.f},
+                                         OverwriteCase{"ClearedAndBlended", false, 2.f, 0.f}),
+                         [](const testing::TestParamInfo<OverwriteCase>& info) {
+                             return std::string(info.param.label);
+                         });
 
 }  // namespace
 
