@@ -16,7 +16,8 @@
 // into input 2, which draw() shows. Input 0 holds the picture. No step copies a field:
 // the current, the previous and the new one rotate over input 1 and the pair's two
 // framebuffers, so that from the second step on the current field is input 1 itself,
-// and painting after a step shows in the bounce map until the next one.
+// and painting after a step shows in the bounce map until the next one. The simulation and
+// the render are two passes of a pass graph, lent these framebuffers and the programs.
 class ofxWater : public KelvraObject {
 public:
     ofxWater();
