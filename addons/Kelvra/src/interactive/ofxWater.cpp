@@ -18,7 +18,7 @@ constexpr int kBounceMapPlace = 0;
 // The graph's passes and the pictures they read.
 constexpr int kSimulationPass = 0;
 constexpr int kRenderPass = 1;
-enum FieldPicture { kPreviousPicture, kCurrentPicture, kPicturePicture, kBounceMapPicture };
+enum PictureRead { kPreviousFieldRead, kCurrentFieldRead, kPictureRead, kBounceMapRead };
 
 // Until a picture is loaded the effect has neither the pair's storage nor its inputs;
 // every operation that touches them waits for it.
@@ -166,7 +166,8 @@ KelvraPass simulationPass() {
     KelvraPass pass;
     pass.name = "simulation";
     pass.overwrites = true;
-    pass.inputs = {heightRead("backbuffer", kPreviousPicture), heightRead("tex0", kCurrentPicture)};
+    pass.inputs = {heightRead("backbuffer", kPreviousFieldRead),
+                   heightRead("tex0", kCurrentFieldRead)};
     return pass;
 }
 
@@ -179,8 +180,8 @@ KelvraPass renderPass(bool fieldReduced) {
     pass.name = "render";
     KelvraPassInput picture;
     picture.uniform = "tex0";
-    picture.picture = kPicturePicture;
-    KelvraPassInput heights = heightRead("tex1", kBounceMapPicture);
+    picture.picture = kPictureRead;
+    KelvraPassInput heights = heightRead("tex1", kBounceMapRead);
     if (fieldReduced) heights.sampling = ofSamplerSettings();
     pass.inputs = {picture, heights};
     return pass;
@@ -566,8 +567,8 @@ void ofxWater::step() {
         std::swap(fieldFramebuffer(kBounceMapPlace), fieldFramebuffer(spare));
         (currentPlace_ == kBounceMapPlace ? currentPlace_ : previousPlace_) = spare;
     }
-    graph_.setPicture(kPreviousPicture, &getPreviousField().getTextureReference());
-    graph_.setPicture(kCurrentPicture, &getCurrentField().getTextureReference());
+    graph_.setPicture(kPreviousFieldRead, &getPreviousField().getTextureReference());
+    graph_.setPicture(kCurrentFieldRead, &getCurrentField().getTextureReference());
     runPass(kSimulationPass);
     if (!stepped_) {
         previousPlace_ = kBounceMapPlace;
