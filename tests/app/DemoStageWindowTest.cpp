@@ -58,12 +58,13 @@ protected:
     bool waitUntil(const std::function<bool(const Screenshot&)>& check) const {
         return server->waitForScreenshot(window, check, kReachSeconds);
     }
-    // What the window shows while the key is held down.
+    // What the window shows while the key is held down (sent to the window itself, so it
+    // never depends on the focus).
     Screenshot whileHeld(const std::string& key) {
-        xdotool("keydown " + key);
+        xdotool("keydown --window " + windowId() + " " + key);
         pause(0.4);
         const Screenshot held = screenshot();
-        xdotool("keyup " + key);
+        xdotool("keyup --window " + windowId() + " " + key);
         return held;
     }
 };
@@ -78,7 +79,6 @@ TEST_F(DemoCleanWindowTest, StartsWithoutTheTextAndTabShowsAndHidesItWithoutTheB
     EXPECT_TRUE(showsNoText(clean));
     EXPECT_FALSE(looksLikeTheBounceMap(clean));
 
-    xdotool("windowfocus --sync " + windowId());
     const Screenshot held = whileHeld("Tab");
     EXPECT_FALSE(looksLikeTheBounceMap(held)) << "Tab is the view's key with --clean";
     EXPECT_TRUE(waitUntil(showsTheText)) << "Tab did not show the text";

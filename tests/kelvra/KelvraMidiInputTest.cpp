@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ChildProgram.h"
@@ -96,17 +97,20 @@ TEST_F(MidiInputTest, PortsAreListedAndAMissingOneIsRefusedWithAReason) {
     EXPECT_FALSE(input.isOpen());
 }
 
-// Tests that run side by side each have a server of their own: one ending its server never
-// takes another's away (its clients' ports went with it, and libjack crashed in the next
-// call a client made).
-TEST(MidiTestServers, TwoAtOnceAreEachTheirOwn) {
+// A test's server is its own until it ends it: another test wanting one waits, where it
+// took the running one and lost it, with its ports, when the first test ended it (libjack
+// then crashed in the next call a client made).
+TEST(MidiTestServers, ATestsServerIsItsOwnUntilItEndsIt) {
     auto first = std::make_unique<JackServer>();
-    JackServer second;
     ASSERT_TRUE(first->isRunning());
-    ASSERT_TRUE(second.isRunning());
-    EXPECT_NE(first->name(), second.name());
+    std::unique_ptr<JackServer> second;
+    std::thread other([&] { second = std::make_unique<JackServer>(); });
+    // Time for the second to find the first running, as a test beside it does.
+    pause(0.5);
     first.reset();
-    EXPECT_TRUE(second.answers()) << "ending the first server ended the second's";
+    other.join();
+    ASSERT_TRUE(second->isRunning());
+    EXPECT_TRUE(second->answers()) << "the second test's server went with the first's";
 }
 
 // Listing and opening ask JACK too, which, without a server, is one answer among others:

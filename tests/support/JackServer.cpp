@@ -12,52 +12,57 @@
 
 namespace {
 
-// How long a test waits for a server of its own: jackd's start on a loaded machine, and
-// the time the tests beside it keep every name.
-constexpr double kStartSeconds = 60;
+// How long a test waits for the server: jackd's start on a loaded machine, and the time
+// the JACK tests beside it keep theirs.
+constexpr double kStartSeconds = 120;
 // How long jackd may take to end on a loaded machine before it is killed.
 constexpr double kEndSeconds = 10;
-// JACK keeps at most eight servers in its registry, and a server that was killed keeps its
-// entry until a server of the same name starts: a few names reused, rather than one per
-// test process, never fill it.
-constexpr int kServerNames = 6;
+// Test builds from before the lock took kelvra-test-N without asking; this name is never
+// theirs.
+const char* const kServerName = "kelvra-jack-test";
 // Long enough for a loaded machine to connect two ports, short enough to fail a test.
 constexpr double kConnectSeconds = 10;
 
 void quiet(const char*) {}
 
-// The name's lock, held for as long as a server of that name is this object's: test
-// processes side by side never take one name together (jackd would end at once for the
-// second, which would then use the first's server and lose it, with every port, when the
-// first test ends it). The system releases the lock of a process that dies.
-int lockName(const std::string& name) {
-    const std::string path = "/tmp/" + name + "-" + std::to_string(getuid()) + ".lock";
+// One server at a time for all test processes of this user, under one lock held for as long
+// as the server runs. JACK servers side by side are not independent: every server of a user
+// shares one metadata database, which the first to end removes under the others' clients;
+// and two test processes starting servers of one name gave the second the first's server,
+// which it lost, with its ports, when the first test ended it (libjack then crashed in the
+// next call a client made). The system releases the lock of a process that dies.
+int takeLock(std::chrono::steady_clock::time_point deadline) {
+    const std::string path =
+        std::string("/tmp/") + kServerName + "-" + std::to_string(getuid()) + ".lock";
     const int lock = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lock < 0) return -1;
-    if (flock(lock, LOCK_EX | LOCK_NB) == 0) return lock;
-    close(lock);
-    return -1;
+    while (flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            close(lock);
+            return -1;
+        }
+        pause(0.05);
+    }
+    return lock;
 }
 
 }  // namespace
 
-JackServer::JackServer() {
+JackServer::JackServer() : name_(kServerName) {
     jack_set_error_function(quiet);
     jack_set_info_function(quiet);
     const auto deadline = deadlineIn(kStartSeconds);
-    while (!running_ && std::chrono::steady_clock::now() < deadline) {
-        for (int k = 0; k < kServerNames && !running_; ++k) {
-            name_ = "kelvra-test-" + std::to_string(k);
-            lock_ = lockName(name_);
-            if (lock_ < 0) continue;
-            // One that answers before ours starts was left by a test process that died.
-            if (!answers()) start(deadline);
-            if (running_) break;
-            stop();
-        }
-        if (!running_) pause(0.2);
+    lock_ = takeLock(deadline);
+    if (lock_ < 0) return;
+    // A server that answers before ours starts was left by a test process that died; under
+    // the lock it is this test's alone.
+    running_ = answers();
+    if (!running_) start(deadline);
+    if (running_) {
+        setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
+    } else {
+        stop();
     }
-    if (running_) setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
 }
 
 JackServer::~JackServer() {
@@ -76,7 +81,7 @@ void JackServer::start(std::chrono::steady_clock::time_point deadline) {
 }
 
 // Ended by SIGTERM, so that the server takes its entry out of JACK's registry, and gone
-// before the name's lock is, so that the next server of that name is never this one.
+// before the lock is, so that the next test's server is never this one.
 void JackServer::stop() {
     if (server_ != nullptr && server_->running()) {
         kill(server_->pid(), SIGTERM);

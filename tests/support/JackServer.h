@@ -7,9 +7,10 @@
 
 class ChildProgram;
 
-// A JACK server of the test's own on the dummy backend (no sound card), under a name no
-// other running test holds (waiting for one to be free), made this process's default server: MIDI
-// and audio ports that are real to RtMidi and libjack alike. Stopped when the object goes.
+// A JACK server of the test's own on the dummy backend (no sound card), the only one the
+// tests run at a time (a test waits for the one before to end), made this process's default
+// server: MIDI and audio ports that are real to RtMidi and libjack alike. Stopped when the
+// object goes.
 class JackServer {
 public:
     JackServer();
