@@ -19,7 +19,7 @@ public:
     HelpText& line(const std::string& text);
     HelpText& text(const std::string& lines);
 
-    const std::string& str() const { return text_; }
+    const std::string& usage() const { return text_; }
 
 private:
     HelpText& lines(const std::string& start, size_t longGap,

@@ -137,15 +137,16 @@ const char* demoUsage() {
             .option("--fps N", {"at most N frames a second (default: as fast as it runs)"})
             .option("--osc PORT", {"take OSC messages on this UDP port: /param/NAME v...,",
                                    "/water/drop x y radius strength, /water/damping v,",
-                                   "/water/rain rate, /pause, /restart, /preset N"})
-            .option("--osc-host HOST",
-                    {"the address --osc and --osc-query listen on", "(default 127.0.0.1)"})
+                                   "/water/rain rate, /pause, /restart"})
+            .option("--osc-host HOST", {"the address --osc listens on (default 127.0.0.1)"})
             .option("--osc-query PORT", {"serve the parameters and addresses as OSCQuery",
-                                         "(HTTP JSON) on this TCP port; needs --osc"})
+                                         "(HTTP JSON) on this TCP port, on --osc-host;",
+                                         "needs --osc"})
             .option("--panel", {"a panel over the water: brush radius and grey, damping,",
-                                "rain (drops per update), pause, restart; Tab hides",
-                                "it and the text over the picture, and shows them"})
-            .option("--clean", {"start without the text (and panel); Tab shows them"})
+                                "rain (drops per update), pause, restart"})
+            .option("--clean", {"start without the text (and panel). With --panel or",
+                                "--clean, Tab hides and shows the panel and the text",
+                                "over the picture"})
             .option("--midi [PORT]", {"take MIDI from the first input port, or the first",
                                       "whose name holds PORT (or its number): control",
                                       "changes move what --map says; a note nothing maps",
@@ -156,7 +157,7 @@ const char* demoUsage() {
             .option("--map FILE", {"the control map (JSON): which control change, note or",
                                    "sound measure moves which parameter (docs/sessions.md)"})
             .option("--presets FILE", {"nine presets in this JSON file: keys 1 to 9 recall,",
-                                       "Shift+1 to 9 save, also /preset N over OSC"})
+                                       "Shift+1 to 9 save; also /preset N over OSC"})
             .option("--rain-seed N", {"where the rain's random places start (default 0);",
                                       "a recorded session keeps it for the replay"})
             .option("--audio FILE|DEVICE",
@@ -166,6 +167,6 @@ const char* demoUsage() {
                      "its bass widens the drops (radius 5 to 20) and its",
                      "treble makes them stronger (grey 125 to 255)"})
             .option("--help", {"this text"})
-            .str();
+            .usage();
     return usage.c_str();
 }

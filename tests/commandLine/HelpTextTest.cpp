@@ -13,7 +13,7 @@ TEST(HelpText, DescriptionsStartAtTheColumnAndContinueThere) {
                                  .column(8)
                                  .option("--a", {"narrower"})
                                  .text("after\n")
-                                 .str();
+                                 .usage();
     EXPECT_EQ(text,
               "usage: tool [options]\n"
               "  --size    the size\n"
@@ -25,8 +25,8 @@ TEST(HelpText, DescriptionsStartAtTheColumnAndContinueThere) {
 }
 
 TEST(HelpText, ANameThatFillsTheColumnStillStandsApart) {
-    EXPECT_EQ(HelpText(8).option("--abcd", {"x"}).str(), "  --abcd  x\n");
-    EXPECT_EQ(HelpText(8).option("--abc", {"x"}).str(), "  --abc x\n");
+    EXPECT_EQ(HelpText(8).option("--abcd", {"x"}).usage(), "  --abcd  x\n");
+    EXPECT_EQ(HelpText(8).option("--abc", {"x"}).usage(), "  --abc x\n");
 }
 
 }  // namespace

@@ -273,10 +273,10 @@ std::string playerUsage() {
                             "messages; Tab shows and hides it"})
         .option("--osc PORT",
                 {"take OSC messages on this UDP port: /param/NAME v...,", "/pause [0|1], /restart"})
-        .option("--osc-host HOST",
-                {"the address --osc and --osc-query listen on", "(default 127.0.0.1)"})
+        .option("--osc-host HOST", {"the address --osc listens on (default 127.0.0.1)"})
         .option("--osc-query PORT", {"serve the parameters and addresses as OSCQuery",
-                                     "(HTTP JSON) on this TCP port; needs --osc"})
+                                     "(HTTP JSON) on this TCP port, on --osc-host;",
+                                     "needs --osc"})
         .option("--midi [PORT]", {"take MIDI from the first input port, or the first whose",
                                   "name holds PORT: control changes and notes move what",
                                   "--map says, a program change recalls a preset;",
@@ -294,5 +294,5 @@ std::string playerUsage() {
         .option("--audio-out FILE.wav",
                 {"the program's sound pass (Shadertoy's mainSound) for", "the recording's length"})
         .option("--help", {"this text"})
-        .str();
+        .usage();
 }

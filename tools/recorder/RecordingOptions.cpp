@@ -90,7 +90,7 @@ std::string recordingOptionsUsage(const std::string& afterFrames, const std::str
         .option("--crf N", {"the video's quality, lower is better (H.264 0-51,",
                             "default 23; VP9 0-63, default 31)"})
         .option("--video-scale S", {"the video S times smaller than the window (default 1)"})
-        .str();
+        .usage();
 }
 
 std::string checkRecordingOptions(

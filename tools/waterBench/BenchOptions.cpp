@@ -206,6 +206,6 @@ const char* benchUsage() {
                 "makes")
             .line("the run exit with status 1. --frames takes at most 100000.")
             .text(pathList())
-            .str();
+            .usage();
     return usage.c_str();
 }

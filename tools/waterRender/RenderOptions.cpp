@@ -99,11 +99,11 @@ RenderOptionsResult parseRenderOptions(const std::vector<std::string>& arguments
 std::string renderUsage() {
     const std::string afterFrames = HelpText(kRecordingHelpColumn)
                                         .option("--data DIR", {"data folder holding fondo.jpg"})
-                                        .str();
+                                        .usage();
     const std::string afterEvery =
         HelpText(kRecordingHelpColumn)
             .option("--bounce FILE.pfm", {"the bounce map after the last frame (float RGB)"})
-            .str();
+            .usage();
     return HelpText(kRecordingHelpColumn)
         .line("usage: waterRender [options]")
         .line(
@@ -121,15 +121,17 @@ std::string renderUsage() {
                                    "or R pixels wide (default: the picture's size)"})
         .option("--fps N", {"N frames a second instead of 60: the clock's step and the",
                             "video's and GIF's rate"})
-        .option("--live-pace", {"with --replay and --video or --gif: they show what the",
-                                "live run showed every 1/N s of its clock (--fps N,",
-                                "default 60), so they last as long as the live run did.",
-                                "Without it every update the live demo ran is one frame",
-                                "at 1/N s: an uncapped demo (hundreds of updates a",
-                                "second) replays many times slower than it ran"})
+        .option("--live-pace", {"with --replay and --video: the video shows what the live",
+                                "run showed every 1/N s of its clock (--fps N, default 60),",
+                                "so it lasts as long as the live run did",
+                                "(with --gif too, each GIF frame held as long as the live",
+                                "window showed it). Without it every update the live",
+                                "demo ran is one frame at 1/N s: an uncapped demo",
+                                "(hundreds of updates a second) replays many times",
+                                "slower than it ran"})
         .option("--allow-missing-picture",
                 {"record even when the picture cannot be loaded or the",
                  "GL has no room for the water (the window stays black)"})
         .option("--help", {"this text"})
-        .str();
+        .usage();
 }

@@ -263,7 +263,7 @@ void KelvraFormatEffect::givePictures() {
                            : given ? &pictures_[k]->getTextureReference()
                                    : nullptr);
     }
-    for (size_t k = 0; k < soundImages_.size(); ++k) textures.push_back(&soundImages_.texture(k));
+    for (size_t k = 0; k < soundImages_.imageCount(); ++k) textures.push_back(&soundImages_.texture(k));
     if (source_.readsKeyboard) textures.push_back(&keyboard_.texture());
     graph_.setPictures(textures);
 }
@@ -305,7 +305,7 @@ void KelvraFormatEffect::restart() {
 void KelvraFormatEffect::update(const KelvraFrameState& state) {
     state_ = state;
     followPointer();
-    if (soundImages_.size() > 0) soundImages_.update(state.sound);
+    if (soundImages_.imageCount() > 0) soundImages_.update(state.sound);
     if (source_.readsKeyboard) keyboard_.update(state.keys);
     graph_.update();
     if (frame_ < std::numeric_limits<int>::max()) ++frame_;

@@ -24,7 +24,7 @@ public:
     // channel count than the images' makes their textures again, in the same objects.
     void update(KelvraSoundSource* sound);
     const ofTexture& texture(size_t k) const { return textures_[k]; }
-    size_t size() const { return textures_.size(); }
+    size_t imageCount() const { return textures_.size(); }
 
 private:
     void makeTextures(int channels);
