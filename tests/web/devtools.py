@@ -59,6 +59,8 @@ class Browser:
         self.lock = threading.Lock()
         self.events = queue.Queue()
         self.console = []
+        # The descriptions of the page's uncaught exceptions since the last navigation.
+        self.exceptions = []
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
         self.session = None
@@ -94,6 +96,10 @@ class Browser:
             text = " ".join(str(a.get("value", a.get("description", "")))
                             for a in parameters["args"])
             self.console.append((parameters["type"], text))
+        if message.get("method") == "Runtime.exceptionThrown":
+            details = message["params"]["exceptionDetails"]
+            self.exceptions.append(details.get("exception", {}).get("description",
+                                                                    details.get("text", "")))
         self.events.put(message)
 
     def send(self, method, params=None):
@@ -123,6 +129,7 @@ class Browser:
 
     def navigate(self, url):
         self.console.clear()
+        self.exceptions.clear()
         self.send("Page.navigate", {"url": url})
 
     def wait_for(self, expression, seconds=WAIT_SECONDS):

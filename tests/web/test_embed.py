@@ -51,7 +51,7 @@ class EmbeddingTest(PageTest):
                 self.assertTrue(self.hero() != paused, "the water did not go on")
                 self.browser.evaluate("document.getElementById('destroy').click()")
                 self.assertEqual(self.browser.evaluate(
-                    "document.getElementById('hero').children.length"), 0)
+                    "document.querySelectorAll('#hero canvas').length"), 0)
                 self.browser.evaluate("document.getElementById('attach').click()")
         self.browser.wait_for(ATTACHED)
         self.browser.evaluate("document.getElementById('destroy').click()")

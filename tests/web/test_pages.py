@@ -253,6 +253,13 @@ class LivePageTest(PageTest):
                                 self.region(still, 560, 400, 640, 480), "a far corner moved")
                 self.assertRegex(self.browser.evaluate("document.title"), r"^[0-9.]+$")
 
+    def test_the_size_in_the_address_is_the_waters(self):
+        self.open_live("size=800x300")
+        self.assertEqual(self.browser.evaluate(
+            "(() => { const c = document.querySelector('canvas');"
+            " return [c.width, c.height, c.clientWidth, c.clientHeight]; })()"),
+            [800, 300, 800, 300])
+
     def test_a_held_key_shows_the_bounce_map(self):
         self.open_live()
         picture = self.canvas()

@@ -1,14 +1,20 @@
 #include "WaterEmbedApp.h"
 
+std::string WaterEmbedApp::takeKnobs() {
+    for (const auto& [name, value] : settings_.knobs) {
+        std::string reason;
+        if (!water_.parameters().set(name, {value}, reason)) return reason;
+    }
+    // The brush is given in CSS pixels; the canvas has pixelRatio pixels for each.
+    water_.setBrush(water_.getBrushRadius() * settings_.pixelRatio, water_.getBrushGrey());
+    return "";
+}
+
 void WaterEmbedApp::setup() {
     ofEnableAlphaBlending();
-    water_.resolution = settings_.resolution;
-    if (settings_.damping >= 0) water_.setDamping(settings_.damping);
-    if (settings_.brushRadius >= 0 || settings_.brushGrey >= 0) {
-        water_.setBrush(
-            settings_.brushRadius >= 0 ? settings_.brushRadius : water_.getBrushRadius(),
-            settings_.brushGrey >= 0 ? settings_.brushGrey : water_.getBrushGrey());
-    }
+    water_.resolution = settings_.resolutionGiven
+                            ? settings_.resolution
+                            : ofxWaterResolution::scale(1.f / settings_.pixelRatio);
     fitPicture(ofGetWidth(), ofGetHeight());
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ofMain.h"
 #include "ofPictureFit.h"
@@ -10,10 +12,13 @@
 struct WaterEmbedSettings {
     std::string picture;
     ofFitMode fit = ofFitMode::Cover;
+    // Unset: the field has the canvas's CSS size, a 1/pixelRatio scale of the picture.
     ofxWaterResolution resolution;
-    float damping = -1;
-    float brushRadius = -1;
-    int brushGrey = -1;
+    bool resolutionGiven = false;
+    // Canvas pixels per CSS pixel: the brush, given in CSS pixels, is scaled by it.
+    float pixelRatio = 1;
+    // The water's knobs by name (brushRadius, brushGrey, damping), as the page gives them.
+    std::vector<std::pair<std::string, float>> knobs;
 };
 
 // The water over a picture fitted to the canvas, for embedding in other pages: ripples
@@ -23,6 +28,10 @@ struct WaterEmbedSettings {
 class WaterEmbedApp : public ofBaseApp {
 public:
     explicit WaterEmbedApp(WaterEmbedSettings settings) : settings_(std::move(settings)) {}
+
+    // Sets the page's knobs into the water's table, which refuses what it refuses for
+    // the demo (a value outside the knob's range): "" when all were taken, else why not.
+    std::string takeKnobs();
 
     void setup() override;
     void update() override;

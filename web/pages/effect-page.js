@@ -160,7 +160,7 @@ async function start() {
   await handover.addProgram(program);
   for (const picture of pictures) await handover.addPicture(picture);
   const sound = await soundArguments();
-  const factory = await loadModuleFactory('kelvra-effect.js', 'KelvraEffectPage');
+  const factory = await loadModuleFactory('kelvra-effect.js');
   const canvas = makeCanvas(stage);
   // The player opens no window for a program it refuses, and records nothing of one that
   // does not build; the page then shows no canvas, and a run it ends stays failed.

@@ -1,8 +1,9 @@
 // The demo page: the demo's picture (or ?picture=URL, or a dropped file) under ripples
-// that follow the pointer. With ?frames=N it is a repeatable run, as waterRender makes
-// one (?pointer=x,y@f;... and ?key=a-b as waterRender takes them): the page then shows
-// only the canvas, at the window's size (?size=WxH, else 640x480), in its top-left
-// corner, and sets document.documentElement.dataset.kelvra to "finished" when it is done.
+// that follow the pointer, in an element of ?size=WxH (else 640x480) that can be resized.
+// With ?frames=N it is a repeatable run, as waterRender makes one (?pointer=x,y@f;... and
+// ?key=a-b as waterRender takes them): the page then shows only the canvas, at the
+// window's size, in its top-left corner, and sets document.documentElement.dataset.kelvra
+// to "finished" when it is done.
 import {
   decodePictureFile, decodePictureUrl, followElementSize, loadModuleFactory, makeCanvas,
   setState, showLine, startModule,
@@ -15,20 +16,28 @@ const defaultPicture = {url: 'data/fondo.jpg', name: 'fondo.jpg'};
 
 
 function windowSize() {
-  const size = query.get('size');
-  if (size) return size;
-  return scripted ? '640x480' : `${stage.clientWidth}x${stage.clientHeight}`;
+  return query.get('size') || `${stage.clientWidth}x${stage.clientHeight}`;
+}
+
+// A picture given by a full address (another origin's) keeps it as its name, so that the
+// demo names it as it is when it cannot be had.
+function isAddress(name) {
+  return /^[a-z][a-z0-9+.-]*:/i.test(name);
 }
 
 // The demo takes a picture's path as the desktop's does, made absolute against the
 // working folder (the module's is "/"); the page hands the picture over under that path.
 function kitPath(name) {
-  return name.startsWith('/') ? name : '/' + name;
+  return name.startsWith('/') || isAddress(name) ? name : '/' + name;
 }
 
 function demoArguments(pictureName) {
   const args = [];
-  if (pictureName !== defaultPicture.name) args.push(kitPath(pictureName));
+  if (isAddress(pictureName)) {
+    args.push('--page-picture', pictureName);
+  } else if (pictureName !== defaultPicture.name) {
+    args.push(kitPath(pictureName));
+  }
   if (query.has('fit')) args.push('--fit', query.get('fit'));
   args.push('--size', windowSize());
   if (scripted) {
@@ -39,13 +48,12 @@ function demoArguments(pictureName) {
   return args;
 }
 
-// A picture that cannot be had is simply not handed over: the demo then says it could
-// not load it and runs on black, as it does on the desktop.
+// A picture that cannot be had is simply not handed over: the demo then says, once, that
+// it could not load it and runs on black, as it does on the desktop.
 async function pictureFromUrl(url, name) {
   try {
     return {[name === defaultPicture.name ? name : kitPath(name)]: await decodePictureUrl(url)};
   } catch (reason) {
-    console.warn(`waterDemo page: ${reason.message || reason}`);
     return {};
   }
 }
@@ -59,22 +67,28 @@ async function run(pictures, pictureName) {
     running.canvas.remove();
   }
   setState('starting');
-  const factory = await loadModuleFactory('waterDemo.js', 'KelvraWaterDemo');
+  const factory = await loadModuleFactory('waterDemo.js');
   const canvas = makeCanvas(stage);
+  let started = false;
   const module = await startModule(factory, canvas, demoArguments(pictureName), pictures, {
     onLine: showLine,
-    onEvent: (event) => setState(event === 'stopped' ? 'finished' : event),
+    onEvent: (event) => {
+      started = started || event === 'started';
+      setState(event === 'stopped' ? 'finished' : event);
+    },
   });
-  const stopFollowing = scripted ? () => {} : followElementSize(stage, module);
+  // A demo that did not start (no WebGL 2) has no window to resize.
+  const stopFollowing = scripted || !started ? () => {} : followElementSize(stage, module);
   running = {module, canvas, stopFollowing};
   window.kelvraModule = module;
   canvas.focus();
 }
 
 async function start() {
-  if (scripted) {
-    document.body.classList.add('scripted');
-    const [width, height] = windowSize().split('x');
+  if (scripted) document.body.classList.add('scripted');
+  const size = query.get('size') || (scripted ? '640x480' : '');
+  const [width, height] = size.split('x');
+  if (size) {
     stage.style.width = `${width}px`;
     stage.style.height = `${height}px`;
   }

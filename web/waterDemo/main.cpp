@@ -1,5 +1,6 @@
 // The demo in a browser page. The page hands over the decoded picture and passes the
-// demo's own options as arguments (--picture, --size, --fit); a repeatable run also takes
+// demo's own options as arguments (PICTURE, --size, --fit), or --page-picture ADDRESS for
+// a picture of another origin, named by its address as it is; a repeatable run also takes
 // waterRender's --frames, --pointer and --key, and then runs that many updates on a fixed
 // 1/60 s clock with the scripted pointer and key, exactly as waterRender feeds them.
 #include <emscripten.h>
@@ -21,6 +22,18 @@ namespace {
 testApp* app = nullptr;
 ofAppCanvasWindow* window = nullptr;
 WebRunReadBack readBack;
+
+// Takes --page-picture ADDRESS out of the arguments: "" when there is none.
+std::string takePagePicture(std::vector<std::string>& arguments) {
+    for (size_t i = 0; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] != "--page-picture") continue;
+        std::string address = arguments[i + 1];
+        arguments.erase(arguments.begin() + static_cast<long>(i),
+                        arguments.begin() + static_cast<long>(i) + 2);
+        return address;
+    }
+    return "";
+}
 
 }  // namespace
 
@@ -52,10 +65,12 @@ EMSCRIPTEN_KEEPALIVE double kelvraTimeFrames(int frames) {
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     window = &webPageWindow(arguments);
+    const std::string pagePicture = takePagePicture(arguments);
     WebRunOptions run;
     std::vector<std::string> demoArguments;
     std::string error = parseWebRunOptions(arguments, run, demoArguments);
-    const DemoCommandLine commandLine = parseDemoCommandLine(demoArguments);
+    DemoCommandLine commandLine = parseDemoCommandLine(demoArguments);
+    if (!pagePicture.empty()) commandLine.settings.picture = pagePicture;
     if (error.empty()) error = commandLine.error;
     if (!error.empty()) {
         std::fprintf(stderr, "waterDemo: %s\n", error.c_str());
