@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
 
 #include "ofMain.h"
 
@@ -17,6 +18,28 @@ TEST(ToString, FormatsFloatsLikeADefaultStream) {
                    Case{-3.25f, "-3.25"}, Case{100000.f, "100000"}}) {
         EXPECT_EQ(ofToString(c.value), c.text);
     }
+}
+
+TEST(ToString, WritesWhatADefaultStreamWrites) {
+    const double values[] = {0.1,
+                             -0.0,
+                             1e-7,
+                             123456789.0,
+                             1e300,
+                             2.5e-310,
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()};
+    for (double value : values) {
+        std::ostringstream stream;
+        stream << value;
+        EXPECT_EQ(ofToString(value), stream.str());
+    }
+    for (long long value : {0LL, -42LL, 9223372036854775807LL}) {
+        std::ostringstream stream;
+        stream << value;
+        EXPECT_EQ(ofToString(value), stream.str());
+    }
+    EXPECT_EQ(ofToString(7u), "7");
 }
 
 TEST(Color, FloatChannelsKeepTheLowEightBitsOfTheirIntegerPart) {

@@ -55,7 +55,8 @@ TEST_P(FieldSizeTest, FollowsThePictureAndTheText) {
 INSTANTIATE_TEST_SUITE_P(Resolutions, FieldSizeTest, testing::ValuesIn(kFieldSizeCases));
 
 TEST(WaterResolution, RefusesTextsThatAreNeitherScaleNorWidth) {
-    for (const char* text : {"", "0", "-0.5", "1.5", "1x1", "half", "0.5.", "-3", "1e9999"}) {
+    for (const char* text : {"", "0", "-0.5", "1.5", "1x1", "half", "0.5.", "-3", "1e9999", "0x0.8",
+                             "nan", "inf", "0.5 ", "e-1"}) {
         ofxWaterResolution resolution = ofxWaterResolution::scale(0.5f);
         EXPECT_NE(ofxWaterResolution::parse(text, resolution), "") << '"' << text << '"';
         EXPECT_EQ(resolution.toString(), "0.5") << "left as it was after \"" << text << '"';

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <sstream>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -17,11 +18,16 @@ bool wholeNumber(const std::string& text, int& value) {
     return !text.empty() && error == std::errc() && stop == end;
 }
 
+// As a stream in the classic locale reads a float, the whole text: strtof, kept to the
+// characters of decimal notation (no hexadecimal, "inf" or "nan"). Streams are not used,
+// since their locale machinery is most of a web module's code.
 bool decimalNumber(const std::string& text, float& value) {
-    std::istringstream stream(text);
-    stream.imbue(std::locale::classic());
-    stream >> value;
-    return !text.empty() && stream && stream.peek() == std::char_traits<char>::eof();
+    if (text.empty() || text.find_first_not_of("0123456789+-.eE \t\n\v\f\r") != std::string::npos) {
+        return false;
+    }
+    char* end = nullptr;
+    value = std::strtof(text.c_str(), &end);
+    return end != text.c_str() && *end == 0;
 }
 
 }  // namespace
@@ -70,8 +76,7 @@ void ofxWaterResolution::fieldSize(int pictureWidth, int pictureHeight, int& fie
 
 std::string ofxWaterResolution::toString() const {
     if (kind_ == Kind::width) return std::to_string(width_);
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text << scale_;
-    return text.str();
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(scale_));
+    return text;
 }
