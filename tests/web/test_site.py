@@ -117,6 +117,9 @@ class SiteTest(unittest.TestCase):
         browser = browser or self.browser
         browser.navigate(f"{self.site}/index.html")
         browser.wait_for(READY)
+        # The browser moves its pointer where an earlier test (or touch) left it whenever
+        # the layout changes; kept off the heroes, it makes no ripple the pixels would show.
+        browser.move_pointer(380, 830)
 
     def attach(self, options, element="first", browser=None):
         return (browser or self.browser).evaluate(
