@@ -223,12 +223,19 @@ class SiteTest(unittest.TestCase):
                     "(() => { const c = document.querySelector('#first canvas');"
                     " return [c.width, c.height]; })()"), list(size))
                 if size == (1170, 900) and ratio == 3:
-                    # Sharp: the screen's pixels are the picture's, one for one.
-                    shot = self.shot("#first")
+                    # Sharp: the screen's pixels are the picture's, one for one, once the
+                    # browser shows a frame of the new canvas (on a busy machine a few
+                    # animation frames later); a blurred picture never matches.
+                    expected = self.picture_rows(PHONE_PICTURE,
+                                                 self.first_row_below_heading("#first", ratio))
+                    for _ in range(10):
+                        shot = self.shot("#first")
+                        if self.below_heading("#first", shot, ratio) == expected:
+                            break
+                        self.frames(5)
                     self.assertEqual(shot[:2], size)
-                    self.assertTrue(self.below_heading("#first", shot, ratio) ==
-                                    self.picture_rows(PHONE_PICTURE, self.first_row_below_heading(
-                                        "#first", ratio)), "blurred")
+                    self.assertTrue(self.below_heading("#first", shot, ratio) == expected,
+                                    "blurred")
                 self.browser.send("Emulation.clearDeviceMetricsOverride")
 
     def test_a_vertical_swipe_over_the_water_scrolls_the_page_unless_it_keeps_touches(self):
