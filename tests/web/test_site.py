@@ -1,6 +1,7 @@
 """kelvra-water.js on a site outside the tree: the package's files alone (npm pack of the
-pages' folder, installed with npm), served with the site's own page and pictures by a plain
-static server, in headless Chromium through the DevTools protocol."""
+pages' folder, installed with npm, or its list of files where npm is not there), served
+with the site's own page and pictures by a plain static server, in headless Chromium
+through the DevTools protocol."""
 import functools
 import http.server
 import json
@@ -62,9 +63,18 @@ def start_server(folder, handler=QuietHandler):
 
 
 def install_package(pages, folder):
-    """The package as a site gets it; gives its installed folder."""
+    """The package as a site gets it; gives its installed folder. With npm the pages' folder
+    is packed and the tarball installed, as a site would; without it (Debian's npm is not
+    among the tools the project installs) the package's own list of files is copied where
+    npm would install them, so the site's tests run either way."""
     with open(os.path.join(pages, "package.json")) as file:
         package = json.load(file)
+    installed = os.path.join(folder, "node_modules", package["name"])
+    if not shutil.which("npm"):
+        for name in ["package.json"] + package["files"]:
+            os.makedirs(os.path.dirname(os.path.join(installed, name)), exist_ok=True)
+            shutil.copyfile(os.path.join(pages, name), os.path.join(installed, name))
+        return installed
     environment = {**os.environ, "npm_config_cache": os.path.join(folder, "npm-cache"),
                    "npm_config_update_notifier": "false"}
     run = functools.partial(subprocess.run, cwd=folder, env=environment, check=True,
@@ -72,10 +82,9 @@ def install_package(pages, folder):
     run(["npm", "pack", pages, "--pack-destination", folder])
     tarball = os.path.join(folder, f"{package['name']}-{package['version']}.tgz")
     run(["npm", "install", "--offline", "--no-audit", "--no-fund", tarball])
-    return os.path.join(folder, "node_modules", package["name"])
+    return installed
 
 
-@unittest.skipUnless(shutil.which("npm"), "the site installs the package with npm")
 class SiteTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
