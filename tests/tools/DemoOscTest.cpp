@@ -17,12 +17,12 @@
 
 #include "BuiltPrograms.h"
 #include "ChildProgram.h"
+#include "DemoReplay.h"
 #include "HeadlessGL.h"
 #include "JackServer.h"
 #include "KelvraOscQuery.h"
 #include "KelvraOscReceiver.h"
 #include "KelvraStageControls.h"
-#include "PfmFile.h"
 #include "TemporaryDataFolder.h"
 #include "TestPictures.h"
 #include "ofMain.h"
@@ -34,12 +34,6 @@ constexpr int kFrames = 24;
 
 std::vector<unsigned char> bytesOf(const std::string& text) {
     return {text.begin(), text.end()};
-}
-
-std::string bouncePath(const std::string& folder, int frame) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/bounce-%05d.pfm", frame);
-    return folder + name;
 }
 
 // The demo run here on the headless window with an OSC receiver and a session recorded;
@@ -85,27 +79,8 @@ protected:
 
     // waterRender --replay of the recorded session gives every live bounce map bit for bit.
     void expectTheReplayGivesTheLiveFrames() {
-        std::filesystem::create_directories(folder + "replayed");
-        const std::string command = builtProgram("waterRender") + " --replay " + folder +
-                                    "live.session --bounce-every 1 --bounce-dir " + folder +
-                                    "replayed 2>/dev/null >/dev/null";
-        const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status));
-        ASSERT_EQ(WEXITSTATUS(status), 0);
-        for (int frame = 0; frame < kFrames; ++frame) {
-            PfmImage replayed;
-            std::string reason;
-            ASSERT_TRUE(readPfm(bouncePath(folder + "replayed", frame), replayed, reason))
-                << reason;
-            // The PFM holds red, green and blue; the live read-back holds alpha too.
-            ASSERT_EQ(replayed.rgb.size() / 3, live[frame].size() / 4) << "frame " << frame;
-            bool same = true;
-            for (size_t i = 0; i < replayed.rgb.size() / 3 && same; ++i) {
-                for (int c = 0; c < 3; ++c)
-                    same = same && replayed.rgb[i * 3 + c] == live[frame][i * 4 + c];
-            }
-            EXPECT_TRUE(same) << "frame " << frame;
-        }
+        ASSERT_EQ(live.size(), static_cast<size_t>(kFrames));
+        expectTheReplayGivesTheLiveBounceMaps(folder, live);
     }
 
     std::string sessionText() const {

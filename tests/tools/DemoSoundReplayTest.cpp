@@ -1,19 +1,15 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "BuiltPrograms.h"
+#include "DemoReplay.h"
 #include "DemoSoundControl.h"
 #include "HeadlessGL.h"
-#include "PfmFile.h"
 #include "SoundFiles.h"
 #include "TemporaryDataFolder.h"
 #include "TestPictures.h"
@@ -24,12 +20,6 @@ namespace {
 
 constexpr int kFrames = 30;
 constexpr int kRate = 44100;
-
-std::string bouncePath(const std::string& folder, int frame) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/bounce-%05d.pfm", frame);
-    return folder + name;
-}
 
 // A sine in the bass whose amplitude rises from 0 to 0.9 over the run's half second, so
 // that the level and the bass band change from update to update.
@@ -102,27 +92,8 @@ TEST_F(DemoSoundReplay, ASessionRecordedWithSoundReplaysBitForBitWithoutIt) {
         << "the treble of a bass sine moved the drops' grey";
     EXPECT_GT(rainRates.back(), rainRates[1]) << "the rising sound rains harder";
 
-    std::filesystem::create_directories(folder + "replayed");
-    const std::string command = builtProgram("waterRender") + " --replay " + folder +
-                                "live.session --bounce-every 1 --bounce-dir " + folder +
-                                "replayed 2>/dev/null >/dev/null";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0);
     EXPECT_NE(live.back(), live.front()) << "the rain moves the water";
-    for (int frame = 0; frame < kFrames; ++frame) {
-        PfmImage replayed;
-        std::string reason;
-        ASSERT_TRUE(readPfm(bouncePath(folder + "replayed", frame), replayed, reason)) << reason;
-        // The PFM holds red, green and blue; the live read-back holds alpha too.
-        ASSERT_EQ(replayed.rgb.size() / 3, live[frame].size() / 4) << "frame " << frame;
-        bool same = true;
-        for (size_t i = 0; i < replayed.rgb.size() / 3 && same; ++i) {
-            for (int c = 0; c < 3; ++c)
-                same = same && replayed.rgb[i * 3 + c] == live[frame][i * 4 + c];
-        }
-        EXPECT_TRUE(same) << "frame " << frame;
-    }
+    expectTheReplayGivesTheLiveBounceMaps(folder, live);
 }
 
 }  // namespace
