@@ -60,6 +60,27 @@ void main() {
     turned = isf_FragNormCoord.yx;
 }
 """,
+    # ISF as trace filters are written: a full-size persistent float pass read at
+    # gl_FragCoord with IMG_PIXEL, the same code for both passes (no PASSINDEX), and a bool
+    # input; a soft-edged window moving over the picture leaves fading traces.
+    "fading.fs": """/*{
+    "ISFVSN": "2",
+    "INPUTS": [
+        {"NAME": "inputImage", "TYPE": "image"},
+        {"NAME": "fade", "TYPE": "float", "DEFAULT": 0.93, "MIN": 0.5, "MAX": 1.0},
+        {"NAME": "inverted", "TYPE": "bool", "DEFAULT": false}
+    ],
+    "PASSES": [{"TARGET": "trace", "PERSISTENT": true, "FLOAT": true}, {}]
+}*/
+void main() {
+    vec4 fresh = IMG_PIXEL(inputImage, gl_FragCoord.xy);
+    vec4 stale = IMG_PIXEL(trace, gl_FragCoord.xy);
+    vec2 centre = RENDERSIZE * (0.5 + 0.35 * vec2(cos(2.0 * TIME), sin(3.0 * TIME)));
+    float lit = 1.0 - smoothstep(0.08, 0.12, distance(gl_FragCoord.xy, centre) / RENDERSIZE.y);
+    if (inverted) lit = 1.0 - lit;
+    gl_FragColor = mix(stale * fade, fresh, lit);
+}
+""",
     # Shadertoy's export with a channel given as text, and an ISF size nested 20 000 deep:
     # the page showed a number (an exception's) or ran out of stack.
     "channel.json": """{"Shader": {"renderpass": [{"type": "image", "code": "",
@@ -149,7 +170,9 @@ class RepeatableRunTest(EffectPageTest):
     # one). The ISF echoes go through a
     # half-size float buffer magnified with linear filtering, whose weights SwiftShader
     # keeps at 8 bits of the texel fraction: up to 5 levels on 0.005 % of the channels, at
-    # the moving window's edge. The turned picture is read between texels: a level either
+    # the moving window's edge. The full-size traces are read texel for texel, their
+    # window's edge soft (smoothstep over a few pixels, so the two GLs' distances round to
+    # the same level): a level either side on 0.3 % of the channels. The turned picture is read between texels: a level either
     # side on 0.4 % of the channels. The bounds leave room of one level, and of 20 times
     # the shares measured.
     CASES = [
@@ -168,6 +191,9 @@ class RepeatableRunTest(EffectPageTest):
         ("ISF: a persistent half-size float pass over the picture",
          "program=effects/isf/echo.fs&picture=data/fondo.jpg",
          ["effects/isf/echo.fs", "data/fondo.jpg"], 40, "", (640, 480), (6, 0.001)),
+        ("ISF: a full-size persistent float pass as trace filters write one",
+         "program=fixtures/fading.fs&picture=data/fondo.jpg",
+         ["fixtures/fading.fs", "data/fondo.jpg"], 40, "", (640, 480), (2, 0.001)),
         ("glslViewer: rings around u_mouse, with an included file",
          "program=effects/glslViewer/rings.frag&size=320x240",
          ["effects/glslViewer/rings.frag", "--size", "320x240"], 30, "60,50@1;250,180@29",
