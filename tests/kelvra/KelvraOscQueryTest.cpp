@@ -11,34 +11,26 @@
 
 #include "KelvraOscQuery.h"
 #include "KelvraParameters.h"
+#include "TestParameters.h"
 
 namespace {
 
 using Json = nlohmann::json;
 using Type = KelvraParameterType;
 
-KelvraParameter declared(const std::string& name, Type type, int componentCount) {
-    KelvraParameter parameter;
-    parameter.name = name;
-    parameter.type = type;
-    parameter.componentCount = componentCount;
-    parameter.given = true;
-    return parameter;
-}
-
 KelvraParameters waterLikeTable() {
     KelvraParameters table;
-    KelvraParameter damping = declared("damping", Type::Float, 1);
+    KelvraParameter damping = declaredParameter("damping", Type::Float, 1);
     damping.defaultValue[0] = 0.995f;
     damping.hasRange = true;
     damping.minimum[0] = 0;
     damping.maximum[0] = 1;
     table.add(damping);
-    KelvraParameter mode = declared("mode", Type::Long, 1);
+    KelvraParameter mode = declaredParameter("mode", Type::Long, 1);
     mode.values = {0, 1, 4};
     table.add(mode);
-    table.add(declared("paused", Type::Bool, 1));
-    table.add(declared("tint", Type::Color, 4));
+    table.add(declaredParameter("paused", Type::Bool, 1));
+    table.add(declaredParameter("tint", Type::Color, 4));
     return table;
 }
 

@@ -4,35 +4,27 @@
 #include <vector>
 
 #include "KelvraParameters.h"
+#include "TestParameters.h"
 
 namespace {
 
 using Type = KelvraParameterType;
 
-KelvraParameter declared(const std::string& name, Type type, int componentCount) {
-    KelvraParameter parameter;
-    parameter.name = name;
-    parameter.type = type;
-    parameter.componentCount = componentCount;
-    parameter.given = true;
-    return parameter;
-}
-
 KelvraParameters exampleTable() {
     KelvraParameters table;
-    KelvraParameter speed = declared("speed", Type::Float, 1);
+    KelvraParameter speed = declaredParameter("speed", Type::Float, 1);
     speed.defaultValue[0] = 0.5f;
     speed.hasRange = true;
     speed.minimum[0] = 0;
     speed.maximum[0] = 2;
     table.add(speed);
-    KelvraParameter mode = declared("mode", Type::Long, 1);
+    KelvraParameter mode = declaredParameter("mode", Type::Long, 1);
     mode.values = {0, 1, 4};
     mode.labels = {"soft", "hard", "wild"};
     table.add(mode);
-    table.add(declared("tint", Type::Color, 4));
-    table.add(declared("flash", Type::Event, 1));
-    table.add(declared("on", Type::Bool, 1));
+    table.add(declaredParameter("tint", Type::Color, 4));
+    table.add(declaredParameter("flash", Type::Event, 1));
+    table.add(declaredParameter("on", Type::Bool, 1));
     return table;
 }
 

@@ -6,25 +6,17 @@
 #include "KelvraParameters.h"
 #include "KelvraPresets.h"
 #include "TemporaryDataFolder.h"
+#include "TestParameters.h"
 
 namespace {
 
 using Type = KelvraParameterType;
 
-KelvraParameter given(const std::string& name, Type type, int componentCount) {
-    KelvraParameter parameter;
-    parameter.name = name;
-    parameter.type = type;
-    parameter.componentCount = componentCount;
-    parameter.given = true;
-    return parameter;
-}
-
 KelvraParameters showTable() {
     KelvraParameters table;
-    table.add(given("damping", Type::Float, 1));
-    table.add(given("tint", Type::Color, 4));
-    table.add(given("flash", Type::Event, 1));
+    table.add(declaredParameter("damping", Type::Float, 1));
+    table.add(declaredParameter("tint", Type::Color, 4));
+    table.add(declaredParameter("flash", Type::Event, 1));
     return table;
 }
 
@@ -73,7 +65,7 @@ TEST(KelvraPresetsTest, ParametersTheProgramNoLongerHasAreNamedOnceAndLeftOut) {
     std::string reason;
     ASSERT_TRUE(bank.read(folder.write("p.json", text), reason)) << reason;
     KelvraParameters table;
-    table.add(given("damping", Type::Float, 1));
+    table.add(declaredParameter("damping", Type::Float, 1));
     std::vector<KelvraControlChange> changes;
     KelvraControlMap map;
     std::vector<std::string> missing;
