@@ -9,7 +9,7 @@
 #include "KelvraOscReceiver.h"
 #include "KelvraPanel.h"
 #include "KelvraSoundAnalysis.h"
-#include "ofSoundSpectrum.h"
+#include "ofSoundAnalyser.h"
 #include "ofVideoInput.h"
 
 int main() {
@@ -19,7 +19,7 @@ int main() {
         ++failures;
     }
     // Silence lies below the spectrum's lowest level, so every bin reads 0.
-    ofSoundSpectrum spectrum(256);
+    ofSoundAnalyser spectrum(256);
     const std::vector<float> silence(256, 0.f);
     spectrum.analyse(silence.data());
     if (spectrum.getByte(10) != 0) {

@@ -6,9 +6,9 @@
 
 #include "SoundFiles.h"
 #include "TemporaryDataFolder.h"
+#include "ofSoundAnalyser.h"
 #include "ofSoundFileWriter.h"
 #include "ofSoundInput.h"
-#include "ofSoundSpectrum.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ TEST_F(SoundInputTest, OtherRatesAreResampledToTheKitsRate) {
     ofSoundInput input;
     ASSERT_TRUE(input.open("tone48k.wav")) << input.getError();
     input.update(0.5);
-    ofSoundSpectrum spectrum(2048);
+    ofSoundAnalyser spectrum(2048);
     std::vector<float> samples(2048);
     input.getSamples(0, 2048, samples.data());
     spectrum.analyse(samples.data());

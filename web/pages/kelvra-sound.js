@@ -1,6 +1,6 @@
 // The effect page's sound (?audio=URL): the file decoded by the browser and played, looping,
 // through the Web Audio API, and read by AnalyserNodes set as the desktop's analysis is
-// (ofSoundSpectrum: a Blackman window over fftSize samples, smoothed by 0.8 over the
+// (ofSoundAnalyser: a Blackman window over fftSize samples, smoothed by 0.8 over the
 // previous analysis, -100..-30 dB), at the desktop's 44100 samples a second so that a bin is
 // the same band of frequencies on both. The module reads it through globalThis.kelvraPageSound
 // (web/common/PlayerSoundPage.cpp): once per frame nextFrame(), then the samples and spectra

@@ -35,7 +35,7 @@ KelvraSoundAnalysis::Analysis& KelvraSoundAnalysis::analysed(int channel, int bi
         Analysis analysis;
         analysis.channel = channel;
         analysis.bins = bins;
-        analysis.spectrum = std::make_unique<ofSoundSpectrum>(2 * bins);
+        analysis.spectrum = std::make_unique<ofSoundAnalyser>(2 * bins);
         found = analyses_.insert(analyses_.end(), std::move(analysis));
     }
     if (found->analysedAt != updates_) {
@@ -49,7 +49,7 @@ KelvraSoundAnalysis::Analysis& KelvraSoundAnalysis::analysed(int channel, int bi
 }
 
 void KelvraSoundAnalysis::getSpectrum(int channel, int bins, int count, float* out) {
-    const ofSoundSpectrum& spectrum = *analysed(channel, bins).spectrum;
+    const ofSoundAnalyser& spectrum = *analysed(channel, bins).spectrum;
     for (int k = 0; k < count; ++k) out[k] = spectrum.getLevel(k);
 }
 
@@ -61,7 +61,7 @@ float KelvraSoundAnalysis::getLevel() {
 }
 
 float KelvraSoundAnalysis::getBand(float low, float high) {
-    const ofSoundSpectrum& spectrum = *analysed(-1, kBandBins).spectrum;
+    const ofSoundAnalyser& spectrum = *analysed(-1, kBandBins).spectrum;
     const float binWidth = static_cast<float>(OF_SOUND_SAMPLE_RATE) / (2 * kBandBins);
     const int first = std::clamp(static_cast<int>(std::floor(low / binWidth)), 0, kBandBins - 1);
     const int last = std::clamp(static_cast<int>(std::ceil(high / binWidth)), first, kBandBins - 1);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "KelvraSoundSource.h"
+#include "ofSoundAnalyser.h"
 #include "ofSoundInput.h"
-#include "ofSoundSpectrum.h"
 
 // A sound input (a file, a video's own track or a capture device) as a sound source: its
 // newest samples, and spectra of each size and channel asked for, made when first asked
@@ -40,7 +40,7 @@ private:
     struct Analysis {
         int channel = -1;
         int bins = 0;
-        std::unique_ptr<ofSoundSpectrum> spectrum;
+        std::unique_ptr<ofSoundAnalyser> spectrum;
         unsigned long long analysedAt = 0;
     };
     Analysis& analysed(int channel, int bins);

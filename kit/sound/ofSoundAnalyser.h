@@ -8,13 +8,13 @@
 // newest fftSize samples, a real transform by FFTW3, each bin's magnitude divided by
 // fftSize and smoothed over the previous analysis by the smoothing constant, then in
 // decibels, and as bytes mapped from the decibel range to 0..255.
-class ofSoundSpectrum {
+class ofSoundAnalyser {
 public:
     // `fftSize`, a power of two from 32 to 32768; fftSize / 2 bins.
-    explicit ofSoundSpectrum(int fftSize = 2048);
-    ~ofSoundSpectrum();
-    ofSoundSpectrum(const ofSoundSpectrum&) = delete;
-    ofSoundSpectrum& operator=(const ofSoundSpectrum&) = delete;
+    explicit ofSoundAnalyser(int fftSize = 2048);
+    ~ofSoundAnalyser();
+    ofSoundAnalyser(const ofSoundAnalyser&) = delete;
+    ofSoundAnalyser& operator=(const ofSoundAnalyser&) = delete;
 
     int getFftSize() const { return fftSize_; }
     int getBinCount() const { return fftSize_ / 2; }

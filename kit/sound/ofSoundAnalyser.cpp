@@ -1,4 +1,4 @@
-#include "ofSoundSpectrum.h"
+#include "ofSoundAnalyser.h"
 
 #include <fftw3.h>
 
@@ -15,7 +15,7 @@ constexpr double kPi = 3.14159265358979323846;
 }  // namespace
 
 // FFTW's aligned buffers and its plan over them, made once per size.
-struct ofSoundSpectrum::Transform {
+struct ofSoundAnalyser::Transform {
     explicit Transform(int size)
         : input(fftwf_alloc_real(static_cast<size_t>(size))),
           output(fftwf_alloc_complex(static_cast<size_t>(size / 2 + 1))),
@@ -33,7 +33,7 @@ struct ofSoundSpectrum::Transform {
     fftwf_plan plan;
 };
 
-ofSoundSpectrum::ofSoundSpectrum(int fftSize)
+ofSoundAnalyser::ofSoundAnalyser(int fftSize)
     : fftSize_(std::clamp(fftSize, 32, 32768)),
       window_(static_cast<size_t>(fftSize_)),
       smoothed_(static_cast<size_t>(fftSize_ / 2), 0.f),
@@ -46,23 +46,23 @@ ofSoundSpectrum::ofSoundSpectrum(int fftSize)
     }
 }
 
-ofSoundSpectrum::~ofSoundSpectrum() = default;
+ofSoundAnalyser::~ofSoundAnalyser() = default;
 
-void ofSoundSpectrum::setSmoothing(float smoothing) {
+void ofSoundAnalyser::setSmoothing(float smoothing) {
     smoothing_ = std::clamp(smoothing, 0.f, 1.f);
 }
 
-void ofSoundSpectrum::setDecibelRange(float minimum, float maximum) {
+void ofSoundAnalyser::setDecibelRange(float minimum, float maximum) {
     if (minimum >= maximum) return;
     minimumDecibels_ = minimum;
     maximumDecibels_ = maximum;
 }
 
-void ofSoundSpectrum::reset() {
+void ofSoundAnalyser::reset() {
     std::fill(smoothed_.begin(), smoothed_.end(), 0.f);
 }
 
-void ofSoundSpectrum::analyse(const float* samples) {
+void ofSoundAnalyser::analyse(const float* samples) {
     for (int n = 0; n < fftSize_; ++n) {
         transform_->input[n] = samples[n] * window_[static_cast<size_t>(n)];
     }
@@ -78,18 +78,18 @@ void ofSoundSpectrum::analyse(const float* samples) {
     }
 }
 
-float ofSoundSpectrum::getDecibels(int bin) const {
+float ofSoundAnalyser::getDecibels(int bin) const {
     if (bin < 0 || bin >= getBinCount()) return -std::numeric_limits<float>::infinity();
     return 20.f * std::log10(smoothed_[static_cast<size_t>(bin)]);
 }
 
-float ofSoundSpectrum::getLevel(int bin) const {
+float ofSoundAnalyser::getLevel(int bin) const {
     const float decibels = getDecibels(bin);
     const float level = (decibels - minimumDecibels_) / (maximumDecibels_ - minimumDecibels_);
     return std::isfinite(level) ? std::clamp(level, 0.f, 1.f) : 0.f;
 }
 
-unsigned char ofSoundSpectrum::getByte(int bin) const {
+unsigned char ofSoundAnalyser::getByte(int bin) const {
     const float decibels = getDecibels(bin);
     const float scaled =
         255.f / (maximumDecibels_ - minimumDecibels_) * (decibels - minimumDecibels_);

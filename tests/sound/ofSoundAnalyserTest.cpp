@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "SoundFiles.h"
+#include "ofSoundAnalyser.h"
 #include "ofSoundInput.h"
-#include "ofSoundSpectrum.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ struct AnalyserModel {
     }
 };
 
-int peakBin(const ofSoundSpectrum& spectrum) {
+int peakBin(const ofSoundAnalyser& spectrum) {
     int peak = 0;
     for (int k = 1; k < spectrum.getBinCount(); ++k) {
         if (spectrum.getDecibels(k) > spectrum.getDecibels(peak)) peak = k;
@@ -54,13 +54,13 @@ struct SineCase {
     double amplitude;
 };
 
-class SoundSpectrumSineTest : public testing::TestWithParam<SineCase> {};
+class SoundAnalyserSineTest : public testing::TestWithParam<SineCase> {};
 
 // A sine's peak lands in the bin nearest its frequency, and every byte agrees with the
 // direct model over two analyses (the second smoothed over the first). FFTW's float
 // transform differs from the double DFT by about 1e-6 relative, a hundred-thousandth of a
 // decibel, which moves a byte only where the model's value sits on a whole byte: 1.
-TEST_P(SoundSpectrumSineTest, PeakInItsBinAndBytesAsTheModel) {
+TEST_P(SoundAnalyserSineTest, PeakInItsBinAndBytesAsTheModel) {
     const SineCase sine = GetParam();
     const double frequency = sine.bin * OF_SOUND_SAMPLE_RATE / kFftSize;
     const std::vector<float> first =
@@ -68,7 +68,7 @@ TEST_P(SoundSpectrumSineTest, PeakInItsBinAndBytesAsTheModel) {
     std::vector<float> second =
         soundFiles::sine(frequency, sine.amplitude, 2 * kFftSize, 1, OF_SOUND_SAMPLE_RATE);
     second.erase(second.begin(), second.begin() + kFftSize);
-    ofSoundSpectrum spectrum(kFftSize);
+    ofSoundAnalyser spectrum(kFftSize);
     AnalyserModel model;
     const std::vector<float>* analyses[] = {&first, &second};
     for (const std::vector<float>* samples : analyses) {
@@ -81,12 +81,12 @@ TEST_P(SoundSpectrumSineTest, PeakInItsBinAndBytesAsTheModel) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sines, SoundSpectrumSineTest,
+INSTANTIATE_TEST_SUITE_P(Sines, SoundAnalyserSineTest,
                          testing::Values(SineCase{10, 1.0}, SineCase{100.3, 0.1},
                                          SineCase{300.0, 0.01}, SineCase{511.8, 0.5}));
 
-TEST(SoundSpectrumTest, SilenceIsZeroAndTheWaveformBytesCentreOn128) {
-    ofSoundSpectrum spectrum(kFftSize);
+TEST(SoundAnalyserTest, SilenceIsZeroAndTheWaveformBytesCentreOn128) {
+    ofSoundAnalyser spectrum(kFftSize);
     const std::vector<float> silence(kFftSize, 0.f);
     spectrum.analyse(silence.data());
     for (int k = 0; k < spectrum.getBinCount(); ++k) ASSERT_EQ(spectrum.getByte(k), 0);
@@ -100,8 +100,8 @@ TEST(SoundSpectrumTest, SilenceIsZeroAndTheWaveformBytesCentreOn128) {
 }
 
 // With no smoothing each analysis stands alone: a loud sine then silence leaves nothing.
-TEST(SoundSpectrumTest, SmoothingZeroForgetsThePreviousAnalysis) {
-    ofSoundSpectrum spectrum(kFftSize);
+TEST(SoundAnalyserTest, SmoothingZeroForgetsThePreviousAnalysis) {
+    ofSoundAnalyser spectrum(kFftSize);
     spectrum.setSmoothing(0);
     const std::vector<float> loud = soundFiles::sine(1000, 1, kFftSize, 1, OF_SOUND_SAMPLE_RATE);
     const std::vector<float> silence(kFftSize, 0.f);
